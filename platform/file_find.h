@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/prefix.h"
+#include "platform/wildcard.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr size_t MAX_PATH = 260;
+
+namespace FileAttribute {
+constexpr uint32_t ReadOnly = 0x1;
+constexpr uint32_t Hidden = 0x2;
+constexpr uint32_t System = 0x4;
+constexpr uint32_t Directory = 0x10;
+constexpr uint32_t Archive = 0x20;
+constexpr uint32_t Normal = 0x80;
+constexpr uint32_t ReparsePoint = 0x400;
+} // namespace FileAttribute
+
+// Which folder or file an entry is, whatever path led to it (device and inode).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// One entry as FindFirstFile and FindNextFile report it. identity is ours: Windows
+// keeps it in BY_HANDLE_FILE_INFORMATION.
+struct WIN32_FIND_DATA {
+    uint32_t dwFileAttributes = 0;
+    uint32_t nFileSizeHigh = 0;
+    uint32_t nFileSizeLow = 0;
+    std::array<char, MAX_PATH> cFileName{};
+    FileIdentity identity;
+};
+
+// How much a search finds out about each entry. Every level reports names and the
+// directory bit; a level costs at most the system calls it names.
+enum class FindDetail {
+    NamesAndTypes,   // no stat but for links and unknown types: sizes stay 0
+    Standard,        // one stat per file, for its size and the read-only bit
+    WithDosAttributes, // Standard plus the user.DOSATTRIB extended attribute
+};
+
+// An open search; closes itself. Invalid when the search could not be opened.
+class FindHandle {
+public:
+    FindHandle() = default;
+    FindHandle(FindHandle&& other) noexcept;
+    FindHandle& operator=(FindHandle&& other) noexcept;
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle();
+
+    bool valid() const { return m_dir != nullptr; }
+    // The folder being searched.
+    FileIdentity folderIdentity() const { return m_folder; }
+
+private:
+    friend class FileFind;
+    void close();
+
+    struct DirCloser;
+    void* m_dir = nullptr; // DIR*
+    int m_fd = -1;
+    Wildcard m_pattern{"*"};
+    FindDetail m_detail = FindDetail::Standard;
+    FileIdentity m_folder;
+    std::string m_hostFolder;
+    int m_dotsPending = 0; // "." and ".." still to report
+};
+
+// File find with Windows meaning over the prefix: the search text is a folder path
+// and a pattern; "." and ".." come first in every folder but a drive root; links to
+// folders are folders (and reparse points); broken links are left out; a search
+// text of MAX_PATH characters or more cannot be opened.
+class FileFind {
+public:
+    explicit FileFind(const Prefix& prefix) : m_prefix(prefix) {}
+
+    FindHandle FindFirstFile(std::string_view searchText, WIN32_FIND_DATA& data,
+                             FindDetail detail = FindDetail::Standard) const;
+    bool FindNextFile(FindHandle& handle, WIN32_FIND_DATA& data) const;
+    void FindClose(FindHandle& handle) const { handle.close(); }
+
+    // Told the search text of every FindFirstFile, so that tests can see how often
+    // a folder is listed.
+    void setSearchObserver(std::function<void(std::string_view)> observer) {
+        m_observer = std::move(observer);
+    }
+
+private:
+    const Prefix& m_prefix;
+    std::function<void(std::string_view)> m_observer;
+};
+
+// The name in an entry's fixed field, cut before its NUL.
+std::string fileName(const WIN32_FIND_DATA& data);
+
+} // namespace platform

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+Error noSuchDrive(std::string_view path) {
+    return Error{"The path " + std::string(path) + " names no drive that exists"};
+}
+
+int statKind(const std::optional<std::string>& host) {
+    struct stat info {};
+    if (!host || ::stat(host->c_str(), &info) != 0)
+        return 0;
+    return static_cast<int>(info.st_mode & S_IFMT);
+}
+
+std::string folderOf(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+Status syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("Cannot open " + folder, errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return result == 0 ? success() : systemError("Cannot flush " + folder, error);
+}
+
+Status writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error{std::string(std::strerror(errno))};
+        }
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return success();
+}
+
+} // namespace
+
+std::string TextReader::ReadLine() {
+    const size_t end = m_content.find('\n', m_position);
+    const size_t stop = end == std::string::npos ? m_content.size() : end;
+    size_t lineEnd = stop;
+    if (end != std::string::npos && lineEnd > m_position && m_content[lineEnd - 1] == '\r')
+        --lineEnd;
+    std::string line = m_content.substr(m_position, lineEnd - m_position);
+    m_position = end == std::string::npos ? m_content.size() : end + 1;
+    return line;
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+    m_content += line;
+    m_content += "\r\n";
+}
+
+Status TextWriter::Close() {
+    // Write beside the old file and rename over it, so that a failure at any
+    // point leaves the old content as it was.
+    const std::string temporary = m_hostPath + ".corvane-new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return systemError("Cannot write " + m_windowsPath, errno);
+    Status written = writeAll(fd, m_content);
+    if (written && ::fsync(fd) != 0)
+        written = Error{std::strerror(errno)};
+    ::close(fd);
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return Error{"Cannot write " + m_windowsPath + ": " + written.error().text};
+    }
+    if (::rename(temporary.c_str(), m_hostPath.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return systemError("Cannot replace " + m_windowsPath, error);
+    }
+    return syncFolder(folderOf(m_hostPath));
+}
+
+bool FileSystem::FolderExists(std::string_view path) const {
+    return statKind(m_prefix.resolve(path)) == S_IFDIR;
+}
+
+bool FileSystem::FileExists(std::string_view path) const {
+    const int kind = statKind(m_prefix.resolve(path));
+    return kind != 0 && kind != S_IFDIR;
+}
+
+std::string FileSystem::BuildPath(std::string_view path, std::string_view name) {
+    if (path.empty())
+        return std::string(name);
+    const char last = path.back();
+    const bool pathEnds = last == '\\' || last == '/' || last == ':';
+    const bool nameStarts = !name.empty() && (name.front() == '\\' || name.front() == '/');
+    if (pathEnds && nameStarts && last != ':')
+        return std::string(path) + std::string(name.substr(1));
+    if (pathEnds || nameStarts)
+        return std::string(path) + std::string(name);
+    return std::string(path) + "\\" + std::string(name);
+}
+
+Status FileSystem::CreateFolder(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    if (::mkdir(host->c_str(), 0755) != 0)
+        return systemError("Cannot create the folder " + std::string(path), errno);
+    return success();
+}
+
+Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string_view::npos)
+        return Error{"The path " + std::string(path) + " holds no folder"};
+    const std::optional<WindowsPath> parsed = parseWindowsPath(path.substr(0, last + 1));
+    if (!parsed || !m_prefix.isMapped(parsed->drive))
+        return noSuchDrive(path);
+    std::string folder = std::string(1, parsed->drive) + ":";
+    for (const std::string& component : parsed->components) {
+        folder += "\\" + component;
+        const std::optional<std::string> host = m_prefix.resolve(folder);
+        if (statKind(host) == S_IFDIR)
+            continue;
+        if (::mkdir(host->c_str(), 0755) != 0)
+            return systemError("Cannot create the folder " + folder, errno);
+    }
+    return success();
+}
+
+Status FileSystem::CreateEmptyFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return systemError("Cannot create " + std::string(path), errno);
+    ::close(fd);
+    return success();
+}
+
+Result<TextReader> FileSystem::OpenTextFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("Cannot open " + std::string(path), errno);
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return systemError("Cannot read " + std::string(path), error);
+        }
+        if (got == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return TextReader(std::move(content));
+}
+
+Result<TextWriter> FileSystem::CreateTextFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    return TextWriter(*host, std::string(path));
+}
+
+} // namespace platform

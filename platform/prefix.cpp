@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/prefix.h"
+
+#include "platform/case_fold.h"
+#include "platform/prefix_layout.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* systemDriveFile = "/system-drive";
+
+bool exists(const std::string& hostPath) {
+    struct stat info {};
+    return ::stat(hostPath.c_str(), &info) == 0;
+}
+
+// The entry of a host folder whose name equals `name` regardless of letter case.
+std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return std::nullopt;
+    const std::u32string wanted = foldCase(name);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (foldCase(entry->d_name) == wanted)
+            return std::string(entry->d_name);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Prefix::Prefix(std::string root) : m_root(std::move(root)) {}
+
+Result<Prefix> Prefix::openDefault() {
+    if (const char* named = std::getenv("CORVANE_PREFIX"); named != nullptr && *named != '\0')
+        return openOrCreate(named);
+    std::string dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
+        dataHome = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr)
+        dataHome = std::string(home) + "/.local/share";
+    else
+        return Error{"Neither XDG_DATA_HOME nor HOME is set: no place for the Corvane prefix"};
+    return openOrCreate(dataHome + "/corvane");
+}
+
+Result<Prefix> Prefix::openOrCreate(const std::string& root) {
+    Prefix prefix(root);
+    if (!exists(root + "/dosdevices")) {
+        if (Status made = createDefaultLayout(root); !made)
+            return made.error();
+    }
+    if (Status loaded = prefix.load(); !loaded)
+        return loaded.error();
+    return prefix;
+}
+
+Status Prefix::load() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        struct stat info {};
+        m_mapped[static_cast<size_t>(letter - 'A')] = ::lstat(drivePath(letter).c_str(), &info) == 0;
+    }
+    std::ifstream setting(m_root + systemDriveFile);
+    std::string letter;
+    if (setting >> letter && !letter.empty())
+        m_systemDrive = static_cast<char>(letter[0] & ~0x20);
+    return success();
+}
+
+std::string Prefix::drivePath(char letter) const {
+    const char lower = static_cast<char>(letter | 0x20);
+    return m_root + "/dosdevices/" + lower + ":";
+}
+
+Status Prefix::setSystemDrive(char letter) {
+    std::ofstream setting(m_root + systemDriveFile, std::ios::trunc);
+    setting << static_cast<char>(letter & ~0x20) << '\n';
+    if (!setting)
+        return systemError("Cannot write " + m_root + systemDriveFile, errno);
+    m_systemDrive = static_cast<char>(letter & ~0x20);
+    return success();
+}
+
+Status Prefix::mapDrive(char letter, const std::string& hostFolder) {
+    const std::string link = drivePath(letter);
+    ::unlink(link.c_str());
+    if (::symlink(hostFolder.c_str(), link.c_str()) != 0)
+        return systemError("Cannot map drive " + std::string(1, letter) + ": to " + hostFolder,
+                           errno);
+    m_mapped[static_cast<size_t>((letter & ~0x20) - 'A')] = true;
+    return success();
+}
+
+Status Prefix::unmapDrive(char letter) {
+    if (::unlink(drivePath(letter).c_str()) != 0 && errno != ENOENT)
+        return systemError("Cannot unmap drive " + std::string(1, letter), errno);
+    m_mapped[static_cast<size_t>((letter & ~0x20) - 'A')] = false;
+    return success();
+}
+
+bool Prefix::isMapped(char letter) const {
+    const int index = (letter & ~0x20) - 'A';
+    return index >= 0 && index < 26 && m_mapped[static_cast<size_t>(index)];
+}
+
+std::optional<std::string> Prefix::exactHostPath(const WindowsPath& path) const {
+    if (!isMapped(path.drive))
+        return std::nullopt;
+    std::string host = drivePath(path.drive);
+    for (const std::string& component : path.components) {
+        host += '/';
+        host += component;
+    }
+    return host;
+}
+
+std::optional<std::string> Prefix::exactHostPath(std::string_view windowsPath) const {
+    const std::optional<WindowsPath> parsed = parseWindowsPath(windowsPath);
+    return parsed ? exactHostPath(*parsed) : std::nullopt;
+}
+
+std::optional<std::string> Prefix::resolve(std::string_view windowsPath) const {
+    const std::optional<WindowsPath> parsed = parseWindowsPath(windowsPath);
+    return parsed ? resolve(*parsed) : std::nullopt;
+}
+
+std::optional<std::string> Prefix::resolve(const WindowsPath& path) const {
+    std::optional<std::string> exact = exactHostPath(path);
+    if (!exact || exists(*exact))
+        return exact;
+    std::string host = drivePath(path.drive);
+    bool found = true;
+    for (const std::string& component : path.components) {
+        if (found && !exists(host + '/' + component)) {
+            const std::optional<std::string> actual = findIgnoringCase(host, component);
+            found = actual.has_value();
+            host += '/';
+            host += found ? *actual : component;
+            continue;
+        }
+        host += '/';
+        host += component;
+    }
+    return host;
+}
+
+std::string Prefix::windowsPath(const std::string& hostPath) const {
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+    };
+    std::array<std::optional<Identity>, 26> targets;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        struct stat info {};
+        if (isMapped(letter) && ::stat(drivePath(letter).c_str(), &info) == 0)
+            targets[static_cast<size_t>(letter - 'A')] = Identity{info.st_dev, info.st_ino};
+    }
+    // Climb from the folder itself: the first ancestor that is a drive's folder is
+    // the deepest one holding the path.
+    std::string folder = hostPath;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string rest;
+    for (;;) {
+        struct stat info {};
+        if (::stat(folder.empty() ? "/" : folder.c_str(), &info) == 0) {
+            for (size_t i = 0; i < targets.size(); ++i) {
+                if (targets[i] && targets[i]->device == info.st_dev &&
+                    targets[i]->inode == info.st_ino)
+                    return std::string(1, static_cast<char>('A' + i)) + ":\\" + rest;
+            }
+        }
+        if (folder.empty() || folder == "/")
+            break;
+        const size_t slash = folder.rfind('/');
+        const std::string name = folder.substr(slash + 1);
+        rest = rest.empty() ? name : name + "\\" + rest;
+        folder = folder.substr(0, slash);
+    }
+    return "Z:\\" + rest;
+}
+
+} // namespace platform

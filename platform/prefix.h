@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/result.h"
+#include "platform/windows_path.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder that stands in for a Windows machine, laid out the way Windows
+// compatibility layers lay theirs out: dosdevices/<letter>: links to host folders,
+// drive_c with Windows\ and Users\. It turns Windows paths into host paths and
+// back; what is done with them is left to the services above it.
+class Prefix {
+public:
+    // The prefix named by CORVANE_PREFIX, else $XDG_DATA_HOME/corvane (or
+    // ~/.local/share/corvane); made with the default layout on first use.
+    static Result<Prefix> openDefault();
+    // Opens the prefix at root, making the default layout when it has none.
+    static Result<Prefix> openOrCreate(const std::string& root);
+
+    const std::string& root() const { return m_root; }
+
+    // The letter of the drive that holds the Windows folder (C unless set).
+    char systemDrive() const { return m_systemDrive; }
+    Status setSystemDrive(char letter);
+
+    // Points <letter>: at a host folder, replacing any earlier mapping.
+    Status mapDrive(char letter, const std::string& hostFolder);
+    Status unmapDrive(char letter);
+    bool isMapped(char letter) const;
+
+    // The host path spelled exactly as the Windows path is, without asking the file
+    // system; empty for an unmapped drive or a path that names no drive.
+    std::optional<std::string> exactHostPath(const WindowsPath& path) const;
+    std::optional<std::string> exactHostPath(std::string_view windowsPath) const;
+
+    // The host path of an existing file or folder, each component matched exactly
+    // first and regardless of letter case next. Components that exist nowhere are
+    // kept as spelled, so the result also names a file or folder still to be made.
+    std::optional<std::string> resolve(std::string_view windowsPath) const;
+    std::optional<std::string> resolve(const WindowsPath& path) const;
+
+    // The Windows path of a host folder: the drive whose folder is the deepest one
+    // holding it (the lower letter on a tie), else Z:.
+    std::string windowsPath(const std::string& hostPath) const;
+
+private:
+    explicit Prefix(std::string root);
+    Status load();
+    std::string drivePath(char letter) const;
+
+    std::string m_root;
+    char m_systemDrive = 'C';
+    std::array<bool, 26> m_mapped{};
+};
+
+} // namespace platform

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/prefix_layout.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        return home;
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs, the way xdg-user-dir reads it.
+std::string xdgDocumentsFolder(const std::string& home) {
+    std::string config = home + "/.config";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
+        config = xdg;
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    for (std::string line; std::getline(dirs, line);) {
+        if (line.rfind(key, 0) != 0 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0)
+            value = home + value.substr(5);
+        if (!value.empty() && value.front() == '/' && value != home && value != home + "/")
+            return value;
+    }
+    return {};
+}
+
+Status makeLink(const std::string& target, const std::string& link) {
+    if (::symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST)
+        return systemError("Cannot link " + link + " to " + target, errno);
+    return success();
+}
+
+} // namespace
+
+std::string processLoginName() {
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr)
+        return entry->pw_name;
+    return {};
+}
+
+std::string userDocumentsFolder() {
+    const std::string home = homeFolder();
+    const std::string xdg = xdgDocumentsFolder(home);
+    return xdg.empty() ? home + "/Documents" : xdg;
+}
+
+Status makeHostFolders(const std::string& hostPath) {
+    for (size_t slash = 1; slash != std::string::npos; slash = hostPath.find('/', slash + 1)) {
+        const std::string folder = hostPath.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return systemError("Cannot create " + folder, errno);
+    }
+    if (::mkdir(hostPath.c_str(), 0755) != 0 && errno != EEXIST)
+        return systemError("Cannot create " + hostPath, errno);
+    return success();
+}
+
+Status createDefaultLayout(const std::string& root) {
+    const std::string driveC = root + "/drive_c";
+    for (const std::string& folder : {root + "/dosdevices", driveC + "/Windows",
+                                      driveC + "/Users/Public", driveC + "/Program Files"}) {
+        if (Status made = makeHostFolders(folder); !made)
+            return made;
+    }
+    if (Status linked = makeLink("../drive_c", root + "/dosdevices/c:"); !linked)
+        return linked;
+    if (Status linked = makeLink("/", root + "/dosdevices/z:"); !linked)
+        return linked;
+
+    const std::string login = processLoginName();
+    if (login.empty())
+        return success();
+    const std::string documents = userDocumentsFolder();
+    if (Status made = makeHostFolders(documents); !made)
+        return made;
+    const std::string profile = driveC + "/Users/" + login;
+    if (Status made = makeHostFolders(profile); !made)
+        return made;
+    return makeLink(documents, profile + "/Documents");
+}
+
+} // namespace platform

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/process.h"
+
+#include "platform/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept { *this = std::move(other); }
+
+ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
+    if (this != &other) {
+        CloseHandle();
+        m_id = std::exchange(other.m_id, 0);
+        m_exitCode = other.m_exitCode;
+    }
+    return *this;
+}
+
+ProcessHandle::~ProcessHandle() { CloseHandle(); }
+
+void ProcessHandle::WaitForSingleObject() {
+    if (!valid() || m_exitCode)
+        return;
+    int status = 0;
+    pid_t got = -1;
+    do {
+        got = ::waitpid(m_id, &status, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got != m_id)
+        return;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ProcessHandle::CloseHandle() {
+    if (valid() && !m_exitCode) {
+        int status = 0;
+        ::waitpid(m_id, &status, WNOHANG);
+    }
+    m_id = 0;
+}
+
+Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle) const {
+    const std::vector<std::string> arguments = splitCommandLine(commandLine);
+    if (arguments.empty())
+        return Error{"The command line is empty"};
+    const std::optional<std::string> program = m_prefix.resolve(arguments.front());
+    struct stat info {};
+    if (!program || ::stat(program->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Error{"The program " + arguments.front() + " was not found"};
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "CORVANE_PREFIX=", 15) != 0)
+            environment.emplace_back(*entry);
+    }
+    environment.push_back("CORVANE_PREFIX=" + m_prefix.root());
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program->c_str()));
+    for (size_t i = 1; i < arguments.size(); ++i)
+        argv.push_back(const_cast<char*>(arguments[i].c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(),
+                                    envp.data());
+    if (error != 0)
+        return systemError("Cannot start " + arguments.front(), error);
+    return child;
+}
+
+ProcessHandle Processes::OpenProcess(ProcessId id) const {
+    if (id <= 0 || ::kill(id, 0) != 0)
+        return ProcessHandle();
+    return ProcessHandle(id);
+}
+
+} // namespace platform

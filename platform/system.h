@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/file_find.h"
+#include "platform/file_system.h"
+#include "platform/prefix.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+
+namespace platform {
+
+// Every operating-system service the program uses, over one prefix. The code above
+// this layer reaches the system only through here.
+class System {
+public:
+    explicit System(Prefix prefix, Facts facts = {})
+        : m_prefix(std::move(prefix)), m_facts(std::move(facts)), m_find(m_prefix),
+          m_files(m_prefix), m_processes(m_prefix), m_info(m_prefix, m_facts) {}
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Prefix& prefix() { return m_prefix; }
+    const Prefix& prefix() const { return m_prefix; }
+    Facts& facts() { return m_facts; }
+    FileFind& find() { return m_find; }
+    const FileFind& find() const { return m_find; }
+    const FileSystem& files() const { return m_files; }
+    const Processes& processes() const { return m_processes; }
+    const SystemInfo& info() const { return m_info; }
+
+private:
+    Prefix m_prefix;
+    Facts m_facts;
+    FileFind m_find;
+    FileSystem m_files;
+    Processes m_processes;
+    SystemInfo m_info;
+};
+
+} // namespace platform

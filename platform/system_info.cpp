@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/system_info.h"
+
+#include "platform/prefix_layout.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+SystemInfo::SystemInfo(const Prefix& prefix, const Facts& facts)
+    : m_prefix(prefix), m_facts(facts),
+      m_locale(facts.thousandsSeparator ? Locale::withSeparator(*facts.thousandsSeparator)
+                                        : Locale::user()) {}
+
+uint32_t SystemInfo::GetWindowsDirectoryA(char* buffer, uint32_t size) const {
+    if (m_facts.windowsDirectoryFails)
+        return 0;
+    const std::string folder = std::string(1, m_prefix.systemDrive()) + ":\\Windows";
+    const auto length = static_cast<uint32_t>(folder.size());
+    if (size <= length)
+        return length + 1;
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return length;
+}
+
+uint32_t SystemInfo::WNetGetUserA(const char* localName, char* buffer, uint32_t* length) const {
+    if (localName != nullptr || m_facts.userNameFails)
+        return ERROR_NO_NETWORK;
+    const std::string name = m_facts.userName.value_or(processLoginName());
+    if (name.empty())
+        return ERROR_NO_NETWORK;
+    const auto needed = static_cast<uint32_t>(name.size() + 1);
+    if (*length < needed) {
+        *length = needed;
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(buffer, name.c_str(), needed);
+    return NO_ERROR;
+}
+
+int SystemInfo::lstrlenW(std::string_view text) {
+    const size_t end = text.find('\0');
+    return static_cast<int>(end == std::string_view::npos ? text.size() : end);
+}
+
+Date SystemInfo::today() const {
+    if (m_facts.today)
+        return *m_facts.today;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "toolkit/appearance.h"
+
+#include <string>
+
+namespace toolkit {
+
+class Form;
+
+enum class ControlKind { TextBox, ComboBox, ListBox, CheckBox, OptionButton, CommandButton, Label, Frame };
+
+// The properties whose changes observers are told of.
+enum class Property { Text, Caption, Items, ListIndex, Value, Visible };
+
+// A control of a form: its name, kind, look and the state every kind has. Changes
+// are reported to the form's observers; which handlers a change runs is up to
+// each kind.
+class Control {
+public:
+    Control(Form& form, ControlKind kind, std::string name, Appearance appearance);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return m_name; }
+    ControlKind kind() const { return m_kind; }
+    Form& form() const { return m_form; }
+    const Appearance& appearance() const { return m_appearance; }
+
+    const std::string& caption() const { return m_caption; }
+    void setCaption(std::string caption);
+
+    // Showing and hiding run no handler.
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
+    // Visible itself and inside a visible container.
+    bool shown() const;
+
+    // Labels and frames never take the focus; the others do while shown.
+    bool canTakeFocus() const;
+
+protected:
+    void changed(Property property);
+
+private:
+    Form& m_form;
+    ControlKind m_kind;
+    std::string m_name;
+    Appearance m_appearance;
+    std::string m_caption;
+    bool m_visible = true;
+};
+
+} // namespace toolkit
