@@ -3,7 +3,6 @@
 #include "platform/prefix.h"
 
 #include "platform/case_fold.h"
-#include "platform/prefix_layout.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,7 +42,7 @@ Prefix::Prefix(std::string root) : m_root(std::move(root)) {}
 
 Result<Prefix> Prefix::openDefault() {
     if (const char* named = std::getenv("CORVANE_PREFIX"); named != nullptr && *named != '\0')
-        return openOrCreate(named);
+        return openOrCreate(named, processOwner());
     std::string dataHome;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
         dataHome = xdg;
@@ -51,13 +50,13 @@ Result<Prefix> Prefix::openDefault() {
         dataHome = std::string(home) + "/.local/share";
     else
         return Error{"Neither XDG_DATA_HOME nor HOME is set: no place for the Corvane prefix"};
-    return openOrCreate(dataHome + "/corvane");
+    return openOrCreate(dataHome + "/corvane", processOwner());
 }
 
-Result<Prefix> Prefix::openOrCreate(const std::string& root) {
+Result<Prefix> Prefix::openOrCreate(const std::string& root, const PrefixOwner& owner) {
     Prefix prefix(root);
     if (!exists(root + "/dosdevices")) {
-        if (Status made = createDefaultLayout(root); !made)
+        if (Status made = createDefaultLayout(root, owner); !made)
             return made.error();
     }
     if (Status loaded = prefix.load(); !loaded)

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "platform/prefix_layout.h"
 #include "platform/result.h"
 #include "platform/windows_path.h"
 
@@ -21,8 +22,8 @@ public:
     // The prefix named by CORVANE_PREFIX, else $XDG_DATA_HOME/corvane (or
     // ~/.local/share/corvane); made with the default layout on first use.
     static Result<Prefix> openDefault();
-    // Opens the prefix at root, making the default layout when it has none.
-    static Result<Prefix> openOrCreate(const std::string& root);
+    // Opens the prefix at root, making the default layout for owner when it has none.
+    static Result<Prefix> openOrCreate(const std::string& root, const PrefixOwner& owner);
 
     const std::string& root() const { return m_root; }
 

@@ -71,7 +71,9 @@ Status makeHostFolders(const std::string& hostPath) {
     return success();
 }
 
-Status createDefaultLayout(const std::string& root) {
+PrefixOwner processOwner() { return PrefixOwner{processLoginName(), userDocumentsFolder()}; }
+
+Status createDefaultLayout(const std::string& root, const PrefixOwner& owner) {
     const std::string driveC = root + "/drive_c";
     for (const std::string& folder : {root + "/dosdevices", driveC + "/Windows",
                                       driveC + "/Users/Public", driveC + "/Program Files"}) {
@@ -83,16 +85,14 @@ Status createDefaultLayout(const std::string& root) {
     if (Status linked = makeLink("/", root + "/dosdevices/z:"); !linked)
         return linked;
 
-    const std::string login = processLoginName();
-    if (login.empty())
+    if (owner.login.empty())
         return success();
-    const std::string documents = userDocumentsFolder();
-    if (Status made = makeHostFolders(documents); !made)
+    if (Status made = makeHostFolders(owner.documents); !made)
         return made;
-    const std::string profile = driveC + "/Users/" + login;
+    const std::string profile = driveC + "/Users/" + owner.login;
     if (Status made = makeHostFolders(profile); !made)
         return made;
-    return makeLink(documents, profile + "/Documents");
+    return makeLink(owner.documents, profile + "/Documents");
 }
 
 } // namespace platform

@@ -8,10 +8,19 @@
 
 namespace platform {
 
+// Who the prefix is made for: Users\<login>\Documents links to documents. An
+// empty login makes no profile.
+struct PrefixOwner {
+    std::string login;
+    std::string documents;
+};
+
+// The process's user and their real documents folder.
+PrefixOwner processOwner();
+
 // Makes a fresh prefix at root: c: is the prefix's own drive_c, z: is the host's
-// root, drive_c holds Windows\, Users\Public and Users\<login>\Documents, the last
-// being the user's real documents folder.
-Status createDefaultLayout(const std::string& root);
+// root, drive_c holds Windows\, Users\Public and the owner's profile.
+Status createDefaultLayout(const std::string& root, const PrefixOwner& owner);
 
 // The login name of the process's user, empty when the system does not know it.
 std::string processLoginName();

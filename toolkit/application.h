@@ -28,10 +28,10 @@ struct Input {
         Enter,
         CloseBox,     // the window's close box
     };
-    Kind kind;
-    std::string form;
-    std::string control;
-    std::string text;
+    Kind kind = Kind::Start;
+    std::string form{};
+    std::string control{};
+    std::string text{};
     int index = -1;
 };
 

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "app/program.h"
+
+namespace corvane {
+
+// Registers the program's windows with the toolkit, each with its handlers wired,
+// so that showing frmCorvane starts the program.
+void registerWindows(Program& program);
+
+// Starts the program: the main window is loaded and shown.
+void start(Program& program);
+
+} // namespace corvane

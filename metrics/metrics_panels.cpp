@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "metrics/metrics_panels.h"
+
+#include "app/main_window.h"
+#include "metrics/folder_walk.h"
+#include "metrics/number_format.h"
+#include "metrics/path_names.h"
+#include "metrics/wait_cursor.h"
+
+namespace corvane {
+
+namespace {
+
+using ContentWalk = void (*)(const platform::FileFind&, std::string_view, FolderMetrics&);
+using Qualifier = std::string (*)(std::string_view);
+
+struct Panel {
+    const toolkit::CheckBox& recurse;
+    toolkit::TextBox& fileCount;
+    toolkit::TextBox& folderCount;
+    toolkit::TextBox& folderSize;
+    Qualifier qualify;
+    ContentWalk countFiles;
+};
+
+void measure(MainWindow& window, const Panel& panel, std::string_view path) {
+    const WaitCursor hourglass(window.program.ui);
+    panel.fileCount.setText({});
+    panel.folderCount.setText({});
+    panel.folderSize.setText({});
+    if (path.empty())
+        return;
+
+    FolderMetrics metrics;
+    metrics.RootPath = panel.qualify(path);
+    metrics.Pattern = "*.*";
+    metrics.Recurse = panel.recurse.ticked();
+
+    const platform::FileFind& find = window.program.system.find();
+    const platform::Locale& locale = window.program.system.info().locale();
+    panel.countFiles(find, metrics.RootPath, metrics);
+    panel.fileCount.setText(FormatGrouped(metrics.FileCount, locale));
+    panel.folderSize.setText(FormatGrouped(metrics.TotalSize, locale));
+    panel.folderCount.setText(FormatGrouped(CountFolders(find, metrics), locale));
+}
+
+} // namespace
+
+void GetMetricsDestination(MainWindow& w) {
+    measure(w,
+            {w.chkRecurseDestination, w.txtFileCountDestination, w.txtFolderCountDestination,
+             w.txtFolderSizeDestination, &QualifyPathDestination, &CountFilesDestination},
+            w.txtDefaultPath.text());
+}
+
+void GetMetricsUser(MainWindow& w) {
+    // The field ends in "*.*"; without it there is no folder to measure.
+    const std::string& files = w.txtSpecificUserFiles.text();
+    const std::string_view folder =
+        files.size() >= 3 ? std::string_view(files).substr(0, files.size() - 3) : std::string_view();
+    measure(w,
+            {w.chkRecurseUser, w.txtFileCountUser, w.txtFolderCountUser, w.txtFolderSizeUser,
+             &QualifyPathUser, &CountFilesUser},
+            folder);
+}
+
+void GetMetricsSpecific(MainWindow& w) {
+    measure(w,
+            {w.chkRecurseSpecific, w.txtFileCountSpecific, w.txtFolderCountSpecific,
+             w.txtFolderSizeSpecific, &QualifyPathSpecific, &CountFilesSpecific},
+            w.TxtSrc.text());
+}
+
+} // namespace corvane

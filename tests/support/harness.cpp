@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "support/harness.h"
+
+#include "app/corvane.h"
+#include "platform/case_fold.h"
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+platform::System* makeSystem(const std::string& root, const std::string& separator) {
+    platform::Result<platform::Prefix> prefix =
+        platform::Prefix::openOrCreate(root + "/prefix", platform::PrefixOwner{});
+    if (!prefix)
+        throw std::runtime_error(prefix.error().text);
+    platform::Facts facts;
+    facts.thousandsSeparator = separator;
+    facts.userName = "alice";
+    facts.today = platform::Date{2025, 3, 1};
+    auto* system = new platform::System(std::move(prefix).value(), facts);
+    // Tests see no host folder but their own.
+    if (!system->prefix().unmapDrive('Z'))
+        throw std::runtime_error("cannot unmap Z:");
+    return system;
+}
+
+std::string toolMissingText(std::string_view firstLine) {
+    return corvane::joinLines({firstLine, "", "(1) not found to be installed or",
+                               "(2) not installed to default path.", "",
+                               "It must be installed and installed to the",
+                               " default path for this program to function.",
+                               " Corvane works best if a WinZip license", " is purchased."});
+}
+
+} // namespace
+
+std::u32string folderKey(std::string_view windowsFolder) {
+    std::string key;
+    for (const char c : windowsFolder) {
+        const char normal = c == '/' ? '\\' : c;
+        if (normal == '\\' && !key.empty() && key.back() == '\\')
+            continue;
+        key += normal;
+    }
+    if (key.empty() || key.back() != '\\')
+        key += '\\';
+    return platform::foldCase(key);
+}
+
+std::string winZipMissingText() { return toolMissingText("WinZip was "); }
+std::string addOnMissingText() {
+    return toolMissingText("The WinZip Command Line Support Add-on was ");
+}
+
+Harness::Harness(std::string thousandsSeparator)
+    : m_system(makeSystem(m_folder.path(), thousandsSeparator)),
+      m_ui(std::make_unique<toolkit::Application>(m_services)),
+      m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
+    corvane::registerWindows(*m_program);
+    m_system->find().setSearchObserver([this](std::string_view searchText) {
+        const size_t separator = searchText.find_last_of("\\/");
+        if (separator != std::string_view::npos && searchText.substr(separator + 1) == "*.*")
+            ++m_searches[folderKey(searchText.substr(0, separator + 1))];
+    });
+}
+
+Harness::~Harness() {
+    m_ui.reset();
+    m_program.reset();
+}
+
+void Harness::setToday(int year, int month, int day) {
+    facts().today = platform::Date{year, month, day};
+}
+
+void Harness::mapDrive(char letter) {
+    const std::string folder = root() + "/drives/" + std::string(1, letter);
+    makeHostFolder(folder);
+    if (!m_system->prefix().mapDrive(letter, folder))
+        throw std::runtime_error("cannot map a drive");
+}
+
+std::string Harness::hostPath(std::string_view windowsPath) const {
+    const std::optional<std::string> host = m_system->prefix().resolve(windowsPath);
+    if (!host)
+        throw std::runtime_error("no drive for " + std::string(windowsPath));
+    return *host;
+}
+
+void Harness::makeFolder(std::string_view windowsPath) { makeHostFolder(hostPath(windowsPath)); }
+
+void Harness::makeFile(std::string_view windowsPath, uint64_t size) {
+    const std::string host = hostPath(windowsPath);
+    makeHostFolder(host.substr(0, host.rfind('/')));
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        throw std::runtime_error("cannot make " + host);
+    ::close(fd);
+}
+
+void Harness::writeFile(std::string_view windowsPath, const std::string& content) {
+    const std::string host = hostPath(windowsPath);
+    makeHostFolder(host.substr(0, host.rfind('/')));
+    writeHostFile(host, content);
+}
+
+std::string Harness::readFile(std::string_view windowsPath) const {
+    return readHostFile(hostPath(windowsPath));
+}
+
+bool Harness::exists(std::string_view windowsPath) const {
+    const std::optional<std::string> host = m_system->prefix().resolve(windowsPath);
+    return host && ::access(host->c_str(), F_OK) == 0;
+}
+
+void Harness::installTools(bool winZip, bool addOn) {
+    if (winZip)
+        makeFile("C:\\Program Files\\WinZip\\winzip32.exe");
+    if (addOn)
+        makeFile("C:\\Program Files\\WinZip\\wzzip.exe");
+}
+
+void Harness::start() { corvane::start(*m_program); }
+
+corvane::MainWindow& Harness::main() {
+    corvane::MainWindow* window = m_program->mainWindow();
+    if (window == nullptr)
+        throw std::runtime_error("the main window is not loaded");
+    return *window;
+}
+
+void Harness::act(toolkit::Input input) { m_ui->dispatch(input); }
+
+void Harness::type(std::string_view control, std::string_view text, std::string_view form) {
+    act({toolkit::Input::Kind::TypeText, std::string(form), std::string(control), std::string(text)});
+}
+
+void Harness::typeKeys(std::string_view control, std::string_view text, std::string_view form) {
+    for (size_t length = 1; length <= text.size(); ++length)
+        type(control, text.substr(0, length), form);
+}
+
+void Harness::typeList(std::string_view control, std::string_view text) {
+    act({toolkit::Input::Kind::TypeListText, "frmCorvane", std::string(control), std::string(text)});
+}
+
+void Harness::pick(std::string_view control, int index, std::string_view form) {
+    act({toolkit::Input::Kind::PickItem, std::string(form), std::string(control), {}, index});
+}
+
+void Harness::click(std::string_view control, std::string_view form) {
+    act({toolkit::Input::Kind::Click, std::string(form), std::string(control)});
+}
+
+void Harness::doubleClick(std::string_view control, int index, std::string_view form) {
+    act({toolkit::Input::Kind::DoubleClick, std::string(form), std::string(control), {}, index});
+}
+
+void Harness::key(toolkit::Input::Kind key, std::string_view form) {
+    act({key, std::string(form)});
+}
+
+void Harness::closeBox(std::string_view form) { act({toolkit::Input::Kind::CloseBox, std::string(form)}); }
+
+void Harness::expectMessage(std::initializer_list<std::string_view> lines,
+                            toolkit::MessageBoxAnswer answer, toolkit::MessageBoxButtons buttons,
+                            toolkit::MessageBoxAnswer defaultAnswer) {
+    expectMessageText(corvane::joinLines(lines), answer, buttons, defaultAnswer);
+}
+
+void Harness::expectMessageText(std::string text, toolkit::MessageBoxAnswer answer,
+                                toolkit::MessageBoxButtons buttons,
+                                toolkit::MessageBoxAnswer defaultAnswer) {
+    m_services.expectMessage({std::move(text), std::string(corvane::applicationTitle), buttons, defaultAnswer},
+                             answer);
+}
+
+int Harness::measurements(std::string_view windowsFolder) const {
+    const auto found = m_searches.find(folderKey(windowsFolder));
+    return found == m_searches.end() ? 0 : found->second / 2;
+}
+
+} // namespace testing_support

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "platform/system.h"
+#include "support/scripted_services.h"
+#include "support/temp_folder.h"
+#include "toolkit/application.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The whole program on a fresh temporary prefix, with the world around it under
+// the test's control: the date, the logged-on user, drives, folders and files,
+// the zip tools, and a scripted user at the screen. Drive C is the prefix's own;
+// no other drive exists until mapped.
+class Harness {
+public:
+    explicit Harness(std::string thousandsSeparator = ",");
+    ~Harness();
+
+    // The world.
+    platform::System& system() { return *m_system; }
+    platform::Facts& facts() { return m_system->facts(); }
+    void setToday(int year, int month, int day);
+    void mapDrive(char letter);
+    std::string hostPath(std::string_view windowsPath) const;
+    void makeFolder(std::string_view windowsPath);
+    // A file of size bytes; sizes past a few MiB are made sparse.
+    void makeFile(std::string_view windowsPath, uint64_t size = 0);
+    void writeFile(std::string_view windowsPath, const std::string& content);
+    std::string readFile(std::string_view windowsPath) const;
+    bool exists(std::string_view windowsPath) const;
+    void installTools(bool winZip, bool addOn);
+
+    // The program.
+    void start();
+    toolkit::Application& ui() { return *m_ui; }
+    corvane::Program& program() { return *m_program; }
+    ScriptedServices& services() { return m_services; }
+    corvane::MainWindow& main();
+    toolkit::Form* form(std::string_view name) const { return m_ui->form(name); }
+
+    // The user.
+    void act(toolkit::Input input);
+    void type(std::string_view control, std::string_view text, std::string_view form = "frmCorvane");
+    // One change per character, as typing does.
+    void typeKeys(std::string_view control, std::string_view text, std::string_view form = "frmCorvane");
+    void typeList(std::string_view control, std::string_view text);
+    void pick(std::string_view control, int index, std::string_view form = "frmCorvane");
+    void click(std::string_view control, std::string_view form = "frmCorvane");
+    void doubleClick(std::string_view control, int index, std::string_view form);
+    void key(toolkit::Input::Kind key, std::string_view form = "frmCorvane");
+    void closeBox(std::string_view form);
+
+    // The next message box must be exactly this one (lines joined with CR LF, the
+    // application title), and gets this answer.
+    void expectMessage(std::initializer_list<std::string_view> lines,
+                       toolkit::MessageBoxAnswer answer = toolkit::MessageBoxAnswer::Ok,
+                       toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
+                       toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
+    void expectMessageText(std::string text, toolkit::MessageBoxAnswer answer = toolkit::MessageBoxAnswer::Ok,
+                           toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
+                           toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
+
+    // How many times a folder was measured (both walks list it once each) since the
+    // last reset of the counts.
+    int measurements(std::string_view windowsFolder) const;
+    void resetCounts() { m_searches.clear(); }
+
+    const std::string& root() const { return m_folder.path(); }
+
+private:
+    TempFolder m_folder;
+    std::unique_ptr<platform::System> m_system;
+    ScriptedServices m_services;
+    std::unique_ptr<toolkit::Application> m_ui;
+    std::unique_ptr<corvane::Program> m_program;
+    std::map<std::u32string, int> m_searches;
+};
+
+// The search key of a folder: letter case folded, one trailing backslash.
+std::u32string folderKey(std::string_view windowsFolder);
+
+// The message texts of the tool check, as the user sees them.
+std::string winZipMissingText();
+std::string addOnMissingText();
+
+} // namespace testing_support

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+namespace ziptool {
+
+// What the zip tool's exit code means; the job runner reads it.
+enum class ExitStatus : int {
+    Success = 0,
+    CompletedWithWarnings = 1, // some files were skipped; the rest is archived
+    UsageError = 2,
+    Failure = 3, // nothing was changed
+};
+
+} // namespace ziptool
