@@ -45,6 +45,7 @@ TempFolder::~TempFolder() {
 }
 
 void writeHostFile(const std::string& path, const std::string& content) {
+    makeHostFolder(path.substr(0, path.rfind('/')));
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
     if (!file)

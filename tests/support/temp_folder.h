@@ -21,7 +21,7 @@ private:
     std::string m_path;
 };
 
-// Small host-side helpers for building fixtures.
+// Small host-side helpers for building fixtures; writing makes the folders on the way.
 void writeHostFile(const std::string& path, const std::string& content);
 std::string readHostFile(const std::string& path);
 void makeHostFolder(const std::string& path);

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/file_find.h"
+#include "support/test_prefix.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::FileFind;
+using platform::FindDetail;
+using platform::WIN32_FIND_DATA;
+namespace Attribute = platform::FileAttribute;
+using testing_support::makeHostFolder;
+using testing_support::writeHostFile;
+
+class FileFindTest : public testing::Test {
+protected:
+    testing_support::TestPrefix t;
+    FileFind find{t.prefix};
+
+    // Every entry a search reports, by name.
+    std::map<std::string, WIN32_FIND_DATA> list(const std::string& searchText,
+                                                FindDetail detail = FindDetail::Standard) {
+        std::map<std::string, WIN32_FIND_DATA> entries;
+        WIN32_FIND_DATA data;
+        platform::FindHandle search = find.FindFirstFile(searchText, data, detail);
+        if (!search.valid())
+            return entries;
+        do {
+            entries[platform::fileName(data)] = data;
+        } while (find.FindNextFile(search, data));
+        return entries;
+    }
+
+    std::string c(const std::string& rest) const { return t.driveC() + "/" + rest; }
+};
+
+TEST_F(FileFindTest, ReportsDotEntriesEverywhereButADriveRoot) {
+    const std::string data = t.folder.path() + "/d";
+    makeHostFolder(data + "/sub");
+    ASSERT_TRUE(t.prefix.mapDrive('D', data));
+    const auto root = list("D:\\*.*");
+    EXPECT_EQ(1u, root.size());
+    EXPECT_TRUE(root.count("sub"));
+    const auto sub = list("D:\\sub\\*.*");
+    EXPECT_EQ(2u, sub.size());
+    EXPECT_TRUE(sub.count(".") && sub.count(".."));
+    EXPECT_EQ(Attribute::Directory, sub.at(".").dwFileAttributes);
+}
+
+TEST_F(FileFindTest, SplitsSizesAbove4GiBIntoHighAndLowHalves) {
+    makeHostFolder(c("big"));
+    const int fd = ::open(c("big/disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ::ftruncate(fd, 5LL << 30)); // sparse: takes no space
+    ::close(fd);
+    const auto entries = list("C:\\big\\*.*");
+    const WIN32_FIND_DATA& image = entries.at("disk.img");
+    EXPECT_EQ(1u, image.nFileSizeHigh);
+    EXPECT_EQ(1u << 30, image.nFileSizeLow);
+}
+
+TEST_F(FileFindTest, ASearchTextOfMaxPathCharactersCannotBeOpened) {
+    // C:\ + name + \*.* : a folder name of 252 characters gives 259, one more 260.
+    const std::string shorter(252, 'a');
+    const std::string longer(253, 'b');
+    makeHostFolder(c(shorter));
+    makeHostFolder(c(longer));
+    WIN32_FIND_DATA data;
+    const std::string fits = "C:\\" + shorter + "\\*.*";
+    const std::string tooLong = "C:\\" + longer + "\\*.*";
+    ASSERT_EQ(259u, fits.size());
+    EXPECT_TRUE(find.FindFirstFile(fits, data).valid());
+    EXPECT_FALSE(find.FindFirstFile(tooLong, data).valid());
+}
+
+TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
+    makeHostFolder(c("a/folder"));
+    writeHostFile(c("a/plain.txt"), "x");
+    writeHostFile(c("a/.profile"), "x");
+    writeHostFile(c("a/locked.txt"), "x");
+    ::chmod(c("a/locked.txt").c_str(), 0444);
+    ASSERT_EQ(0, ::symlink("folder", c("a/linked").c_str()));
+    ASSERT_EQ(0, ::symlink("nowhere", c("a/broken").c_str()));
+    const auto entries = list("C:\\a\\*.*");
+    EXPECT_EQ(Attribute::Archive, entries.at("plain.txt").dwFileAttributes);
+    EXPECT_EQ(Attribute::Archive | Attribute::Hidden, entries.at(".profile").dwFileAttributes);
+    EXPECT_EQ(Attribute::Archive | Attribute::ReadOnly, entries.at("locked.txt").dwFileAttributes);
+    EXPECT_EQ(Attribute::Directory, entries.at("folder").dwFileAttributes);
+    EXPECT_EQ(Attribute::Directory | Attribute::ReparsePoint, entries.at("linked").dwFileAttributes);
+    EXPECT_FALSE(entries.count("broken"));
+}
+
+TEST_F(FileFindTest, TakesDosAttributesFromTheExtendedAttributeWhenAsked) {
+    writeHostFile(c("u/desktop.ini"), "x");
+    writeHostFile(c("u/normal.dat"), "x");
+    const auto store = [](const std::string& path, const char* value) {
+        return ::setxattr(path.c_str(), "user.DOSATTRIB", value, std::strlen(value), 0);
+    };
+    if (store(c("u/desktop.ini"), "0x26") != 0)
+        GTEST_SKIP() << "this file system keeps no user extended attributes";
+    ASSERT_EQ(0, store(c("u/normal.dat"), "0x80"));
+    const auto withDos = list("C:\\u\\*.*", FindDetail::WithDosAttributes);
+    EXPECT_EQ(Attribute::Hidden | Attribute::System | Attribute::Archive,
+              withDos.at("desktop.ini").dwFileAttributes);
+    EXPECT_EQ(Attribute::Normal, withDos.at("normal.dat").dwFileAttributes);
+    // Without asking, nothing reads extended attributes.
+    EXPECT_EQ(Attribute::Archive, list("C:\\u\\*.*").at("normal.dat").dwFileAttributes);
+}
+
+TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
+    for (const char* name : {"Report.TXT", "notes.txt", "README", "abc", "a.b.c"})
+        writeHostFile(c("p/") + name, "");
+    struct Row {
+        const char* pattern;
+        std::vector<std::string> names; // without "." and ".."
+    };
+    const Row rows[] = {
+        {"*.*", {"README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
+        {"*", {"README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
+        {"*.txt", {"Report.TXT", "notes.txt"}},
+        {"a?c", {"abc"}},
+        {"readme", {"README"}},
+        {"readme.*", {"README"}},
+        {"nothing*", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        std::vector<std::string> names;
+        for (const auto& [name, data] : list(std::string("C:\\P\\") + row.pattern))
+            if (name != "." && name != "..")
+                names.push_back(name);
+        EXPECT_EQ(row.names, names);
+    }
+}
+
+TEST_F(FileFindTest, FindsASingleFileOrFolderByItsPath) {
+    writeHostFile(c("Program Files/WinZip/wzzip.exe"), "");
+    WIN32_FIND_DATA data;
+    EXPECT_TRUE(find.FindFirstFile("c:\\program files\\winzip\\WZZIP.EXE", data).valid());
+    EXPECT_EQ("wzzip.exe", platform::fileName(data));
+    EXPECT_TRUE(find.FindFirstFile("C:\\Program Files\\WinZip", data).valid());
+    EXPECT_FALSE(find.FindFirstFile("C:\\Program Files\\WinZip\\winzip32.exe", data).valid());
+    EXPECT_FALSE(find.FindFirstFile("Q:\\anything\\*.*", data).valid());
+}
+
+} // namespace

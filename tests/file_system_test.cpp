@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/file_system.h"
+#include "support/test_prefix.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+using platform::FileSystem;
+using testing_support::readHostFile;
+using testing_support::writeHostFile;
+
+class FileSystemTest : public testing::Test {
+protected:
+    testing_support::TestPrefix t;
+    FileSystem files{t.prefix};
+    std::string c(const std::string& rest) const { return t.driveC() + "/" + rest; }
+
+    std::vector<std::string> readLines(const std::string& content) {
+        writeHostFile(c("lines.txt"), content);
+        platform::TextReader reader = files.OpenTextFile("C:\\lines.txt").value();
+        std::vector<std::string> lines;
+        while (!reader.AtEndOfStream())
+            lines.push_back(reader.ReadLine());
+        return lines;
+    }
+};
+
+TEST_F(FileSystemTest, ReadsLinesTheWayTheTextStreamDoes) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(Lines{}, readLines(""));
+    EXPECT_EQ(Lines{"D:\\A"}, readLines("D:\\A"));
+    EXPECT_EQ(Lines{"D:\\A"}, readLines("D:\\A\r\n"));
+    EXPECT_EQ((Lines{"D:\\A", "D:\\B"}), readLines("D:\\A\r\nD:\\B\n"));
+    EXPECT_EQ((Lines{"D:\\A", ""}), readLines("D:\\A\r\n\r\n"));
+    EXPECT_EQ((Lines{"a\rb", "c\r"}), readLines("a\rb\nc\r\r\n"));
+}
+
+TEST_F(FileSystemTest, WritesWholeLinesEndingInCrLfAndReplacesTheOldFile) {
+    writeHostFile(c("s/settings.txt"), "old\r\nlines\r\n");
+    platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
+    writer.WriteLine("D:\\Backups  ");
+    EXPECT_EQ("old\r\nlines\r\n", readHostFile(c("s/settings.txt"))) << "nothing lands before Close";
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ("D:\\Backups  \r\n", readHostFile(c("s/settings.txt")));
+}
+
+TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    writeHostFile(c("s/settings.txt"), "kept\r\n");
+    platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
+    writer.WriteLine("a destination far longer than the files may grow");
+    // A file-size limit fails the write the way a full disk does, also for root.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{8, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const platform::Status closed = writer.Close();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(closed);
+    EXPECT_NE(std::string::npos, closed.error().text.find("C:\\S\\settings.txt"));
+    EXPECT_EQ("kept\r\n", readHostFile(c("s/settings.txt")));
+    EXPECT_FALSE(files.FileExists("C:\\S\\settings.txt.corvane-new")) << "no temporary file is left";
+}
+
+TEST_F(FileSystemTest, BuildsPathsWithOneBackslash) {
+    struct Row {
+        const char* path;
+        const char* name;
+        const char* joined;
+    };
+    const Row rows[] = {
+        {"D:", "\\", "D:\\"},          {"D:\\", "Backups", "D:\\Backups"},
+        {"D:\\Backups", "2011", "D:\\Backups\\2011"}, {"D:\\Backups", "", "D:\\Backups\\"},
+        {"", "x", "x"},                 {"D:\\A\\", "\\B", "D:\\A\\B"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.joined, FileSystem::BuildPath(row.path, row.name)) << row.path << " + " << row.name;
+}
+
+TEST_F(FileSystemTest, MakesEveryMissingFolderUpToTheLastBackslash) {
+    ASSERT_TRUE(files.MakeSureDirectoryPathExists("C:\\Program Files\\Corvane\\Deep\\file.txt"));
+    EXPECT_TRUE(files.FolderExists("C:\\Program Files\\Corvane\\Deep"));
+    EXPECT_FALSE(files.FolderExists("C:\\Program Files\\Corvane\\Deep\\file.txt"));
+    EXPECT_FALSE(files.MakeSureDirectoryPathExists("Q:\\Nowhere\\"));
+}
+
+TEST_F(FileSystemTest, TellsFoldersFromFiles) {
+    writeHostFile(c("Data/file.txt"), "x");
+    EXPECT_TRUE(files.FolderExists("c:\\data"));
+    EXPECT_TRUE(files.FolderExists("C:\\"));
+    EXPECT_FALSE(files.FolderExists("C:\\Data\\file.txt"));
+    EXPECT_TRUE(files.FileExists("C:\\DATA\\FILE.TXT"));
+    EXPECT_FALSE(files.FileExists("C:\\Data"));
+    EXPECT_FALSE(files.FolderExists("Q:\\"));
+}
+
+} // namespace
