@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up Corvane and runs every test, in the normal build and in the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --sanitize
+status=0
+ctest --test-dir build --output-on-failure -j2 || status=1
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j2 || status=1
+exit $status
