@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "metrics/folder_walk.h"
+#include "metrics/path_names.h"
+#include "support/no_dac.h"
+#include "support/test_prefix.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+using corvane::FolderMetrics;
+using testing_support::makeHostFolder;
+using testing_support::writeHostFile;
+
+struct Figures {
+    int32_t files = 0;
+    double bytes = 0;
+    int32_t folders = 0;
+    bool operator==(const Figures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Figures& f) {
+    return out << f.files << " files, " << static_cast<uint64_t>(f.bytes) << " bytes, " << f.folders
+               << " folders";
+}
+
+// Drive D is a fresh folder; each test lays out its tree there.
+class FolderWalkTest : public testing::Test {
+protected:
+    testing_support::TestPrefix t;
+    platform::FileFind find{t.prefix};
+    std::string d = t.folder.path() + "/d";
+
+    FolderWalkTest() {
+        makeHostFolder(d);
+        EXPECT_TRUE(t.prefix.mapDrive('D', d));
+    }
+
+    // Both walks, as a panel runs them.
+    Figures measure(const std::string& path) {
+        FolderMetrics metrics;
+        metrics.RootPath = corvane::QualifyPath(path);
+        metrics.Pattern = "*.*";
+        metrics.Recurse = true;
+        corvane::CountFilesSpecific(find, metrics.RootPath, metrics);
+        return {metrics.FileCount, metrics.TotalSize, corvane::CountFolders(find, metrics)};
+    }
+
+    void file(const std::string& relative, size_t size) {
+        writeHostFile(d + "/" + relative, std::string(size, 'x'));
+    }
+};
+
+TEST_F(FolderWalkTest, MeasuresTreesAsTheWalksDefineThem) {
+    makeHostFolder(d + "/empty");
+    file("docs/a.txt", 10);
+    file("docs/sub/b.txt", 20);
+    file("docs/.profile", 1000);
+    file("docs/.config/settings", 500);
+    makeHostFolder(d + "/docs/.config/deeper");
+    struct Row {
+        const char* name;
+        const char* path;
+        Figures expected;
+    };
+    const Row rows[] = {
+        {"an empty folder", "D:\\empty", {0, 0, 0}},
+        {"dot names: files skipped, .config counted as folders", "D:\\docs", {2, 30, 3}},
+        {"with a trailing backslash", "D:\\docs\\", {2, 30, 3}},
+        {"in another letter case", "d:\\DOCS", {2, 30, 3}},
+        {"a drive root, which has no . or ..", "D:\\", {2, 30, 5}},
+        {"a bare drive is its root", "D:", {2, 30, 5}},
+        {"a file as the root", "D:\\docs\\a.txt", {0, 0, 0}},
+        {"a missing root", "D:\\missing", {0, 0, 0}},
+        {"a missing drive", "Q:\\", {0, 0, 0}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, measure(row.path)) << row.name;
+}
+
+TEST_F(FolderWalkTest, AddsTheFullSizeOfFilesAbove4GiB) {
+    makeHostFolder(d + "/big");
+    for (const auto& [name, size] : {std::pair{"three.img", 3LL << 30}, std::pair{"five.img", 5LL << 30}}) {
+        const int fd = ::open((d + "/big/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(0, ::ftruncate(fd, size));
+        ::close(fd);
+    }
+    EXPECT_EQ((Figures{2, 8.0 * 1073741824.0, 0}), measure("D:\\big"));
+}
+
+TEST_F(FolderWalkTest, CountsHiddenAndSystemFilesLikeAnyOther) {
+    file("h/desktop.ini", 7);
+    const char hiddenSystem[] = "0x26";
+    ::setxattr((d + "/h/desktop.ini").c_str(), "user.DOSATTRIB", hiddenSystem, std::strlen(hiddenSystem), 0);
+    ::chmod((d + "/h/desktop.ini").c_str(), 0444);
+    EXPECT_EQ((Figures{1, 7, 0}), measure("D:\\h"));
+}
+
+TEST_F(FolderWalkTest, AnUnreadableSubfolderCountsAsAFolderAndAddsNothingBelowIt) {
+    file("r/open.txt", 5);
+    file("r/locked/secret.txt", 50);
+    makeHostFolder(d + "/r/locked/inner");
+    ::chmod((d + "/r/locked").c_str(), 0);
+    const std::string seen = testing_support::runWithoutDacOverride([this] {
+        const Figures f = measure("D:\\r");
+        return std::to_string(f.files) + "/" + std::to_string(static_cast<int>(f.bytes)) + "/" +
+               std::to_string(f.folders);
+    });
+    EXPECT_EQ("1/5/1", seen);
+}
+
+TEST_F(FolderWalkTest, LinksBackUpTheTreeEndPromptly) {
+    file("c/a/one.txt", 1);
+    file("c/b/two.txt", 2);
+    ASSERT_EQ(0, ::symlink("..", (d + "/c/a/up").c_str()));
+    EXPECT_EQ((Figures{2, 3, 3}), measure("D:\\c")) << "one link: a, a\\up (not entered), b";
+    ASSERT_EQ(0, ::symlink("..", (d + "/c/b/top").c_str()));
+    EXPECT_EQ((Figures{2, 3, 4}), measure("D:\\c")) << "two links: each counted, neither entered";
+}
+
+TEST_F(FolderWalkTest, LinksThatFormNoCycleAreWalkedLikeFolders) {
+    file("elsewhere/x.txt", 4);
+    makeHostFolder(d + "/l");
+    ASSERT_EQ(0, ::symlink("../elsewhere", (d + "/l/shortcut").c_str()));
+    EXPECT_EQ((Figures{1, 4, 1}), measure("D:\\l"));
+}
+
+TEST_F(FolderWalkTest, WithoutRecurseOnlyTheRootIsExamined) {
+    file("n/top.txt", 3);
+    file("n/sub/deep.txt", 30);
+    makeHostFolder(d + "/n/sub/deeper");
+    FolderMetrics metrics;
+    metrics.RootPath = "D:\\n\\";
+    metrics.Pattern = "*.*";
+    corvane::CountFilesUser(find, metrics.RootPath, metrics);
+    EXPECT_EQ(1, metrics.FileCount);
+    EXPECT_EQ(3, metrics.TotalSize);
+    EXPECT_EQ(1, corvane::CountFolders(find, metrics));
+}
+
+TEST(PathNames, QualifyAndTrimAsThePanelsNeed) {
+    EXPECT_EQ("C:\\Data\\", corvane::QualifyPathDestination("C:\\Data"));
+    EXPECT_EQ("C:\\Data\\", corvane::QualifyPathUser("C:\\Data\\"));
+    EXPECT_EQ("D:/x\\", corvane::QualifyPathSpecific("D:/x"));
+    EXPECT_EQ("\\", corvane::QualifyPath(""));
+    EXPECT_EQ("ab", corvane::TrimNullUser(std::string("ab\0cd", 5)));
+    EXPECT_EQ("abc", corvane::TrimNullDestination("abc"));
+    EXPECT_EQ("", corvane::TrimNullSpecific(""));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "metrics/metrics_panels.h"
+#include "metrics/number_format.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Harness;
+using toolkit::MousePointer;
+
+TEST(NumberFormat, GroupsDigitsWithTheLocalesSeparator) {
+    struct Row {
+        double value;
+        const char* comma;
+        const char* dot;
+    };
+    const Row rows[] = {{0, "0", "0"},
+                        {999, "999", "999"},
+                        {1000, "1,000", "1.000"},
+                        {1234567, "1,234,567", "1.234.567"},
+                        {5368709120.0, "5,368,709,120", "5.368.709.120"},
+                        {1e15, "1,000,000,000,000,000", "1.000.000.000.000.000"}};
+    const platform::Locale comma = platform::Locale::withSeparator(",");
+    const platform::Locale dot = platform::Locale::withSeparator(".");
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.comma, corvane::FormatGrouped(row.value, comma));
+        EXPECT_EQ(row.dot, corvane::FormatGrouped(row.value, dot));
+    }
+}
+
+// The program started on a prefix where alice's Documents hold two files.
+class MetricsPanelsTest : public testing::Test {
+protected:
+    Harness h{"."};
+
+    MetricsPanelsTest() {
+        h.installTools(true, true);
+        h.makeFile("C:\\Users\\alice\\Documents\\a.txt", 1000);
+        h.makeFile("C:\\Users\\alice\\Documents\\Sub\\b.txt", 234567);
+        h.start();
+    }
+    corvane::MainWindow& w() { return h.main(); }
+};
+
+TEST_F(MetricsPanelsTest, ShowTheFiguresWithTheUsersGrouping) {
+    EXPECT_EQ("2", w().txtFileCountUser.text());
+    EXPECT_EQ("1", w().txtFolderCountUser.text());
+    EXPECT_EQ("235.567", w().txtFolderSizeUser.text());
+}
+
+TEST_F(MetricsPanelsTest, AMissingFolderShowsZerosAndNoFolderLeavesTheBoxesEmpty) {
+    h.type("TxtSrc", "C:\\Nowhere");
+    EXPECT_EQ("0", w().txtFileCountSpecific.text());
+    EXPECT_EQ("0", w().txtFolderCountSpecific.text());
+    EXPECT_EQ("0", w().txtFolderSizeSpecific.text());
+    h.type("TxtSrc", "");
+    EXPECT_EQ("", w().txtFileCountSpecific.text());
+    EXPECT_EQ("", w().txtFolderCountSpecific.text());
+    EXPECT_EQ("", w().txtFolderSizeSpecific.text());
+    EXPECT_TRUE(h.services().takeFailures().empty());
+}
+
+TEST_F(MetricsPanelsTest, TheWaitCursorComesBackAfterEveryMeasurement) {
+    h.services().clearPointerChanges();
+    corvane::GetMetricsDestination(w());
+    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}), h.services().pointerChanges());
+
+    // Too short to name a folder: the user panel empties its boxes and still
+    // puts the pointer back.
+    h.services().clearPointerChanges();
+    w().txtSpecificUserFiles.setText("*.");
+    corvane::GetMetricsUser(w());
+    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}), h.services().pointerChanges());
+    EXPECT_EQ("", w().txtFileCountUser.text());
+    EXPECT_EQ(MousePointer::Default, h.ui().mousePointer());
+}
+
+TEST_F(MetricsPanelsTest, MeasuringOnePanelLeavesTheOthersAlone) {
+    h.makeFile("C:\\Src\\x.bin", 5);
+    h.type("TxtSrc", "C:\\Src");
+    h.makeFile("C:\\Users\\alice\\Documents\\c.txt", 1);
+    h.type("txtDefaultPath", "C:\\Src");
+    EXPECT_EQ("2", w().txtFileCountUser.text()) << "the user panel was not measured again";
+    EXPECT_EQ("1", w().txtFileCountSpecific.text());
+    EXPECT_EQ("1", w().txtFileCountDestination.text());
+}
+
+TEST_F(MetricsPanelsTest, APathWithAndWithoutItsTrailingBackslashGivesTheSameFigures) {
+    h.type("TxtSrc", "C:\\Users\\alice\\Documents");
+    const std::string without = w().txtFolderSizeSpecific.text();
+    h.type("TxtSrc", "C:\\Users\\alice\\Documents\\");
+    EXPECT_EQ(without, w().txtFolderSizeSpecific.text());
+    EXPECT_EQ("235.567", without);
+}
+
+} // namespace
