@@ -30,14 +30,21 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
 
 ProcessHandle::~ProcessHandle() { CloseHandle(); }
 
-void ProcessHandle::WaitForSingleObject() {
+void ProcessHandle::WaitForSingleObject(const std::function<void()>& whileWaiting) {
     if (!valid() || m_exitCode)
         return;
     int status = 0;
     pid_t got = -1;
-    do {
-        got = ::waitpid(m_id, &status, 0);
-    } while (got < 0 && errno == EINTR);
+    const int options = whileWaiting ? WNOHANG : 0;
+    for (;;) {
+        got = ::waitpid(m_id, &status, options);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 0)
+            break;
+        whileWaiting();
+        ::usleep(20000);
+    }
     if (got != m_id)
         return;
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

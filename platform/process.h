@@ -5,6 +5,7 @@
 #include "platform/prefix.h"
 #include "platform/result.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
@@ -29,8 +30,9 @@ public:
     ~ProcessHandle();
 
     bool valid() const { return m_id > 0; }
-    // Blocks until the process has ended; no time-out.
-    void WaitForSingleObject();
+    // Blocks until the process has ended; no time-out. A caller that must keep its
+    // window painted passes whileWaiting, which runs every few milliseconds.
+    void WaitForSingleObject(const std::function<void()>& whileWaiting = {});
     // The exit code once the wait has seen the process end; a death by signal is
     // reported as 128 + the signal number, the way shells do.
     std::optional<int> exitCode() const { return m_exitCode; }

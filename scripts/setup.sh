@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
+          qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core)
 
 missing=()
 for package in "${packages[@]}"; do

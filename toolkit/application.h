@@ -78,6 +78,7 @@ public:
     MousePointer mousePointer() const { return m_pointer; }
     void setMousePointer(MousePointer pointer);
     std::optional<std::string> browseForFolder(const Form& owner);
+    void keepPainted() { m_services.keepPainted(); }
 
     // Ends the program at once: every form is unloaded.
     void end();

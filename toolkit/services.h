@@ -32,6 +32,9 @@ public:
     virtual void mousePointerChanged(MousePointer pointer) = 0;
     // The host folder the user chose, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> browseForFolder(const Form& owner) = 0;
+    // Called again and again while the program waits for another program, so
+    // that a screen can keep its windows painted; user input must wait.
+    virtual void keepPainted() {}
 };
 
 } // namespace toolkit

@@ -42,7 +42,7 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
         return;
     }
     platform::ProcessHandle process = processes.OpenProcess(*started);
-    process.WaitForSingleObject();
+    process.WaitForSingleObject([&w] { w.program.ui.keepPainted(); });
     const std::optional<int> exitCode = process.exitCode();
     process.CloseHandle();
     if (!exitCode || *exitCode == static_cast<int>(ziptool::ExitStatus::Success))

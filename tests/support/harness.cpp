@@ -13,7 +13,7 @@ namespace testing_support {
 
 namespace {
 
-platform::System* makeSystem(const std::string& root, const std::string& separator) {
+std::unique_ptr<platform::System> makeSystem(const std::string& root, const std::string& separator) {
     platform::Result<platform::Prefix> prefix =
         platform::Prefix::openOrCreate(root + "/prefix", platform::PrefixOwner{});
     if (!prefix)
@@ -22,7 +22,7 @@ platform::System* makeSystem(const std::string& root, const std::string& separat
     facts.thousandsSeparator = separator;
     facts.userName = "alice";
     facts.today = platform::Date{2025, 3, 1};
-    auto* system = new platform::System(std::move(prefix).value(), facts);
+    auto system = std::make_unique<platform::System>(std::move(prefix).value(), facts);
     // Tests see no host folder but their own.
     if (!system->prefix().unmapDrive('Z'))
         throw std::runtime_error("cannot unmap Z:");
@@ -59,8 +59,18 @@ std::string addOnMissingText() {
 
 Harness::Harness(std::string thousandsSeparator)
     : m_system(makeSystem(m_folder.path(), thousandsSeparator)),
-      m_ui(std::make_unique<toolkit::Application>(m_services)),
+      m_ownUi(std::make_unique<toolkit::Application>(m_services)), m_ui(m_ownUi.get()),
       m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
+    watch();
+}
+
+Harness::Harness(toolkit::Application& application)
+    : m_system(makeSystem(m_folder.path(), ",")), m_ui(&application),
+      m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
+    watch();
+}
+
+void Harness::watch() {
     corvane::registerWindows(*m_program);
     m_system->find().setSearchObserver([this](std::string_view searchText) {
         const size_t separator = searchText.find_last_of("\\/");
@@ -70,7 +80,8 @@ Harness::Harness(std::string thousandsSeparator)
 }
 
 Harness::~Harness() {
-    m_ui.reset();
+    m_ui->end();
+    m_ownUi.reset();
     m_program.reset();
 }
 

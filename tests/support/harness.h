@@ -24,6 +24,9 @@ namespace testing_support {
 class Harness {
 public:
     explicit Harness(std::string thousandsSeparator = ",");
+    // Runs the program in an application of the caller's, such as one a real
+    // screen shows; message boxes then go to that application's services.
+    explicit Harness(toolkit::Application& application);
     ~Harness();
 
     // The world.
@@ -78,10 +81,13 @@ public:
     const std::string& root() const { return m_folder.path(); }
 
 private:
+    void watch();
+
     TempFolder m_folder;
     std::unique_ptr<platform::System> m_system;
     ScriptedServices m_services;
-    std::unique_ptr<toolkit::Application> m_ui;
+    std::unique_ptr<toolkit::Application> m_ownUi;
+    toolkit::Application* m_ui;
     std::unique_ptr<corvane::Program> m_program;
     std::map<std::u32string, int> m_searches;
 };

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+// The Qt view on Qt's offscreen platform, driven as a user drives it: keys and
+// clicks on the real widgets.
+#include "support/harness.h"
+#include "view/desktop.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Harness;
+
+// Answers the next modal message box with `button`, after noting what it said.
+struct BoxAnswerer {
+    QString text;
+    QString title;
+    QStringList buttons;
+    bool shown = false;
+
+    void answerNext(QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            shown = true;
+            text = box->text();
+            title = box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove('&');
+            buttons.sort();
+            box->button(button)->click();
+        });
+    }
+};
+
+class ViewTest : public testing::Test {
+protected:
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+
+    ViewTest() {
+        h.installTools(true, true);
+        h.mapDrive('D');
+        h.setToday(2024, 5, 20);
+        h.facts().userName = "guest";
+        h.makeFile("C:\\Users\\Bob\\Documents\\x.txt", 12);
+        h.start();
+        QApplication::processEvents();
+    }
+
+    template <class T> T* widget(const char* control) {
+        view::FormView* window = desktop.bridge().windowOf("frmCorvane");
+        return window == nullptr ? nullptr : qobject_cast<T*>(window->widget(control));
+    }
+    std::string focused() {
+        view::FormView* window = desktop.bridge().windowOf("frmCorvane");
+        const std::string* name = window->controlOf(QApplication::focusWidget());
+        return name == nullptr ? "-" : *name;
+    }
+};
+
+TEST_F(ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
+    QLineEdit* users = widget<QLineEdit>("txtUsers");
+    ASSERT_NE(nullptr, users);
+    users->selectAll();
+    QTest::keyClick(users, Qt::Key_Delete);
+    h.resetCounts();
+    QTest::keyClicks(users, "bob");
+    EXPECT_EQ("bob", h.main().txtUsers.text());
+    EXPECT_EQ("C:\\Users\\Bob\\Documents\\*.*", h.main().txtSpecificUserFiles.text());
+    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip", widget<QLineEdit>("txtSpecificUserFileName")->text().toStdString());
+    EXPECT_EQ("1", widget<QLineEdit>("txtFileCountUser")->text().toStdString());
+    EXPECT_EQ(1, h.measurements("C:\\Users\\B\\Documents"));
+    EXPECT_EQ(1, h.measurements("C:\\Users\\Bo\\Documents"));
+    EXPECT_EQ(1, h.measurements("C:\\Users\\Bob\\Documents"));
+}
+
+TEST_F(ViewTest, PickingAMonthMovesTheFocusOnByOneControl) {
+    QComboBox* months = widget<QComboBox>("cmbFileNameMonth");
+    months->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(months, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ("06", h.main().cmbFileNameMonth.text());
+    EXPECT_EQ("C:\\Backup Zips\\guest-202406.zip", h.main().txtSpecificUserFileName.text());
+    EXPECT_EQ("btnReset", focused());
+}
+
+TEST_F(ViewTest, EnterInATextBoxRunsTheUserBackupsClick) {
+    ::unlink(h.hostPath("C:\\Program Files\\WinZip\\wzzip.exe").c_str());
+    BoxAnswerer answerer;
+    answerer.answerNext(QMessageBox::Ok);
+    QLineEdit* label = widget<QLineEdit>("txtSpecificBackupFileName");
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Return);
+    ASSERT_TRUE(answerer.shown);
+    EXPECT_EQ(QString::fromStdString(testing_support::addOnMissingText()).replace("\r\n", "\n"), answerer.text);
+    EXPECT_EQ("Corvane Desktop", answerer.title);
+    EXPECT_EQ(QStringList{"OK"}, answerer.buttons);
+    EXPECT_FALSE(widget<QCheckBox>("chkAddon")->isChecked());
+}
+
+TEST_F(ViewTest, TheAnswerToAQuestionReachesTheModel) {
+    h.type("txtDefaultPath", "D:\\New");
+    BoxAnswerer answerer;
+    answerer.answerNext(QMessageBox::No);
+    QTest::mouseClick(widget<QPushButton>("btnDefaultDestination"), Qt::LeftButton);
+    ASSERT_TRUE(answerer.shown);
+    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\nWould you like it created?", answerer.text);
+    EXPECT_EQ((QStringList{"No", "Yes"}), answerer.buttons);
+    EXPECT_FALSE(h.exists("D:\\New")) << "No creates nothing";
+    EXPECT_EQ("D:\\New\r\n", h.readFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt"));
+}
+
+// Notes the pointer the screen shows while a panel's boxes are emptied.
+class PointerWatch : public toolkit::Observer {
+public:
+    std::vector<int> shapes;
+    void controlChanged(toolkit::Control& control, toolkit::Property) override {
+        if (control.name() == "txtFileCountSpecific")
+            shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+    }
+};
+
+TEST_F(ViewTest, TheWaitCursorIsShownDuringAWalkAndRemovedAfter) {
+    PointerWatch watch;
+    h.ui().addObserver(&watch);
+    QTest::keyClicks(widget<QLineEdit>("TxtSrc"), "C:");
+    h.ui().removeObserver(&watch);
+    // Filled at the first key; emptied and filled again at the second.
+    EXPECT_EQ(std::vector<int>(3, Qt::WaitCursor), watch.shapes);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+TEST_F(ViewTest, HiddenControlsAreHidden) {
+    for (const char* name : {"chkRecurseSpecific", "chkRecurseUser", "chkRecurseDestination"})
+        EXPECT_FALSE(widget<QWidget>(name)->isVisible()) << name;
+    QTest::mouseClick(widget<QRadioButton>("optNo"), Qt::LeftButton);
+    EXPECT_FALSE(widget<QWidget>("frmMonth")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("cmbFileNameMonth")->isVisible());
+    EXPECT_TRUE(widget<QRadioButton>("optNo")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>("optYes")->isChecked());
+    // Clicking the selected button again leaves it selected.
+    QTest::mouseClick(widget<QRadioButton>("optNo"), Qt::LeftButton);
+    EXPECT_TRUE(widget<QRadioButton>("optNo")->isChecked());
+}
+
+TEST_F(ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
+    QWidget* window = desktop.bridge().windowOf("frmCorvane");
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(QSize(562, 456), window->size()) << "8430 x 6840 twips at 96 dpi";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ("Corvane - Veldrane", window->windowTitle());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

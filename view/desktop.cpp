@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/desktop.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace view {
+
+Desktop::Desktop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    const Look look(dpi);
+    if (screen != nullptr) {
+        const QSize size = screen->availableGeometry().size();
+        m_application.setScreenSize(look.twips(size.width()), look.twips(size.height()));
+    }
+    m_bridge = std::make_unique<ViewBridge>(m_application, look);
+    m_bridgeForServices = m_bridge.get();
+}
+
+} // namespace view

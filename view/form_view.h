@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "toolkit/application.h"
+#include "view/look.h"
+
+#include <QWidget>
+#include <map>
+#include <string>
+
+namespace view {
+
+// One window of the model drawn with Qt widgets. It shows what the model holds
+// and hands every user input to the model's entry point; it decides nothing.
+class FormView : public QWidget {
+public:
+    FormView(toolkit::Form& form, toolkit::Application& application, Look look);
+
+    // Model to screen, without feeding anything back as input.
+    void syncControl(const toolkit::Control& control);
+    void syncAll();
+    void syncFocus();
+    void syncPosition();
+
+    // The model's form is gone: nothing here may reach it any more.
+    void detach() { m_form = nullptr; }
+
+    QWidget* widget(const std::string& controlName) const;
+    const std::string* controlOf(const QWidget* widget) const;
+    const std::string& formName() const { return m_name; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* makeWidget(toolkit::Control& control, QWidget* parent);
+    void connectInput(toolkit::Control& control, QWidget* widget);
+    void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {}, int index = -1);
+
+    toolkit::Form* m_form;
+    toolkit::Application& m_application;
+    Look m_look;
+    std::string m_name;
+    std::map<std::string, QWidget*> m_widgets;
+    bool m_syncing = false;
+};
+
+} // namespace view

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+// Corvane's window program.
+//
+//   corvane                 opens the main window
+//   corvane --picture FILE  starts, saves a picture of the main window to FILE
+//                           (answering any message box with its default) and ends
+#include "app/corvane.h"
+#include "platform/system.h"
+#include "view/app_icon.h"
+#include "view/desktop.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Closes every modal box with its default answer and, once the main window is up,
+// saves its picture.
+void takePicture(view::Desktop& desktop, const QString& file) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&desktop, file, timer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->done(box->standardButton(box->defaultButton()));
+            return;
+        }
+        view::FormView* window = desktop.bridge().windowOf("frmCorvane");
+        if (window == nullptr || !window->isVisible())
+            return;
+        timer->stop();
+        const bool saved = window->grab().save(file, "PNG");
+        std::printf(saved ? "picture of the main window: %s\n" : "cannot write %s\n",
+                    file.toLocal8Bit().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    timer->start(100);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setWindowIcon(view::appIcon());
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype pictureAt = arguments.indexOf("--picture");
+
+    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefault();
+    if (!prefix) {
+        QMessageBox::critical(nullptr, "Corvane Desktop",
+                              QString::fromStdString("Corvane cannot make its prefix:\n" + prefix.error().text));
+        return 1;
+    }
+    platform::System system(std::move(prefix).value());
+    view::Desktop desktop;
+    corvane::Program program(system, desktop.application());
+    corvane::registerWindows(program);
+    if (pictureAt > 0 && pictureAt + 1 < arguments.size())
+        takePicture(desktop, arguments[pictureAt + 1]);
+    QTimer::singleShot(0, [&program] { corvane::start(program); });
+    return QApplication::exec();
+}
