@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/file_source.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace ziptool {
+
+namespace {
+
+constexpr size_t sampleSize = 128u << 10;
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        reset();
+        m_fd = std::exchange(other.m_fd, -1);
+        return *this;
+    }
+    ~FileDescriptor() { reset(); }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, buffer + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// The libzip source of one file, as a callback object that libzip frees.
+class FileSource {
+public:
+    FileSource(const SourceEntry& entry, Packing packing, libdeflate_compressor* compressor,
+               ReadProblems& problems)
+        : m_entry(entry), m_packing(packing), m_compressor(compressor), m_problems(problems) {
+        zip_error_init(&m_error);
+    }
+    ~FileSource() { zip_error_fini(&m_error); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* source = static_cast<FileSource*>(self);
+        if (command == ZIP_SOURCE_FREE) {
+            delete source;
+            return 0;
+        }
+        return source->handle(data, length, command);
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT:
+            return stat(static_cast<zip_stat_t*>(data));
+        case ZIP_SOURCE_OPEN:
+            return open();
+        case ZIP_SOURCE_READ:
+            return read(static_cast<uint8_t*>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            return close();
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t fail(const std::string& reason, int error = EIO) {
+        m_problems.files.push_back(m_entry.hostPath);
+        m_problems.reasons.push_back(m_entry.hostPath + ": " + reason);
+        zip_error_set(&m_error, ZIP_ER_READ, error);
+        return -1;
+    }
+
+    // The file is still what the scan saw: same size, same modification time.
+    bool unchanged(int fd) const {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) == m_entry.size &&
+               info.st_mtime == m_entry.mtime;
+    }
+
+    zip_int64_t stat(zip_stat_t* st) {
+        zip_stat_init(st);
+        st->mtime = static_cast<time_t>(m_entry.mtime);
+        st->valid |= ZIP_STAT_MTIME;
+        if (m_packing == Packing::Deflate) {
+            if (!m_prepared && compressWhole() < 0)
+                return -1;
+            st->size = m_entry.size;
+            st->comp_size = m_compressedSize;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = m_crc;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        } else {
+            st->size = m_entry.size;
+            st->comp_method = ZIP_CM_STORE; // plain data: libzip stores or deflates it
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+        }
+        return sizeof(zip_stat_t);
+    }
+
+    zip_int64_t compressWhole() {
+        FileDescriptor fd(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid())
+            return fail(std::strerror(errno), errno);
+        std::vector<uint8_t> data(m_entry.size + 1);
+        const ssize_t got = readFully(fd.get(), data.data(), data.size());
+        if (got < 0)
+            return fail(std::strerror(errno), errno);
+        if (static_cast<uint64_t>(got) != m_entry.size || !unchanged(fd.get()))
+            return fail("changed while it was read");
+        m_crc = static_cast<uint32_t>(libdeflate_crc32(0, data.data(), m_entry.size));
+        m_compressed.resize(libdeflate_deflate_compress_bound(m_compressor, m_entry.size));
+        const size_t packed = libdeflate_deflate_compress(m_compressor, data.data(), m_entry.size,
+                                                          m_compressed.data(), m_compressed.size());
+        m_compressed.resize(packed);
+        m_compressedSize = packed;
+        m_prepared = true;
+        return 0;
+    }
+
+    zip_int64_t open() {
+        m_position = 0;
+        if (m_packing == Packing::Deflate)
+            return m_prepared || compressWhole() == 0 ? 0 : -1;
+        m_fd = FileDescriptor(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!m_fd.valid())
+            return fail(std::strerror(errno), errno);
+        if (!unchanged(m_fd.get()))
+            return fail("changed before it was read");
+        return 0;
+    }
+
+    zip_int64_t read(uint8_t* buffer, zip_uint64_t length) {
+        if (m_packing == Packing::Deflate) {
+            const size_t count = std::min<size_t>(length, m_compressed.size() - m_position);
+            std::memcpy(buffer, m_compressed.data() + m_position, count);
+            m_position += count;
+            return static_cast<zip_int64_t>(count);
+        }
+        const ssize_t got = readFully(m_fd.get(), buffer, length);
+        if (got < 0)
+            return fail(std::strerror(errno), errno);
+        m_position += static_cast<uint64_t>(got);
+        if (m_position > m_entry.size || (got == 0 && m_position != m_entry.size))
+            return fail("changed while it was read");
+        if (got == 0 && !unchanged(m_fd.get()))
+            return fail("changed while it was read");
+        return got;
+    }
+
+    zip_int64_t close() {
+        // Only the figures stay: libzip asks for them once more after writing.
+        m_compressed.clear();
+        m_compressed.shrink_to_fit();
+        m_fd.reset();
+        return 0;
+    }
+
+    SourceEntry m_entry;
+    Packing m_packing;
+    libdeflate_compressor* m_compressor;
+    ReadProblems& m_problems;
+    zip_error_t m_error;
+    FileDescriptor m_fd;
+    std::vector<uint8_t> m_compressed;
+    bool m_prepared = false;
+    uint64_t m_compressedSize = 0;
+    uint32_t m_crc = 0;
+    uint64_t m_position = 0;
+};
+
+} // namespace
+
+Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor) {
+    if (entry.size == 0)
+        return Packing::Store;
+    FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return Packing::Store;
+    std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
+    const ssize_t got = readFully(fd.get(), sample.data(), sample.size());
+    if (got <= 0)
+        return Packing::Store;
+    // Worth it only when the sample shrinks by at least 3%.
+    std::vector<uint8_t> packed(static_cast<size_t>(got) - static_cast<size_t>(got) * 3 / 100);
+    if (libdeflate_deflate_compress(compressor, sample.data(), static_cast<size_t>(got), packed.data(),
+                                    packed.size()) == 0)
+        return Packing::Store;
+    return entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
+}
+
+zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
+                             libdeflate_compressor* compressor, ReadProblems& problems) {
+    auto* source = new FileSource(entry, packing, compressor, problems);
+    zip_source_t* made = zip_source_function(archive, &FileSource::callback, source);
+    if (made == nullptr)
+        delete source;
+    return made;
+}
+
+} // namespace ziptool

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include <zip.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ziptool {
+
+// An open libzip archive, discarded (never written) unless closed on purpose.
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+// The extended timestamp field (0x5455) keeps the modification time to the
+// second; the DOS time of the entry itself has two-second steps.
+constexpr uint16_t extendedTimestampId = 0x5455;
+
+void setModificationTime(zip_t* archive, zip_uint64_t index, int64_t mtime);
+// The entry's time from its extended timestamp, when it has one.
+std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t index);
+
+std::string archiveError(zip_t* archive);
+
+} // namespace ziptool
