@@ -53,6 +53,14 @@ Result<Prefix> Prefix::openDefault() {
     return openOrCreate(dataHome + "/corvane", processOwner());
 }
 
+Result<Prefix> Prefix::openDefaultWithTools() {
+    Result<Prefix> prefix = openDefault();
+    // Without the tool the program still runs and says the tools are missing.
+    if (prefix)
+        (void)installZipTool(prefix->root());
+    return prefix;
+}
+
 Result<Prefix> Prefix::openOrCreate(const std::string& root, const PrefixOwner& owner) {
     Prefix prefix(root);
     if (!exists(root + "/dosdevices")) {

@@ -71,6 +71,38 @@ Status makeHostFolders(const std::string& hostPath) {
     return success();
 }
 
+namespace {
+
+// corvane-zip from this build's tree, else where the install step put it.
+std::string zipToolPath() {
+    for (const char* candidate : {CORVANE_ZIP_TOOL_BUILT, CORVANE_ZIP_TOOL_INSTALLED}) {
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+Status installZipTool(const std::string& root) {
+    const std::string tool = zipToolPath();
+    if (tool.empty())
+        return Error{"corvane-zip is neither built nor installed"};
+    const std::string folder = root + "/drive_c/Program Files/WinZip";
+    if (Status made = makeHostFolders(folder); !made)
+        return made;
+    for (const char* name : {"wzzip.exe", "winzip32.exe"}) {
+        const std::string link = folder + "/" + name;
+        struct stat info {};
+        if (::stat(link.c_str(), &info) == 0)
+            continue; // a working tool, ours or not, stays
+        ::unlink(link.c_str()); // a link to a tool that is gone
+        if (Status linked = makeLink(tool, link); !linked)
+            return linked;
+    }
+    return success();
+}
+
 PrefixOwner processOwner() { return PrefixOwner{processLoginName(), userDocumentsFolder()}; }
 
 Status createDefaultLayout(const std::string& root, const PrefixOwner& owner) {

@@ -28,6 +28,11 @@ std::string processLoginName();
 // The user's documents folder: the XDG documents folder, else ~/Documents.
 std::string userDocumentsFolder();
 
+// Puts the zip tool at the paths where the program looks for the zip tools
+// (Program Files\WinZip\wzzip.exe, and winzip32.exe for the presence check) as
+// links to our corvane-zip, unless something already stands there.
+Status installZipTool(const std::string& root);
+
 // mkdir -p: every missing folder of an absolute host path.
 Status makeHostFolders(const std::string& hostPath);
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const QStringList arguments = QApplication::arguments();
     const qsizetype pictureAt = arguments.indexOf("--picture");
 
-    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefault();
+    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
         QMessageBox::critical(nullptr, "Corvane Desktop",
                               QString::fromStdString("Corvane cannot make its prefix:\n" + prefix.error().text));

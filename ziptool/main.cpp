@@ -2,9 +2,13 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/run.h"
 
+#include <csignal>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail like one on a full disk, so that
+    // the tool can clean up, rather than end the tool on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return static_cast<int>(ziptool::run(arguments, std::cout, std::cerr));
 }

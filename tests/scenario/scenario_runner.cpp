@@ -5,6 +5,9 @@
 #include "scenario/scenario_line.h"
 #include "support/harness.h"
 
+#include <sys/stat.h>
+#include <zip.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -53,6 +56,26 @@ toolkit::Control* findControl(const Step& step, const std::string& name) {
 
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
+// An archive's entries, name to content; empty when there is no readable archive.
+std::map<std::string, std::string> zipContents(const std::string& hostPath) {
+    std::map<std::string, std::string> entries;
+    zip_t* archive = zip_open(hostPath.c_str(), ZIP_RDONLY, nullptr);
+    if (archive == nullptr)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string data(st.size, '\0');
+        if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) {
+            zip_fread(file, data.data(), st.size);
+            zip_fclose(file);
+        }
+        entries[st.name] = data;
+    }
+    zip_close(archive);
+    return entries;
+}
+
 MessageBoxAnswer answerNamed(const std::string& name) {
     if (name == "Yes")
         return MessageBoxAnswer::Yes;
@@ -88,6 +111,13 @@ const std::map<std::string, Command>& commands() {
              const bool winZip = s.line.has("winzip");
              const bool addOn = s.line.has("addon");
              s.harness.installTools(winZip, addOn);
+         }},
+        {"addon-exits", [](const Step& s) {
+             // A stand-in for the add-on that does nothing but end with this code.
+             const std::string script = s.harness.root() + "/addon-exits-" + s.arg(0);
+             writeHostFile(script, "#!/bin/sh\nexit " + s.arg(0) + "\n");
+             ::chmod(script.c_str(), 0755);
+             s.harness.installAddOn(script);
          }},
         {"screen", [](const Step& s) {
              s.harness.ui().setScreenSize(std::stoi(s.arg(0)) * 15, std::stoi(s.arg(1)) * 15);
@@ -191,6 +221,22 @@ const std::map<std::string, Command>& commands() {
              if (!s.harness.exists(s.arg(0)))
                  return s.fail(s.arg(0) + " does not exist");
              s.expectEqual(s.arg(0), s.arg(1), s.harness.readFile(s.arg(0)));
+         }},
+        {"expect-zip", [](const Step& s) {
+             std::string expected;
+             for (size_t i = 1; i < s.line.size(); ++i)
+                 expected += (i > 1 ? "," : "") + s.arg(i);
+             std::string actual;
+             for (const auto& [name, data] : zipContents(s.harness.hostPath(s.arg(0))))
+                 actual += (actual.empty() ? "" : ",") + name;
+             s.expectEqual(s.arg(0) + " entries", expected, actual);
+         }},
+        {"expect-zip-entry", [](const Step& s) {
+             const auto entries = zipContents(s.harness.hostPath(s.arg(0)));
+             const auto found = entries.find(s.arg(1));
+             if (found == entries.end())
+                 return s.fail(s.arg(0) + " has no entry " + s.arg(1));
+             s.expectEqual(s.arg(0) + " " + s.arg(1), s.arg(2), found->second);
          }},
         {"expect-exists", [](const Step& s) {
              s.expectEqual(s.arg(0) + " exists", s.arg(1), yesNo(s.harness.exists(s.arg(0))));

@@ -133,7 +133,15 @@ void Harness::installTools(bool winZip, bool addOn) {
     if (winZip)
         makeFile("C:\\Program Files\\WinZip\\winzip32.exe");
     if (addOn)
-        makeFile("C:\\Program Files\\WinZip\\wzzip.exe");
+        installAddOn(CORVANE_ZIP_TOOL);
+}
+
+void Harness::installAddOn(const std::string& hostProgram) {
+    const std::string link = hostPath("C:\\Program Files\\WinZip\\wzzip.exe");
+    makeHostFolder(link.substr(0, link.rfind('/')));
+    ::unlink(link.c_str());
+    if (::symlink(hostProgram.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("cannot install " + hostProgram);
 }
 
 void Harness::start() { corvane::start(*m_program); }

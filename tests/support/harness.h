@@ -41,7 +41,10 @@ public:
     void writeFile(std::string_view windowsPath, const std::string& content);
     std::string readFile(std::string_view windowsPath) const;
     bool exists(std::string_view windowsPath) const;
+    // The zip tools; the add-on is our real corvane-zip.
     void installTools(bool winZip, bool addOn);
+    // Puts another program where the add-on is looked for and run.
+    void installAddOn(const std::string& hostProgram);
 
     // The program.
     void start();

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "support/no_dac.h"
+#include "support/test_prefix.h"
+#include "ziptool/run.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::readHostFile;
+using testing_support::writeHostFile;
+using ziptool::ExitStatus;
+
+// An archive's entries: name to content, read through libzip.
+std::map<std::string, std::string> contents(const std::string& path) {
+    std::map<std::string, std::string> entries;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (archive == nullptr)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string data(st.size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (file != nullptr) {
+            zip_fread(file, data.data(), st.size);
+            zip_fclose(file);
+        }
+        entries[st.name] = data;
+    }
+    zip_close(archive);
+    return entries;
+}
+
+// An entry as it lies in the archive: its compressed bytes.
+std::string rawEntry(const std::string& path, const std::string& name) {
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    zip_stat_t st;
+    zip_stat(archive, name.c_str(), 0, &st);
+    std::string data(st.comp_size, '\0');
+    zip_file_t* file = zip_fopen(archive, name.c_str(), ZIP_FL_COMPRESSED);
+    zip_fread(file, data.data(), st.comp_size);
+    zip_fclose(file);
+    zip_close(archive);
+    return data;
+}
+
+int runCommand(const std::vector<std::string>& command) {
+    std::string line;
+    for (const std::string& part : command)
+        line += "'" + part + "' ";
+    const int status = std::system((line + ">/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ZipToolTest : public testing::Test {
+protected:
+    testing_support::TestPrefix t;
+    std::string docs = t.driveC() + "/Users/john/Documents";
+    std::string zips = t.driveC() + "/Zips";
+    std::string zip = zips + "/John-201108.zip";
+    std::string out;
+    std::string err;
+
+    ZipToolTest() {
+        ::setenv("CORVANE_PREFIX", t.prefix.root().c_str(), 1);
+        testing_support::makeHostFolder(zips);
+        writeHostFile(docs + "/letter.txt", std::string(20000, 'a'));
+        writeHostFile(docs + "/Taxes/2011.csv", "year,amount\n2011,42\n");
+        writeHostFile(docs + "/Photos/é-holiday.jpg", randomBytes(50000));
+        testing_support::makeHostFolder(docs + "/Empty");
+    }
+
+    static std::string randomBytes(size_t size) {
+        std::string data(size, '\0');
+        unsigned seed = 7;
+        for (char& c : data) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 16);
+        }
+        return data;
+    }
+
+    ExitStatus zipUp(std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                                                           R"(C:\Users\John\Documents\*.*)"}) {
+        std::ostringstream o;
+        std::ostringstream e;
+        const ExitStatus status = ziptool::run(arguments, o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+
+    // The real program, run through a wrapper such as strace or prlimit.
+    int zipUpWith(const std::vector<std::string>& wrapper) {
+        std::vector<std::string> command = wrapper;
+        command.insert(command.end(), {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                                       R"(C:\Users\John\Documents\*.*)"});
+        return runCommand(command);
+    }
+
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir(zips.c_str());
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != "John-201108.zip")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+};
+
+TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    const auto entries = contents(zip);
+    EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv", "letter.txt"}),
+              [&] {
+                  std::vector<std::string> names;
+                  for (const auto& [name, data] : entries)
+                      names.push_back(name);
+                  return names;
+              }());
+    EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
+    EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
+    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip})) << "Info-ZIP accepts it";
+    EXPECT_EQ(0, runCommand({"python3", "-c",
+                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                             "sys.exit(z.testzip() is not None or "
+                             "(z.getinfo(\"Photos/é-holiday.jpg\").flag_bits & 0x800) == 0 or "
+                             "z.getinfo(\"letter.txt\").compress_type != 8 or "
+                             "z.getinfo(\"Photos/é-holiday.jpg\").compress_type != 0)",
+                             zip}))
+        << "Python accepts it; UTF-8 names are flagged; text is deflated, random data stored";
+}
+
+TEST_F(ZipToolTest, UpdatingAddsAndReplacesAndKeepsTheRestByteForByte) {
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    const std::string photoBefore = rawEntry(zip, "Photos/é-holiday.jpg");
+    const std::string csvBefore = rawEntry(zip, "Taxes/2011.csv");
+    writeHostFile(docs + "/letter.txt", std::string(30000, 'b'));
+    writeHostFile(docs + "/new.txt", "new");
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    const auto entries = contents(zip);
+    EXPECT_EQ(std::string(30000, 'b'), entries.at("letter.txt"));
+    EXPECT_EQ("new", entries.at("new.txt"));
+    EXPECT_EQ(photoBefore, rawEntry(zip, "Photos/é-holiday.jpg"));
+    EXPECT_EQ(csvBefore, rawEntry(zip, "Taxes/2011.csv"));
+    // A file gone from the source keeps its entry.
+    ::unlink((docs + "/new.txt").c_str());
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    EXPECT_EQ("new", contents(zip).at("new.txt"));
+}
+
+TEST_F(ZipToolTest, ASecondUpdateOfAnUnchangedTreeLeavesTheArchiveAlone) {
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    struct stat before {};
+    ::stat(zip.c_str(), &before);
+    const std::string bytes = readHostFile(zip);
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    struct stat after {};
+    ::stat(zip.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "not rewritten";
+    EXPECT_EQ(bytes, readHostFile(zip));
+    EXPECT_NE(std::string::npos, out.find("up to date"));
+}
+
+TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
+    if (runCommand({"strace", "-V"}) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    const std::string before = readHostFile(zip);
+    writeHostFile(docs + "/letter.txt", std::string(40000, 'c'));
+    for (const char* when : {"1", "3", "6"}) {
+        SCOPED_TRACE(when);
+        zipUpWith({"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=write:signal=KILL:when=") + when});
+        EXPECT_EQ(before, readHostFile(zip));
+        EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+    }
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    EXPECT_EQ(std::string(40000, 'c'), contents(zip).at("letter.txt"));
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+TEST_F(ZipToolTest, AFullDiskLeavesTheOldArchiveAndNoTemporaryFile) {
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    const std::string before = readHostFile(zip);
+    writeHostFile(docs + "/big.bin", randomBytes(200000));
+    // A file-size limit fails the writes the way a full disk does.
+    EXPECT_EQ(static_cast<int>(ExitStatus::Failure), zipUpWith({"prlimit", "--fsize=100000"}));
+    EXPECT_EQ(before, readHostFile(zip));
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(ZipToolTest, AFileAtTheZipPathThatIsNoArchiveIsLeftAlone) {
+    writeHostFile(zip, "not a zip archive at all");
+    EXPECT_EQ(ExitStatus::Failure, zipUp());
+    EXPECT_EQ("not a zip archive at all", readHostFile(zip));
+    EXPECT_NE(std::string::npos, err.find("not a readable zip archive")) << err;
+}
+
+TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
+    writeHostFile(docs + "/secret.txt", "secret");
+    ::chmod((docs + "/secret.txt").c_str(), 0);
+    const std::string result = testing_support::runWithoutDacOverride([this] {
+        return std::to_string(static_cast<int>(zipUp())) + "|" + err;
+    });
+    EXPECT_EQ('1', result[0]) << result;
+    EXPECT_NE(std::string::npos, result.find("secret.txt")) << result;
+    const auto entries = contents(zip);
+    EXPECT_FALSE(entries.count("secret.txt"));
+    EXPECT_TRUE(entries.count("letter.txt"));
+}
+
+TEST_F(ZipToolTest, AZipPathThatIsALinkKeepsTheLink) {
+    const std::string real = t.folder.path() + "/elsewhere/real.zip";
+    testing_support::makeHostFolder(t.folder.path() + "/elsewhere");
+    ASSERT_EQ(0, ::symlink(real.c_str(), zip.c_str()));
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    struct stat link {};
+    ::lstat(zip.c_str(), &link);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(4u, contents(real).size());
+}
+
+TEST_F(ZipToolTest, AFolderEndingInABackslashIsTakenWhole) {
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\d.zip)", R"(C:\Users\John\Documents\)"}));
+    EXPECT_EQ(4u, contents(zips + "/d.zip").size());
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-r", "-u", R"(C:\Zips\flat.zip)", R"(C:\Users\John\Documents\*.csv)"}));
+    EXPECT_EQ((std::map<std::string, std::string>{{"2011.csv", "year,amount\n2011,42\n"}}), contents(zips + "/flat.zip"));
+}
+
+TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {
+    EXPECT_EQ(ExitStatus::UsageError, zipUp({"-x", "a.zip", "C:\\"}));
+    EXPECT_EQ(ExitStatus::UsageError, zipUp({"-u", "a.zip"}));
+    EXPECT_EQ(ExitStatus::Success, zipUp({"--help"}));
+    EXPECT_NE(std::string::npos, out.find("Exit codes"));
+}
+
+TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
+    const std::string big = docs + "/Images/disk.img";
+    testing_support::makeHostFolder(docs + "/Images");
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(0, ::ftruncate(fd, (4LL << 30) + 8));
+    ASSERT_EQ(5, ::pwrite(fd, "start", 5, 0));
+    ASSERT_EQ(3, ::pwrite(fd, "end", 3, (4LL << 30) + 5));
+    ::close(fd);
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(nullptr, archive);
+    zip_stat_t st;
+    ASSERT_EQ(0, zip_stat(archive, "Images/disk.img", 0, &st));
+    EXPECT_EQ((4ULL << 30) + 8, st.size);
+    zip_file_t* file = zip_fopen(archive, "Images/disk.img", 0);
+    char head[5];
+    ASSERT_EQ(5, zip_fread(file, head, 5));
+    EXPECT_EQ("start", std::string(head, 5));
+    zip_fclose(file);
+    zip_close(archive);
+    EXPECT_EQ(0, runCommand({"python3", "-c",
+                             "import sys,zipfile,zlib\n"
+                             "z=zipfile.ZipFile(sys.argv[1]); crc=0\n"
+                             "with z.open(\"Images/disk.img\") as f:\n"
+                             "  while True:\n"
+                             "    b=f.read(1<<24)\n"
+                             "    if not b: break\n"
+                             "    crc=zlib.crc32(b,crc); last=b\n"
+                             "sys.exit(last[-3:]!=b\"end\")",
+                             zip}))
+        << "the whole file reads back, its end included";
+}
+
+} // namespace
