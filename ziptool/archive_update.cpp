@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ziptool {
 
@@ -19,25 +22,54 @@ namespace {
 
 constexpr int compressionLevel = 6;
 
+// An archive read from a mapping of its file; the mapping outlives the archive.
+struct MappedArchive {
+    void* data = MAP_FAILED;
+    size_t size = 0;
+    Archive archive;
+
+    MappedArchive() = default;
+    MappedArchive(MappedArchive&& other) noexcept
+        : data(std::exchange(other.data, MAP_FAILED)), size(other.size), archive(std::move(other.archive)) {}
+    MappedArchive& operator=(MappedArchive&&) = delete;
+    ~MappedArchive() {
+        archive.reset();
+        if (data != MAP_FAILED)
+            ::munmap(data, size);
+    }
+};
+
 struct CompressorCloser {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The old archive, or none when the zip path holds no file yet.
-platform::Result<Archive> openOld(const std::string& path) {
+// The old archive, mapped into memory, so that copying its entries costs no
+// system calls; none when the zip path holds no file yet.
+platform::Result<MappedArchive> openOld(const std::string& path) {
+    MappedArchive old;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return old;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return Archive();
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ::fstat(fd, &info);
+    old.size = static_cast<size_t>(info.st_size);
+    old.data = old.size == 0 ? MAP_FAILED : ::mmap(nullptr, old.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        old.data == MAP_FAILED ? nullptr : zip_source_buffer_create(old.data, old.size, 0, &error);
+    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
-        const std::string text = zip_error_strerror(&reason);
-        zip_error_fini(&reason);
+        if (source != nullptr)
+            zip_source_free(source);
+        const std::string text = old.data == MAP_FAILED ? "it cannot be read" : zip_error_strerror(&error);
+        zip_error_fini(&error);
         return platform::Error{path + " is not a readable zip archive (" + text + "); it is left as it is"};
     }
-    return Archive(archive);
+    zip_error_fini(&error);
+    old.archive.reset(archive);
+    return old;
 }
 
 // The entry still shows the file as it is: same size, and the same time to the
@@ -147,10 +179,11 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::ve
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan, bool onlyChanged) {
-    platform::Result<Archive> opened = openOld(file.target());
+    platform::Result<MappedArchive> opened = openOld(file.target());
     if (!opened)
         return opened.error();
-    const Archive old = std::move(opened).value();
+    const MappedArchive mapped = std::move(opened).value();
+    const Archive& old = mapped.archive;
 
     UpdateOutcome outcome;
     std::set<std::string> excluded;
