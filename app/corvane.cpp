@@ -5,6 +5,10 @@
 #include "app/main_window.h"
 #include "app/reset.h"
 #include "app/start_up.h"
+#include "info/info_window.h"
+#include "pickers/browse_users_window.h"
+#include "pickers/folder_picker.h"
+#include "pickers/profile_browser.h"
 #include "naming/change_handlers.h"
 #include "naming/versioning.h"
 #include "settings/default_destination.h"
@@ -34,6 +38,21 @@ std::unique_ptr<toolkit::Form> makeMainWindow(toolkit::Application& ui, Program&
     w.btnDefaultDestination.onClick = [&w] { btnDefaultDestination_Click(w); };
     w.btnReset.onClick = [&w] { btnReset_Click(w); };
     w.btnQuit.onClick = [&w] { btnQuit_Click(w); };
+    w.btnBrowseSpecific.onClick = [&w] { btnBrowseSpecific_Click(w); };
+    w.btnBrowseDefault.onClick = [&w] { btnBrowseDefault_Click(w); };
+    w.btnBrowseForUsers.onClick = [&w] { btnBrowseForUsers_Click(w); };
+    w.btnHelp.onClick = [&program] { btnHelp_Click(program); };
+    w.btnEULA.onClick = [&program] { btnEULA_Click(program); };
+    w.btnWinZip.onClick = [&program] { btnWinZip_Click(program); };
+    return window;
+}
+
+std::unique_ptr<toolkit::Form> makeBrowseUsersWindow(toolkit::Application& ui, Program& program) {
+    auto window = std::make_unique<BrowseUsersWindow>(ui, program);
+    BrowseUsersWindow& b = *window;
+    b.onLoad = [&b] { BrowseUsers_Form_Load(b); };
+    b.cmdUsers.onClick = [&b] { cmdUsers_Click(b); };
+    b.lstUsers.onDblClick = [&b] { lstUsers_DblClick(b); };
     return window;
 }
 
@@ -43,6 +62,10 @@ void registerWindows(Program& program) {
     program.ui.registerForm(std::string(FormName::main), [&program](toolkit::Application& ui) {
         return makeMainWindow(ui, program);
     });
+    program.ui.registerForm(std::string(FormName::browseUsers), [&program](toolkit::Application& ui) {
+        return makeBrowseUsersWindow(ui, program);
+    });
+    registerInfoWindows(program);
 }
 
 void start(Program& program) {

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/prefix.h"
 #include "platform/process.h"
+#include "platform/shell.h"
 #include "platform/system_info.h"
 
 namespace platform {
@@ -28,6 +29,14 @@ public:
     const FileSystem& files() const { return m_files; }
     const Processes& processes() const { return m_processes; }
     const SystemInfo& info() const { return m_info; }
+
+    // The shell verb "open" on a web address: the desktop's opener (xdg-open), or
+    // what the facts put in its place.
+    Status ShellExecuteOpen(std::string_view address) const {
+        if (m_facts.openAddress)
+            return m_facts.openAddress(address) ? success() : Status(Error{"not opened"});
+        return platform::ShellExecuteOpen(address);
+    }
 
 private:
     Prefix m_prefix;

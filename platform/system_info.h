@@ -6,6 +6,7 @@
 #include "platform/prefix.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct Facts {
     bool userNameFails = false;
     bool windowsDirectoryFails = false;
     std::optional<std::string> thousandsSeparator;
+    // Stands in for the desktop's opener of web addresses.
+    std::function<bool(std::string_view address)> openAddress;
 };
 
 constexpr uint32_t NO_ERROR = 0;

@@ -20,12 +20,6 @@ protected:
         h.facts().userName = "guest";
         h.writeFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt", "D:\\Backup Zips\r\n");
         h.makeFolder("D:\\Backup Zips");
-        // Stand-ins for the secondary windows, which have no behaviour here.
-        for (const char* name : {"frmHelp", "frmEULA", "frmBrowseUsers"}) {
-            h.ui().registerForm(name, [name](toolkit::Application& ui) {
-                return std::make_unique<toolkit::Form>(ui, name, toolkit::FormAppearance{});
-            });
-        }
         h.start();
     }
     corvane::MainWindow& w() { return h.main(); }

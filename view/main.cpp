@@ -3,8 +3,11 @@
 // Corvane's window program.
 //
 //   corvane                 opens the main window
-//   corvane --picture FILE  starts, saves a picture of the main window to FILE
-//                           (answering any message box with its default) and ends
+//   corvane --picture FILE [--window NAME]
+//                           starts, saves a picture of the main window (or of
+//                           frmHelp, frmEULA or frmBrowseUsers, opened by their
+//                           buttons) to FILE, answering any message box with its
+//                           default, and ends
 #include "app/corvane.h"
 #include "platform/system.h"
 #include "view/app_icon.h"
@@ -18,23 +21,42 @@
 
 namespace {
 
-// Closes every modal box with its default answer and, once the main window is up,
+// The main window's button that opens each of the other windows.
+QString openingButton(const QString& window) {
+    if (window == "frmHelp")
+        return "btnHelp";
+    if (window == "frmEULA")
+        return "btnEULA";
+    if (window == "frmBrowseUsers")
+        return "btnBrowseForUsers";
+    return {};
+}
+
+// Closes every modal box with its default answer and, once the window is up,
 // saves its picture.
-void takePicture(view::Desktop& desktop, const QString& file) {
+void takePicture(view::Desktop& desktop, const QString& file, const QString& windowName) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [&desktop, file, timer] {
+    QObject::connect(timer, &QTimer::timeout, [&desktop, file, windowName, timer] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 box->done(box->standardButton(box->defaultButton()));
             return;
         }
-        view::FormView* window = desktop.bridge().windowOf("frmCorvane");
-        if (window == nullptr || !window->isVisible())
+        view::FormView* main = desktop.bridge().windowOf("frmCorvane");
+        if (main == nullptr || !main->isVisible())
             return;
+        view::FormView* window = desktop.bridge().windowOf(windowName.toStdString());
+        if (window == nullptr) {
+            const QString button = openingButton(windowName);
+            if (!button.isEmpty())
+                desktop.application().dispatch(
+                    {toolkit::Input::Kind::Click, "frmCorvane", button.toStdString()});
+            return;
+        }
         timer->stop();
         const bool saved = window->grab().save(file, "PNG");
-        std::printf(saved ? "picture of the main window: %s\n" : "cannot write %s\n",
-                    file.toLocal8Bit().constData());
+        std::printf(saved ? "picture of %s: %s\n" : "cannot write a picture of %s to %s\n",
+                    windowName.toLocal8Bit().constData(), file.toLocal8Bit().constData());
         QCoreApplication::exit(saved ? 0 : 1);
     });
     timer->start(100);
@@ -48,6 +70,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(view::appIcon());
     const QStringList arguments = QApplication::arguments();
     const qsizetype pictureAt = arguments.indexOf("--picture");
+    const qsizetype windowAt = arguments.indexOf("--window");
+    const QString pictured = windowAt > 0 && windowAt + 1 < arguments.size() ? arguments[windowAt + 1] : "frmCorvane";
 
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
@@ -60,7 +84,7 @@ int main(int argc, char** argv) {
     corvane::Program program(system, desktop.application());
     corvane::registerWindows(program);
     if (pictureAt > 0 && pictureAt + 1 < arguments.size())
-        takePicture(desktop, arguments[pictureAt + 1]);
+        takePicture(desktop, arguments[pictureAt + 1], pictured);
     QTimer::singleShot(0, [&program] { corvane::start(program); });
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "support/harness.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -111,6 +112,12 @@ const std::map<std::string, Command>& commands() {
              const bool winZip = s.line.has("winzip");
              const bool addOn = s.line.has("addon");
              s.harness.installTools(winZip, addOn);
+         }},
+        {"attributes", [](const Step& s) {
+             // DOS attributes the way Wine keeps them: "0x26" in user.DOSATTRIB.
+             const std::string& value = s.arg(1);
+             if (::setxattr(s.harness.hostPath(s.arg(0)).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+                 s.fail("cannot set the attributes of " + s.arg(0));
          }},
         {"addon-exits", [](const Step& s) {
              // A stand-in for the add-on that does nothing but end with this code.

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "info/info_texts.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Harness;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(HelpText, FollowsTheLayoutRules) {
+    const std::string help = corvane::HelpText();
+    EXPECT_EQ(0u, help.find("PREREQUISITES\r\n\r\nTo use this application, the following are required: \r\n\r\n1.  "));
+    // The evaluation note is set off by two empty lines on both sides.
+    EXPECT_TRUE(contains(help, "first starts.\r\n\r\n\r\nAnyone using WinZip beyond its 21-day evaluation period"));
+    EXPECT_TRUE(contains(help, "license.\r\n\r\n\r\nOVERVIEW\r\n\r\n"));
+    for (const char* heading : {"CAVEATS", "DIRECTIONS", "BUTTONS", "VERSIONING", "FILE NAME"})
+        EXPECT_TRUE(contains(help, std::string("\r\n\r\n\r\n") + heading + "\r\n\r\n")) << heading;
+    EXPECT_TRUE(contains(help, "\r\n\r\n2.  Best results are obtained by keeping the zipped files small.\r\n\r\n3.  "));
+    EXPECT_TRUE(contains(help, "Reset\r\nResets ALL to default values.\r\n\r\nBrowse: Specific Directory\r\n"));
+    EXPECT_NE("\n", help.substr(help.size() - 1)) << "no trailing line break";
+    EXPECT_TRUE(help.ends_with("only when Versioning is selected."));
+    // Every line break is CR LF.
+    for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        ASSERT_EQ('\r', help[at - 1]);
+}
+
+TEST(EulaText, OpensWithItsTitleAndClosesWithTheSeparator) {
+    const std::string eula = corvane::EulaText();
+    EXPECT_EQ(0u, eula.find("End User License Agreement (EULA)\r\n\r\n"));
+    const std::string separator(40, '_');
+    EXPECT_TRUE(contains(eula, "\r\n\r\n\r\n" + separator + "\r\n\r\nCopyright (c) 2026 Halvorn. All rights reserved."));
+    EXPECT_FALSE(contains(eula, separator + "_"));
+    EXPECT_TRUE(eula.ends_with("All rights reserved."));
+    for (const char* heading : {"SCOPE OF THIS LICENSE", "WARRANTY DISCLAIMERS and LIABILITY LIMITATIONS",
+                                "DISTRIBUTION", "CONFIDENTIAL PROPERTY", "COPYRIGHT and TRADEMARKS"})
+        EXPECT_TRUE(contains(eula, std::string("\r\n\r\n\r\n") + heading + "\r\n\r\n")) << heading;
+}
+
+class InfoWindowsTest : public testing::Test {
+protected:
+    Harness h;
+    InfoWindowsTest() {
+        h.installTools(true, true);
+        h.start();
+    }
+};
+
+TEST_F(InfoWindowsTest, EachClickShowsOneFreshWindow) {
+    h.click("btnHelp");
+    toolkit::Form* first = h.form("frmHelp");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("Halvorn HELP", first->appearance().caption);
+    auto& text = first->get<toolkit::TextBox>("txtHelp");
+    EXPECT_EQ(corvane::HelpText(), text.text());
+    EXPECT_TRUE(text.appearance().readOnly);
+    EXPECT_EQ("Help for Halvorn", text.appearance().tooltip);
+    text.setText("edited");
+    h.click("btnHelp");
+    EXPECT_EQ(1u, h.ui().loadedForms().size() - 1) << "one help window beside the main window";
+    EXPECT_EQ(corvane::HelpText(), h.form("frmHelp")->get<toolkit::TextBox>("txtHelp").text());
+}
+
+TEST_F(InfoWindowsTest, HelpAndLicenceOpenTogetherAndCloseAlone) {
+    h.type("TxtSrc", "C:\\");
+    h.click("btnHelp");
+    h.click("btnEULA");
+    EXPECT_TRUE(h.ui().isLoaded("frmHelp"));
+    EXPECT_TRUE(h.ui().isLoaded("frmEULA"));
+    EXPECT_EQ("Halvorn EULA", h.form("frmEULA")->appearance().caption);
+    h.click("btnClose", "frmHelp");
+    EXPECT_FALSE(h.ui().isLoaded("frmHelp"));
+    EXPECT_TRUE(h.ui().isLoaded("frmEULA"));
+    h.closeBox("frmEULA");
+    EXPECT_FALSE(h.ui().isLoaded("frmEULA"));
+    EXPECT_EQ("C:\\", h.main().TxtSrc.text());
+    EXPECT_EQ("btnEULA", h.main().focus()->name()) << "the last click, not the closing, moved it";
+}
+
+TEST_F(InfoWindowsTest, TheVendorLinkOpensTheAddressAndIgnoresAFailure) {
+    std::vector<std::string> opened;
+    h.facts().openAddress = [&opened](std::string_view address) {
+        opened.emplace_back(address);
+        return false;
+    };
+    h.click("btnWinZip");
+    EXPECT_EQ((std::vector<std::string>{h.main().btnWinZip.caption()}), opened);
+    EXPECT_TRUE(h.services().takeFailures().empty()) << "nothing is reported";
+}
+
+} // namespace
