@@ -5,6 +5,7 @@
 #include "platform/command_line.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <signal.h>
 #include <spawn.h>
@@ -24,8 +25,24 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
         CloseHandle();
         m_id = std::exchange(other.m_id, 0);
         m_exitCode = other.m_exitCode;
+        m_errors = std::exchange(other.m_errors, -1);
     }
     return *this;
+}
+
+std::string ProcessHandle::errorOutput() const {
+    std::string output;
+    if (m_errors < 0)
+        return output;
+    char buffer[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(m_errors, buffer, sizeof buffer, offset);
+        if (got <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
+    return output;
 }
 
 ProcessHandle::~ProcessHandle() { CloseHandle(); }
@@ -55,7 +72,15 @@ void ProcessHandle::CloseHandle() {
         int status = 0;
         ::waitpid(m_id, &status, WNOHANG);
     }
+    if (m_errors >= 0)
+        ::close(m_errors);
+    m_errors = -1;
     m_id = 0;
+}
+
+Processes::~Processes() {
+    for (const auto& [id, errors] : m_errorFiles)
+        ::close(errors);
 }
 
 Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle) const {
@@ -84,18 +109,40 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // The child's standard error goes to an unnamed file, read once it has ended.
+    const int errors = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, 2);
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(),
+    const int error = ::posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(),
                                     envp.data());
-    if (error != 0)
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        if (errors >= 0)
+            ::close(errors);
         return systemError("Cannot start " + arguments.front(), error);
+    }
+    if (errors >= 0)
+        m_errorFiles[child] = errors;
     return child;
 }
 
 ProcessHandle Processes::OpenProcess(ProcessId id) const {
-    if (id <= 0 || ::kill(id, 0) != 0)
-        return ProcessHandle();
-    return ProcessHandle(id);
+    ProcessHandle handle;
+    const auto errors = m_errorFiles.find(id);
+    const int errorFile = errors == m_errorFiles.end() ? -1 : errors->second;
+    if (errors != m_errorFiles.end())
+        m_errorFiles.erase(errors);
+    if (id <= 0 || ::kill(id, 0) != 0) {
+        if (errorFile >= 0)
+            ::close(errorFile);
+        return handle;
+    }
+    handle = ProcessHandle(id);
+    handle.m_errors = errorFile;
+    return handle;
 }
 
 } // namespace platform

@@ -6,7 +6,9 @@
 #include "platform/result.h"
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -36,11 +38,15 @@ public:
     // The exit code once the wait has seen the process end; a death by signal is
     // reported as 128 + the signal number, the way shells do.
     std::optional<int> exitCode() const { return m_exitCode; }
+    // What the process wrote to its standard error, once it has ended.
+    std::string errorOutput() const;
     void CloseHandle();
 
 private:
+    friend class Processes;
     ProcessId m_id = 0;
     std::optional<int> m_exitCode;
+    int m_errors = -1; // an unnamed file that holds the child's standard error
 };
 
 // Starting programs named by Windows command lines. The program's path resolves
@@ -49,6 +55,9 @@ private:
 class Processes {
 public:
     explicit Processes(const Prefix& prefix) : m_prefix(prefix) {}
+    ~Processes();
+    Processes(const Processes&) = delete;
+    Processes& operator=(const Processes&) = delete;
 
     Result<ProcessId> StartProgram(std::string_view commandLine, WindowStyle style) const;
     // Opens a child started here; invalid when it is not one.
@@ -56,6 +65,8 @@ public:
 
 private:
     const Prefix& m_prefix;
+    // The standard error files of children started and not yet opened.
+    mutable std::map<ProcessId, int> m_errorFiles;
 };
 
 } // namespace platform

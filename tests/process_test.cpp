@@ -22,10 +22,13 @@ protected:
         const std::string path = t.driveC() + "/" + relative;
         writeHostFile(path, "#!/bin/sh\nout=\"$CORVANE_PREFIX/../args.txt\"\n"
                             ": > \"$out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                            "printf 'prefix=%s\\n' \"$CORVANE_PREFIX\" >> \"$out\"\nexit \"$1\"\n");
+                            "printf 'prefix=%s\\n' \"$CORVANE_PREFIX\" >> \"$out\"\n"
+                            "echo \"failed with $1\" >&2\nexit \"$1\"\n");
         ::chmod(path.c_str(), 0755);
     }
     std::string recorded() const { return readHostFile(t.folder.path() + "/args.txt"); }
+
+    std::string errors;
 
     std::optional<int> runToEnd(const std::string& commandLine) {
         const platform::Result<platform::ProcessId> started =
@@ -36,6 +39,7 @@ protected:
         platform::ProcessHandle handle = processes.OpenProcess(*started);
         EXPECT_TRUE(handle.valid());
         handle.WaitForSingleObject();
+        errors = handle.errorOutput();
         return handle.exitCode();
     }
 };
@@ -45,6 +49,7 @@ TEST_F(ProcessTest, StartsAProgramByItsWindowsPathAndKeepsItsExitCode) {
     const std::optional<int> exitCode =
         runToEnd(R"("c:\program files\winzip\WZZIP.EXE" 3 "E:\Backup Zips\a.zip" "D:\Data\\")");
     EXPECT_EQ(3, exitCode);
+    EXPECT_EQ("failed with 3\n", errors) << "standard error is kept for the caller";
     EXPECT_EQ("3\nE:\\Backup Zips\\a.zip\nD:\\Data\\\nprefix=" + t.prefix.root() + "\n", recorded());
 }
 

@@ -218,7 +218,7 @@ TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
         return std::to_string(static_cast<int>(zipUp())) + "|" + err;
     });
     EXPECT_EQ('1', result[0]) << result;
-    EXPECT_NE(std::string::npos, result.find("secret.txt")) << result;
+    EXPECT_NE(std::string::npos, result.find("corvane-zip: warning: skipped C:\\Users\\john\\Documents\\secret.txt: Permission denied")) << result;
     const auto entries = contents(zip);
     EXPECT_FALSE(entries.count("secret.txt"));
     EXPECT_TRUE(entries.count("letter.txt"));

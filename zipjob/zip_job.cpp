@@ -12,6 +12,9 @@
 #include "zipjob/zip_tools.h"
 #include "ziptool/exit_status.h"
 
+#include <string>
+#include <vector>
+
 namespace corvane {
 
 namespace {
@@ -31,6 +34,35 @@ bool refuseQuotes(MainWindow& w, const std::string& zipFile, const std::string& 
     return false;
 }
 
+// The lines the tool wrote that start with `prefix`, without it.
+std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The files the tool left out, a few by name.
+void reportSkipped(MainWindow& w, const std::string& zipFile, const std::string& errors) {
+    const std::vector<std::string> skipped = linesStartingWith(errors, ziptool::skippedPrefix);
+    std::string list;
+    constexpr size_t shown = 10;
+    for (size_t i = 0; i < skipped.size() && i < shown; ++i)
+        list += (i > 0 ? "\r\n" : "") + skipped[i];
+    if (skipped.size() > shown)
+        list += "\r\nand " + std::to_string(skipped.size() - shown) + " more";
+    w.program.message({"The backup to " + zipFile + " completed with warnings.",
+                       "These files could not be read and were left out:", list});
+}
+
 // Runs the tool once and waits for it without time-out; tells the user when it
 // could not start or did not finish its work.
 void runTool(MainWindow& w, const std::string& commandLine, const std::string& zipFile) {
@@ -44,16 +76,19 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     platform::ProcessHandle process = processes.OpenProcess(*started);
     process.WaitForSingleObject([&w] { w.program.ui.keepPainted(); });
     const std::optional<int> exitCode = process.exitCode();
+    const std::string errors = process.errorOutput();
     process.CloseHandle();
     if (!exitCode || *exitCode == static_cast<int>(ziptool::ExitStatus::Success))
         return;
     if (*exitCode == static_cast<int>(ziptool::ExitStatus::CompletedWithWarnings)) {
-        w.program.message({"The backup to " + zipFile + " completed with warnings:",
-                           "some files could not be read and were skipped."});
+        reportSkipped(w, zipFile, errors);
         return;
     }
-    w.program.message({"The backup to " + zipFile + " did not complete:",
-                       "the zip tool ended with exit code " + std::to_string(*exitCode) + "."});
+    std::vector<std::string> reasons = linesStartingWith(errors, "corvane-zip: ");
+    std::string reason = "the zip tool ended with exit code " + std::to_string(*exitCode) + ".";
+    if (!reasons.empty())
+        reason = reasons.front();
+    w.program.message({"The backup to " + zipFile + " did not complete:", reason});
 }
 
 // The checks and the run both jobs share once their paths are composed.

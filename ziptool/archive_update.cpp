@@ -2,14 +2,14 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_update.h"
 
+#include "ziptool/compression_pipeline.h"
 #include "ziptool/file_source.h"
 #include "ziptool/zip_archive.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +21,8 @@ namespace ziptool {
 namespace {
 
 constexpr int compressionLevel = 6;
+// Input held by finished and running compressions at once.
+constexpr uint64_t pipelineBudget = 32u << 20;
 
 // An archive read from a mapping of its file; the mapping outlives the archive.
 struct MappedArchive {
@@ -39,9 +41,6 @@ struct MappedArchive {
     }
 };
 
-struct CompressorCloser {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 // The old archive, mapped into memory, so that copying its entries costs no
 // system calls; none when the zip path holds no file yet.
@@ -116,14 +115,14 @@ bool copyEntry(zip_t* to, zip_t* from, zip_uint64_t index) {
     return true;
 }
 
-bool addNew(zip_t* to, const SourceEntry& entry, libdeflate_compressor* compressor, ReadProblems& problems) {
+bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline, size_t slot,
+            ReadProblems& problems) {
     zip_int64_t added = -1;
     mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     if (entry.folder) {
         added = zip_dir_add(to, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-        const Packing packing = choosePacking(entry, compressor);
-        zip_source_t* source = makeFileSource(to, entry, packing, compressor, problems);
+        zip_source_t* source = makeFileSource(to, entry, packing, pipeline, slot, problems);
         if (source == nullptr)
             return false;
         added = zip_file_add(to, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -148,8 +147,8 @@ bool addNew(zip_t* to, const SourceEntry& entry, libdeflate_compressor* compress
 // One attempt at writing the new archive; files that change while being read
 // end it, and are named in problems.
 platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::vector<const SourceEntry*>& fresh,
-                              const std::set<std::string>& replaced, libdeflate_compressor* compressor,
-                              ReadProblems& problems, zip_int64_t& entries) {
+                              const std::set<std::string>& replaced, ReadProblems& problems,
+                              zip_int64_t& entries) {
     int error = 0;
     Archive archive(zip_open(file.temporary().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!archive)
@@ -163,9 +162,20 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::ve
             !copyEntry(archive.get(), old, static_cast<zip_uint64_t>(i)))
             return platform::Error{"Cannot copy the entry " + std::string(name) + ": " + archiveError(archive.get())};
     }
-    for (const SourceEntry* entry : fresh) {
-        if (!addNew(archive.get(), *entry, compressor, problems))
-            return platform::Error{"Cannot add " + entry->hostPath + ": " + archiveError(archive.get())};
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<Packing> packings = choosePackings(fresh, workers);
+    std::vector<SourceEntry> deflated;
+    std::vector<size_t> slots(fresh.size(), 0);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        if (!fresh[i]->folder && packings[i] == Packing::Deflate) {
+            slots[i] = deflated.size();
+            deflated.push_back(*fresh[i]);
+        }
+    }
+    CompressionPipeline pipeline(std::move(deflated), workers, pipelineBudget);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        if (!addNew(archive.get(), *fresh[i], packings[i], &pipeline, slots[i], problems))
+            return platform::Error{"Cannot add " + fresh[i]->hostPath + ": " + archiveError(archive.get())};
     }
     entries = zip_get_num_entries(archive.get(), 0);
     if (entries == 0)
@@ -187,8 +197,6 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
 
     UpdateOutcome outcome;
     std::set<std::string> excluded;
-    const std::unique_ptr<libdeflate_compressor, CompressorCloser> compressor(
-        libdeflate_alloc_compressor(compressionLevel));
     for (;;) {
         std::vector<const SourceEntry*> fresh;
         std::set<std::string> replaced;
@@ -208,15 +216,15 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         ReadProblems problems;
         zip_int64_t entries = 0;
         const platform::Status written =
-            writeArchive(file, old.get(), fresh, replaced, compressor.get(), problems, entries);
+            writeArchive(file, old.get(), fresh, replaced, problems, entries);
         if (!written) {
             file.discard();
             if (problems.files.empty())
                 return written.error();
             // A file changed under us: leave it out and write the archive again.
-            for (size_t i = 0; i < problems.files.size(); ++i) {
-                excluded.insert(problems.files[i]);
-                outcome.skipped.push_back(problems.reasons[i]);
+            for (const Skipped& problem : problems.files) {
+                excluded.insert(problem.hostPath);
+                outcome.skipped.push_back(problem);
             }
             continue;
         }

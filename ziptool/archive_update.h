@@ -14,7 +14,7 @@ namespace ziptool {
 
 struct UpdateOutcome {
     bool written = false;              // a new archive took the old one's place
-    std::vector<std::string> skipped;  // files left out, with the reason
+    std::vector<Skipped> skipped;      // files left out, with the reason
     std::vector<std::string> added;    // names stored anew
 };
 

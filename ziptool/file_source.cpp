@@ -2,9 +2,13 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/file_source.h"
 
+#include "ziptool/compression_pipeline.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +20,7 @@ namespace ziptool {
 
 namespace {
 
-constexpr size_t sampleSize = 128u << 10;
+constexpr size_t sampleSize = 16u << 10;
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {
@@ -61,9 +65,9 @@ ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
 // The libzip source of one file, as a callback object that libzip frees.
 class FileSource {
 public:
-    FileSource(const SourceEntry& entry, Packing packing, libdeflate_compressor* compressor,
+    FileSource(const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline, size_t slot,
                ReadProblems& problems)
-        : m_entry(entry), m_packing(packing), m_compressor(compressor), m_problems(problems) {
+        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot), m_problems(problems) {
         zip_error_init(&m_error);
     }
     ~FileSource() { zip_error_fini(&m_error); }
@@ -102,8 +106,7 @@ private:
     }
 
     zip_int64_t fail(const std::string& reason, int error = EIO) {
-        m_problems.files.push_back(m_entry.hostPath);
-        m_problems.reasons.push_back(m_entry.hostPath + ": " + reason);
+        m_problems.files.push_back({m_entry.hostPath, reason});
         zip_error_set(&m_error, ZIP_ER_READ, error);
         return -1;
     }
@@ -136,21 +139,12 @@ private:
     }
 
     zip_int64_t compressWhole() {
-        FileDescriptor fd(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.valid())
-            return fail(std::strerror(errno), errno);
-        std::vector<uint8_t> data(m_entry.size + 1);
-        const ssize_t got = readFully(fd.get(), data.data(), data.size());
-        if (got < 0)
-            return fail(std::strerror(errno), errno);
-        if (static_cast<uint64_t>(got) != m_entry.size || !unchanged(fd.get()))
-            return fail("changed while it was read");
-        m_crc = static_cast<uint32_t>(libdeflate_crc32(0, data.data(), m_entry.size));
-        m_compressed.resize(libdeflate_deflate_compress_bound(m_compressor, m_entry.size));
-        const size_t packed = libdeflate_deflate_compress(m_compressor, data.data(), m_entry.size,
-                                                          m_compressed.data(), m_compressed.size());
-        m_compressed.resize(packed);
-        m_compressedSize = packed;
+        Compressed result = m_pipeline->take(m_slot);
+        if (!result.ok)
+            return fail(result.reason, result.error);
+        m_compressed = std::move(result.data);
+        m_compressedSize = m_compressed.size();
+        m_crc = result.crc;
         m_prepared = true;
         return 0;
     }
@@ -195,7 +189,8 @@ private:
 
     SourceEntry m_entry;
     Packing m_packing;
-    libdeflate_compressor* m_compressor;
+    CompressionPipeline* m_pipeline;
+    size_t m_slot;
     ReadProblems& m_problems;
     zip_error_t m_error;
     FileDescriptor m_fd;
@@ -207,6 +202,8 @@ private:
 };
 
 } // namespace
+
+namespace {
 
 Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor) {
     if (entry.size == 0)
@@ -226,9 +223,31 @@ Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compresso
     return entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
 }
 
+} // namespace
+
+std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries, unsigned workers) {
+    std::vector<Packing> packings(entries.size(), Packing::Store);
+    const unsigned count = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < count; ++w) {
+        threads.emplace_back([&, w] {
+            // The sample only tells random data from the rest: the fastest level does.
+            const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+                libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+            for (size_t i = w; i < entries.size(); i += count) {
+                if (!entries[i]->folder)
+                    packings[i] = choosePacking(*entries[i], compressor.get());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return packings;
+}
+
 zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
-                             libdeflate_compressor* compressor, ReadProblems& problems) {
-    auto* source = new FileSource(entry, packing, compressor, problems);
+                             CompressionPipeline* pipeline, size_t slot, ReadProblems& problems) {
+    auto* source = new FileSource(entry, packing, pipeline, slot, problems);
     zip_source_t* made = zip_source_function(archive, &FileSource::callback, source);
     if (made == nullptr)
         delete source;

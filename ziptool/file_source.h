@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
-struct libdeflate_compressor;
 
 namespace ziptool {
 
 // Files that vanished, shrank, grew or changed while the archive was written;
 // the archive is then written again without them.
 struct ReadProblems {
-    std::vector<std::string> files; // host paths
-    std::vector<std::string> reasons;
+    std::vector<Skipped> files;
 };
 
 // How a new file's data goes into the archive, decided when it is added.
@@ -30,14 +28,17 @@ enum class Packing {
 
 // Files up to this size are compressed whole in memory; it bounds what one file
 // costs (the data and its compressed form).
-constexpr uint64_t wholeFileLimit = 32u << 20;
+constexpr uint64_t wholeFileLimit = 16u << 20;
 
-// Reads the start of a file and tells whether its data compresses.
-Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor);
+// Reads the start of each file and tells whether its data compresses, on
+// `workers` threads.
+std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries, unsigned workers);
 
-// A libzip source for one new file. Its data is read (and for Deflate
-// compressed) only when libzip writes the entry, so one file at a time is held.
+class CompressionPipeline;
+
+// A libzip source for one new file. Its data is read only when libzip writes the
+// entry. Deflate files come from the pipeline, as its entry `slot`.
 zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
-                             libdeflate_compressor* compressor, ReadProblems& problems);
+                             CompressionPipeline* pipeline, size_t slot, ReadProblems& problems);
 
 } // namespace ziptool

@@ -86,11 +86,12 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
         out << (scan.entries.empty() ? "nothing to archive in " + options.source
                                      : options.zipFile + " is up to date")
             << '\n';
-    std::vector<std::string> warnings = scan.warnings;
-    warnings.insert(warnings.end(), outcome->skipped.begin(), outcome->skipped.end());
-    for (const std::string& warning : warnings)
-        err << "corvane-zip: warning: skipped " << warning << '\n';
-    return warnings.empty() ? ExitStatus::Success : ExitStatus::CompletedWithWarnings;
+    std::vector<Skipped> skipped = scan.skipped;
+    skipped.insert(skipped.end(), outcome->skipped.begin(), outcome->skipped.end());
+    // Named the way the caller named the source: by Windows path.
+    for (const Skipped& file : skipped)
+        err << skippedPrefix << prefix->windowsPath(file.hostPath) << ": " << file.reason << '\n';
+    return skipped.empty() ? ExitStatus::Success : ExitStatus::CompletedWithWarnings;
 }
 
 } // namespace ziptool

@@ -87,7 +87,7 @@ public:
 
 private:
     void warn(const std::string& host, int error) {
-        m_scan.warnings.push_back(host + ": " + std::strerror(error));
+        m_scan.skipped.push_back({host, std::strerror(error)});
     }
 
     platform::Wildcard m_pattern;

@@ -17,9 +17,15 @@ struct SourceEntry {
     int64_t mtime = 0; // seconds since 1970
 };
 
+// A file or folder left out, and why.
+struct Skipped {
+    std::string hostPath;
+    std::string reason;
+};
+
 struct Scan {
     std::vector<SourceEntry> entries; // sorted by name
-    std::vector<std::string> warnings; // folders and files that could not be read
+    std::vector<Skipped> skipped;     // folders and files that could not be read
 };
 
 // Collects what `pattern` matches in hostFolder (and, with recurse, in every

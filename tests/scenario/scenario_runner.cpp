@@ -120,9 +120,13 @@ const std::map<std::string, Command>& commands() {
                  s.fail("cannot set the attributes of " + s.arg(0));
          }},
         {"addon-exits", [](const Step& s) {
-             // A stand-in for the add-on that does nothing but end with this code.
+             // A stand-in for the add-on that only writes its one line of errors
+             // (if given) and ends with this code.
              const std::string script = s.harness.root() + "/addon-exits-" + s.arg(0);
-             writeHostFile(script, "#!/bin/sh\nexit " + s.arg(0) + "\n");
+             std::string body = "#!/bin/sh\n";
+             if (s.line.size() > 1)
+                 body += "cat >&2 <<'END'\n" + s.arg(1) + "\nEND\n";
+             writeHostFile(script, body + "exit " + s.arg(0) + "\n");
              ::chmod(script.c_str(), 0755);
              s.harness.installAddOn(script);
          }},
