@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_update.h"
 
+#include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/file_source.h"
 #include "ziptool/zip_archive.h"
@@ -10,8 +11,6 @@
 #include <map>
 #include <set>
 #include <thread>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,51 +23,24 @@ constexpr int compressionLevel = 6;
 // Input held by finished and running compressions at once.
 constexpr uint64_t pipelineBudget = 32u << 20;
 
-// An archive read from a mapping of its file; the mapping outlives the archive.
-struct MappedArchive {
-    void* data = MAP_FAILED;
-    size_t size = 0;
-    Archive archive;
-
-    MappedArchive() = default;
-    MappedArchive(MappedArchive&& other) noexcept
-        : data(std::exchange(other.data, MAP_FAILED)), size(other.size), archive(std::move(other.archive)) {}
-    MappedArchive& operator=(MappedArchive&&) = delete;
-    ~MappedArchive() {
-        archive.reset();
-        if (data != MAP_FAILED)
-            ::munmap(data, size);
-    }
-};
-
-
-// The old archive, mapped into memory, so that copying its entries costs no
-// system calls; none when the zip path holds no file yet.
-platform::Result<MappedArchive> openOld(const std::string& path) {
-    MappedArchive old;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return old;
+// The old archive, or none when the zip path holds no file yet.
+platform::Result<Archive> openOld(const std::string& path) {
     struct stat info {};
-    ::fstat(fd, &info);
-    old.size = static_cast<size_t>(info.st_size);
-    old.data = old.size == 0 ? MAP_FAILED : ::mmap(nullptr, old.size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
+    if (::stat(path.c_str(), &info) != 0)
+        return Archive();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        old.data == MAP_FAILED ? nullptr : zip_source_buffer_create(old.data, old.size, 0, &error);
+    zip_source_t* source = archiveReader(path, &error);
     zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source);
-        const std::string text = old.data == MAP_FAILED ? "it cannot be read" : zip_error_strerror(&error);
+        const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
         return platform::Error{path + " is not a readable zip archive (" + text + "); it is left as it is"};
     }
     zip_error_fini(&error);
-    old.archive.reset(archive);
-    return old;
+    return Archive(archive);
 }
 
 // The entry still shows the file as it is: same size, and the same time to the
@@ -149,10 +121,18 @@ bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPip
 platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::vector<const SourceEntry*>& fresh,
                               const std::set<std::string>& replaced, ReadProblems& problems,
                               zip_int64_t& entries) {
-    int error = 0;
-    Archive archive(zip_open(file.temporary().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!archive)
-        return platform::Error{"Cannot create " + file.temporary()};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = archiveWriter(file, &error);
+    Archive archive(target == nullptr ? nullptr : zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!archive) {
+        if (target != nullptr)
+            zip_source_free(target);
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return platform::Error{"Cannot create " + file.temporary() + ": " + text};
+    }
+    zip_error_fini(&error);
 
     // Old entries first, in their order, then the new ones, in name order.
     const zip_int64_t oldCount = old == nullptr ? 0 : zip_get_num_entries(old, 0);
@@ -189,11 +169,10 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::ve
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan, bool onlyChanged) {
-    platform::Result<MappedArchive> opened = openOld(file.target());
+    platform::Result<Archive> opened = openOld(file.target());
     if (!opened)
         return opened.error();
-    const MappedArchive mapped = std::move(opened).value();
-    const Archive& old = mapped.archive;
+    const Archive old = std::move(opened).value();
 
     UpdateOutcome outcome;
     std::set<std::string> excluded;
@@ -230,10 +209,6 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         }
         if (entries == 0)
             return outcome;
-        if (platform::Status committed = file.commit(); !committed) {
-            file.discard();
-            return committed.error();
-        }
         outcome.written = true;
         for (const SourceEntry* entry : fresh)
             outcome.added.push_back(entry->name);

@@ -20,7 +20,7 @@ namespace ziptool {
 
 namespace {
 
-constexpr size_t sampleSize = 16u << 10;
+constexpr size_t sampleSize = 8u << 10;
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {
@@ -205,22 +205,32 @@ private:
 
 namespace {
 
+// Whether a piece of data shrinks by at least 3% at the fastest level.
+bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compressor* compressor) {
+    std::vector<uint8_t> packed(size - size * 3 / 100);
+    return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(), packed.size()) != 0;
+}
+
+// Samples the start, the middle and the end of a file: data is stored only when
+// none of them compresses, so that files mixing random blocks with text are
+// still compressed.
 Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor) {
     if (entry.size == 0)
         return Packing::Store;
     FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return Packing::Store;
+        return Packing::Store; // the read that counts will report it
+    const Packing compressed = entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
     std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
-    const ssize_t got = readFully(fd.get(), sample.data(), sample.size());
-    if (got <= 0)
-        return Packing::Store;
-    // Worth it only when the sample shrinks by at least 3%.
-    std::vector<uint8_t> packed(static_cast<size_t>(got) - static_cast<size_t>(got) * 3 / 100);
-    if (libdeflate_deflate_compress(compressor, sample.data(), static_cast<size_t>(got), packed.data(),
-                                    packed.size()) == 0)
-        return Packing::Store;
-    return entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
+    const uint64_t last = entry.size - sample.size();
+    for (const uint64_t offset : {uint64_t{0}, last / 2, last}) {
+        const ssize_t got = ::pread(fd.get(), sample.data(), sample.size(), static_cast<off_t>(offset));
+        if (got > 0 && compresses(sample, static_cast<size_t>(got), compressor))
+            return compressed;
+        if (offset == last)
+            break;
+    }
+    return Packing::Store;
 }
 
 } // namespace

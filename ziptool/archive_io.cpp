@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/archive_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ziptool {
+
+namespace {
+
+constexpr size_t batchSize = 1u << 20;
+
+// The parts every source answers the same way.
+class SourceBase {
+public:
+    SourceBase() { zip_error_init(&m_error); }
+    virtual ~SourceBase() { zip_error_fini(&m_error); }
+    SourceBase(const SourceBase&) = delete;
+    SourceBase& operator=(const SourceBase&) = delete;
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* source = static_cast<SourceBase*>(self);
+        if (command == ZIP_SOURCE_FREE) {
+            delete source;
+            return 0;
+        }
+        if (command == ZIP_SOURCE_ERROR)
+            return zip_error_to_data(&source->m_error, data, length);
+        return source->handle(data, length, command);
+    }
+
+protected:
+    virtual zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) = 0;
+
+    zip_int64_t fail(int code, int system = 0) {
+        zip_error_set(&m_error, code, system);
+        return -1;
+    }
+    zip_int64_t seekTo(void* data, zip_uint64_t length, zip_int64_t current, zip_int64_t size, zip_int64_t& to) {
+        zip_source_args_seek_t* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
+        if (args == nullptr)
+            return -1;
+        const zip_int64_t base = args->whence == SEEK_SET ? 0 : args->whence == SEEK_CUR ? current : size;
+        to = base + args->offset;
+        if (to < 0)
+            return fail(ZIP_ER_INVAL);
+        return 0;
+    }
+
+    zip_error_t m_error;
+};
+
+class Reader : public SourceBase {
+public:
+    Reader(int fd, zip_int64_t size, time_t mtime) : m_fd(fd), m_size(size), m_mtime(mtime) {}
+    ~Reader() override { ::close(m_fd); }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) override {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        case ZIP_SOURCE_OPEN:
+            m_position = 0;
+            return 0;
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+            if (st == nullptr)
+                return -1;
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(m_size);
+            st->mtime = m_mtime;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SEEK: {
+            zip_int64_t to = 0;
+            if (seekTo(data, length, m_position, m_size, to) < 0)
+                return -1;
+            m_position = to;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return m_position;
+        case ZIP_SOURCE_READ:
+            return read(static_cast<uint8_t*>(data), length);
+        default:
+            return fail(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    // Serves reads from a batch read ahead at the current position.
+    zip_int64_t read(uint8_t* out, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length && m_position < m_size) {
+            if (m_position < m_bufferStart || m_position >= m_bufferStart + static_cast<zip_int64_t>(m_buffer.size())) {
+                m_buffer.resize(batchSize);
+                const ssize_t got = ::pread(m_fd, m_buffer.data(), batchSize, m_position);
+                if (got < 0)
+                    return fail(ZIP_ER_READ, errno);
+                m_buffer.resize(static_cast<size_t>(got));
+                m_bufferStart = m_position;
+                if (got == 0)
+                    break;
+            }
+            const auto offset = static_cast<size_t>(m_position - m_bufferStart);
+            const size_t count = std::min<size_t>(length - done, m_buffer.size() - offset);
+            std::memcpy(out + done, m_buffer.data() + offset, count);
+            done += count;
+            m_position += static_cast<zip_int64_t>(count);
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    int m_fd;
+    zip_int64_t m_size;
+    time_t m_mtime;
+    zip_int64_t m_position = 0;
+    std::vector<uint8_t> m_buffer;
+    zip_int64_t m_bufferStart = 0;
+};
+
+class Writer : public SourceBase {
+public:
+    explicit Writer(const ArchiveFile& file) : m_file(file) {}
+    ~Writer() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_file.discard();
+        }
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) override {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:
+            // A new archive: nothing to read yet.
+            return fail(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            m_fd = ::open(m_file.temporary().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            m_written = 0;
+            m_buffer.clear();
+            return m_fd < 0 ? fail(ZIP_ER_TMPOPEN, errno) : 0;
+        case ZIP_SOURCE_WRITE:
+            return write(static_cast<const uint8_t*>(data), length);
+        case ZIP_SOURCE_TELL_WRITE:
+            return m_written + static_cast<zip_int64_t>(m_buffer.size());
+        case ZIP_SOURCE_SEEK_WRITE: {
+            if (flush() < 0)
+                return -1;
+            zip_int64_t to = 0;
+            if (seekTo(data, length, m_written, fileSize(), to) < 0)
+                return -1;
+            if (::lseek(m_fd, to, SEEK_SET) < 0)
+                return fail(ZIP_ER_SEEK, errno);
+            m_written = to;
+            return 0;
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return commit();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            m_file.discard();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            return 0; // nothing of ours stands at the target until a commit
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL:
+        default:
+            return fail(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    zip_int64_t fileSize() const {
+        struct stat info {};
+        return ::fstat(m_fd, &info) == 0 ? info.st_size : 0;
+    }
+
+    zip_int64_t write(const uint8_t* data, zip_uint64_t length) {
+        m_buffer.insert(m_buffer.end(), data, data + length);
+        if (m_buffer.size() >= batchSize && flush() < 0)
+            return -1;
+        return static_cast<zip_int64_t>(length);
+    }
+
+    zip_int64_t flush() {
+        size_t done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t wrote = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote < 0)
+                return fail(ZIP_ER_WRITE, errno);
+            done += static_cast<size_t>(wrote);
+        }
+        // Start writing the batch out now, so that the flush before the rename
+        // finds little left to wait for.
+        ::sync_file_range(m_fd, m_written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
+        m_written += static_cast<zip_int64_t>(done);
+        m_buffer.clear();
+        return 0;
+    }
+
+    zip_int64_t commit() {
+        if (flush() < 0)
+            return -1;
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0)
+            return fail(ZIP_ER_WRITE, errno);
+        if (const platform::Status committed = m_file.commit(); !committed) {
+            m_file.discard();
+            return fail(ZIP_ER_RENAME, EIO);
+        }
+        return 0;
+    }
+
+    const ArchiveFile& m_file;
+    int m_fd = -1;
+    zip_int64_t m_written = 0; // what reached the file, up to its position
+    std::vector<uint8_t> m_buffer;
+};
+
+template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
+    zip_source_t* made = zip_source_function_create(&SourceBase::callback, static_cast<SourceBase*>(source), error);
+    if (made == nullptr)
+        delete source;
+    return made;
+}
+
+} // namespace
+
+zip_source_t* archiveReader(const std::string& path, zip_error_t* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        zip_error_set(error, ZIP_ER_OPEN, errno);
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return make(new Reader(fd, info.st_size, info.st_mtime), error);
+}
+
+zip_source_t* archiveWriter(const ArchiveFile& file, zip_error_t* error) { return make(new Writer(file), error); }
+
+} // namespace ziptool
