@@ -6,11 +6,11 @@
 #include "app/reset.h"
 #include "app/start_up.h"
 #include "info/info_window.h"
+#include "naming/change_handlers.h"
+#include "naming/versioning.h"
 #include "pickers/browse_users_window.h"
 #include "pickers/folder_picker.h"
 #include "pickers/profile_browser.h"
-#include "naming/change_handlers.h"
-#include "naming/versioning.h"
 #include "settings/default_destination.h"
 #include "zipjob/zip_job.h"
 
@@ -62,9 +62,9 @@ void registerWindows(Program& program) {
     program.ui.registerForm(std::string(FormName::main), [&program](toolkit::Application& ui) {
         return makeMainWindow(ui, program);
     });
-    program.ui.registerForm(std::string(FormName::browseUsers), [&program](toolkit::Application& ui) {
-        return makeBrowseUsersWindow(ui, program);
-    });
+    program.ui.registerForm(
+        std::string(FormName::browseUsers),
+        [&program](toolkit::Application& ui) { return makeBrowseUsersWindow(ui, program); });
     registerInfoWindows(program);
 }
 

@@ -43,9 +43,10 @@ public:
     MainWindow* mainWindow() const;
 
     // A modal message box with the application title; lines are joined with CR LF.
-    toolkit::MessageBoxAnswer message(std::initializer_list<std::string_view> lines,
-                                      toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
-                                      toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
+    toolkit::MessageBoxAnswer
+    message(std::initializer_list<std::string_view> lines,
+            toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
+            toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
 };
 
 // The lines of a message joined with CR LF.

@@ -45,7 +45,8 @@ Tree makeTree(const std::string& root, double scale) {
     ::mkdir(root.c_str(), 0755);
     unsigned seed = 12345;
     for (int i = 1; i < folderCount; ++i) {
-        const std::string path = paths[static_cast<size_t>((i - 1) / 4)] + "/folder" + std::to_string(i);
+        const std::string path =
+            paths[static_cast<size_t>((i - 1) / 4)] + "/folder" + std::to_string(i);
         ::mkdir(path.c_str(), 0755);
         paths.push_back(path);
         ++tree.folders;
@@ -110,7 +111,9 @@ Panel timePanel(const platform::FileFind& find) {
     return {seconds(start), metrics, folders};
 }
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    return ::remove(path);
+}
 
 } // namespace
 

@@ -48,8 +48,9 @@ private:
     uint64_t m_state;
 };
 
-const char* const words[] = {"the", "backup", "of", "quarterly", "report", "invoice", "amount", "customer",
-                             "meeting", "notes", "project", "budget", "and", "with", "for", "Documents"};
+const char* const words[] = {"the",    "backup",   "of",      "quarterly", "report",  "invoice",
+                             "amount", "customer", "meeting", "notes",     "project", "budget",
+                             "and",    "with",     "for",     "Documents"};
 
 void text(Random& random, std::string& out, size_t size) {
     while (out.size() < size) {
@@ -74,9 +75,15 @@ std::string office(Random& random, size_t size) {
     while (out.size() < size) {
         const size_t part = std::min<size_t>(size - out.size(), 4096 + random.below(60000));
         switch (random.below(3)) {
-        case 0: text(random, out, out.size() + part); break;
-        case 1: records(random, out, part); break;
-        default: random.fill(out, part); break;
+        case 0:
+            text(random, out, out.size() + part);
+            break;
+        case 1:
+            records(random, out, part);
+            break;
+        default:
+            random.fill(out, part);
+            break;
         }
     }
     return out;
@@ -122,7 +129,8 @@ Tree makeTree(const std::string& root, double scale) {
             text(random, data, 500 + random.below(12000));
             add((i % 29 == 0 ? "résumé " : "note ") + std::to_string(i) + ".txt", data);
         } else if (kind < 90) {
-            add("sheet " + std::to_string(i) + ".xlsx", office(random, 20000 + random.below(140000)));
+            add("sheet " + std::to_string(i) + ".xlsx",
+                office(random, 20000 + random.below(140000)));
         } else {
             std::string data;
             random.fill(data, 100000 + random.below(300000));
@@ -171,16 +179,21 @@ uint64_t sizeOf(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    return ::remove(path);
+}
 
-void report(const char* what, const Run& ours, const Run& theirs, uint64_t ourSize, uint64_t theirSize,
-            double target) {
-    std::printf("%-22s corvane-zip %7.2f s (exit %d, peak %ld MiB)   zip %7.2f s (exit %d)   ratio %.2f (target at most %.1f)\n",
-                what, ours.seconds, ours.exitCode, ours.peakKiB / 1024, theirs.seconds, theirs.exitCode,
-                ours.seconds / theirs.seconds, target);
+void report(const char* what, const Run& ours, const Run& theirs, uint64_t ourSize,
+            uint64_t theirSize, double target) {
+    std::printf("%-22s corvane-zip %7.2f s (exit %d, peak %ld MiB)   zip %7.2f s (exit %d)   ratio "
+                "%.2f (target at most %.1f)\n",
+                what, ours.seconds, ours.exitCode, ours.peakKiB / 1024, theirs.seconds,
+                theirs.exitCode, ours.seconds / theirs.seconds, target);
     if (ourSize != 0)
-        std::printf("%-22s archive sizes: corvane-zip %llu, zip %llu (%.3f)\n", "", static_cast<unsigned long long>(ourSize),
-                    static_cast<unsigned long long>(theirSize), static_cast<double>(ourSize) / static_cast<double>(theirSize));
+        std::printf("%-22s archive sizes: corvane-zip %llu, zip %llu (%.3f)\n", "",
+                    static_cast<unsigned long long>(ourSize),
+                    static_cast<unsigned long long>(theirSize),
+                    static_cast<double>(ourSize) / static_cast<double>(theirSize));
 }
 
 } // namespace
@@ -209,12 +222,14 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("making the tree (scale %.2f)...\n", scale);
     Tree tree = makeTree(docs, scale);
-    std::printf("tree: %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
+    std::printf("tree: %zu files, %.0f MB\n", tree.files.size(),
+                static_cast<double>(tree.bytes) / 1e6);
     ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
 
     const std::string ours = prefix + "/drive_c/ours.zip";
     const std::string theirs = root + "/theirs.zip";
-    const std::vector<std::string> ourCommand{tool, "-u", "-p", "-r", "C:\\ours.zip", "C:\\Docs\\*.*"};
+    const std::vector<std::string> ourCommand{tool, "-u",           "-p",
+                                              "-r", "C:\\ours.zip", "C:\\Docs\\*.*"};
     run({"cat", tree.files.front()}); // nothing to warm but the page cache, which the tree filled
 
     const Run zipFresh = run({"zip", "-q", "-r", "-6", theirs, "."}, docs.c_str());

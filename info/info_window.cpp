@@ -64,11 +64,17 @@ InfoWindow::InfoWindow(Application& application, std::string_view name, std::str
     };
 }
 
-void btnHelp_Click(Program& program) { showFresh(program, FormName::help); }
+void btnHelp_Click(Program& program) {
+    showFresh(program, FormName::help);
+}
 
-void btnEULA_Click(Program& program) { showFresh(program, FormName::eula); }
+void btnEULA_Click(Program& program) {
+    showFresh(program, FormName::eula);
+}
 
-void btnWinZip_Click(Program& program) { (void)program.system.ShellExecuteOpen(vendorAddress()); }
+void btnWinZip_Click(Program& program) {
+    (void)program.system.ShellExecuteOpen(vendorAddress());
+}
 
 void registerInfoWindows(Program& program) {
     program.ui.registerForm(std::string(FormName::help), [](Application& ui) {

@@ -14,10 +14,10 @@ namespace corvane {
 
 namespace {
 
-using platform::FileAttribute::Directory;
 using platform::FindDetail;
 using platform::FindHandle;
 using platform::WIN32_FIND_DATA;
+using platform::FileAttribute::Directory;
 
 // The folders on the path being walked. Without a path limit on the host, two
 // links back up the tree would make the number of paths grow without end.
@@ -48,7 +48,8 @@ void countFiles(const platform::FileFind& find, const std::string& folder, Folde
             metrics.TotalSize += static_cast<double>(entry.nFileSizeHigh) * 4294967296.0 +
                                  static_cast<double>(entry.nFileSizeLow);
         } else if (metrics.Recurse) {
-            const std::string name = trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
+            const std::string name =
+                trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
             countFiles(find, folder + name + "\\", metrics, trim, ancestors);
         }
     } while (find.FindNextFile(search, entry));
@@ -91,7 +92,8 @@ void CountFilesDestination(const platform::FileFind& find, std::string_view fold
     countFilesFrom(find, folder, metrics, &TrimNullDestination);
 }
 
-void CountFilesUser(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics) {
+void CountFilesUser(const platform::FileFind& find, std::string_view folder,
+                    FolderMetrics& metrics) {
     countFilesFrom(find, folder, metrics, &TrimNullUser);
 }
 

@@ -16,7 +16,8 @@ namespace corvane {
 // folder already on the path being walked (a link back up the tree) is not entered.
 void CountFilesDestination(const platform::FileFind& find, std::string_view folder,
                            FolderMetrics& metrics);
-void CountFilesUser(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics);
+void CountFilesUser(const platform::FileFind& find, std::string_view folder,
+                    FolderMetrics& metrics);
 void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
                         FolderMetrics& metrics);
 

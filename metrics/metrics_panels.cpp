@@ -57,8 +57,9 @@ void GetMetricsDestination(MainWindow& w) {
 void GetMetricsUser(MainWindow& w) {
     // The field ends in "*.*"; without it there is no folder to measure.
     const std::string& files = w.txtSpecificUserFiles.text();
-    const std::string_view folder =
-        files.size() >= 3 ? std::string_view(files).substr(0, files.size() - 3) : std::string_view();
+    const std::string_view folder = files.size() >= 3
+                                        ? std::string_view(files).substr(0, files.size() - 3)
+                                        : std::string_view();
     measure(w,
             {w.chkRecurseUser, w.txtFileCountUser, w.txtFolderCountUser, w.txtFolderSizeUser,
              &QualifyPathUser, &CountFilesUser},

@@ -13,12 +13,24 @@ std::string QualifyPath(std::string_view path) {
     return qualified;
 }
 
-std::string QualifyPathDestination(std::string_view path) { return QualifyPath(path); }
-std::string QualifyPathUser(std::string_view path) { return QualifyPath(path); }
-std::string QualifyPathSpecific(std::string_view path) { return QualifyPath(path); }
+std::string QualifyPathDestination(std::string_view path) {
+    return QualifyPath(path);
+}
+std::string QualifyPathUser(std::string_view path) {
+    return QualifyPath(path);
+}
+std::string QualifyPathSpecific(std::string_view path) {
+    return QualifyPath(path);
+}
 
-std::string TrimNullDestination(std::string_view name) { return TrimNull(name); }
-std::string TrimNullUser(std::string_view name) { return TrimNull(name); }
-std::string TrimNullSpecific(std::string_view name) { return TrimNull(name); }
+std::string TrimNullDestination(std::string_view name) {
+    return TrimNull(name);
+}
+std::string TrimNullUser(std::string_view name) {
+    return TrimNull(name);
+}
+std::string TrimNullSpecific(std::string_view name) {
+    return TrimNull(name);
+}
 
 } // namespace corvane

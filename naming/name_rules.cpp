@@ -33,7 +33,8 @@ void writeExampleFileNameWithoutMonth(MainWindow& w, std::string_view prefix) {
 
 void writeUserFileName(MainWindow& w, std::string_view prefix) {
     const std::string& user = w.txtUsers.text();
-    w.txtSpecificUserFileName.setText(user.empty() ? std::string() : zipName(prefix, user, w, true));
+    w.txtSpecificUserFileName.setText(user.empty() ? std::string()
+                                                   : zipName(prefix, user, w, true));
 }
 
 void writeUserFileNameEvenWithoutUser(MainWindow& w, std::string_view prefix) {

@@ -18,13 +18,16 @@ class MainWindow;
 void writeExampleFileName(MainWindow& window, std::string_view prefix);
 // Rule 2. txtExampleFileName as rule 1 without the month.
 void writeExampleFileNameWithoutMonth(MainWindow& window, std::string_view prefix);
-// Rule 3. txtSpecificUserFileName: prefix + user + "-" + year + month + ".zip"; empty without a user.
+// Rule 3. txtSpecificUserFileName: prefix + user + "-" + year + month + ".zip"; empty without a
+// user.
 void writeUserFileName(MainWindow& window, std::string_view prefix);
 // Rule 4. txtSpecificUserFileName as rule 3, written also for an empty user.
 void writeUserFileNameEvenWithoutUser(MainWindow& window, std::string_view prefix);
-// Rule 5. txtSpecificUserFiles: drive + ":\Users\" + proper-cased user + "\Documents\*.*"; empty without a user.
+// Rule 5. txtSpecificUserFiles: drive + ":\Users\" + proper-cased user + "\Documents\*.*"; empty
+// without a user.
 void writeUserFiles(MainWindow& window, std::string_view drive);
-// Rule 6. txtSpecificDirectoryFiles: the source with its trailing "\" + "*.*"; empty without a source.
+// Rule 6. txtSpecificDirectoryFiles: the source with its trailing "\" + "*.*"; empty without a
+// source.
 void writeDirectoryFiles(MainWindow& window);
 
 } // namespace corvane

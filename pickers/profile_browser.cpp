@@ -19,8 +19,8 @@ using platform::FileAttribute::Directory;
 using platform::FileAttribute::Normal;
 
 bool isExcludedFolder(const std::string& properName) {
-    static const std::array<std::string_view, 6> excluded = {".", "..", "All Users", "Default User",
-                                                             "Localservice", "Networkservice"};
+    static const std::array<std::string_view, 6> excluded = {
+        ".", "..", "All Users", "Default User", "Localservice", "Networkservice"};
     for (const std::string_view name : excluded) {
         if (properName == name)
             return true;
@@ -39,7 +39,8 @@ void takeSelectedName(BrowseUsersWindow& browser) {
     Program& program = browser.program;
     for (int i = 0; i < static_cast<int>(browser.lstUsers.items().size()); ++i) {
         if (browser.lstUsers.selected(i))
-            program.variables.SelectedUserName = trimBlanks(browser.lstUsers.items()[static_cast<size_t>(i)]);
+            program.variables.SelectedUserName =
+                trimBlanks(browser.lstUsers.items()[static_cast<size_t>(i)]);
     }
     // The browser is discarded here; nothing below may touch it.
     program.ui.unload(FormName::browseUsers);
@@ -65,7 +66,9 @@ void BrowseUsers_Form_Load(BrowseUsersWindow& window) {
     ListUserProfiles(window, GetSystemDriveLetter(window.program.system) + ":\\Users\\");
 }
 
-std::string StripNull(std::string_view text) { return TrimNull(text); }
+std::string StripNull(std::string_view text) {
+    return TrimNull(text);
+}
 
 void ListUserProfiles(BrowseUsersWindow& window, std::string_view folder) {
     std::string base(folder);
@@ -75,20 +78,25 @@ void ListUserProfiles(BrowseUsersWindow& window, std::string_view folder) {
     const platform::FileFind& find = window.program.system.find();
     const platform::Locale& locale = window.program.system.info().locale();
     platform::WIN32_FIND_DATA entry;
-    platform::FindHandle search = find.FindFirstFile(base + "*.*", entry, platform::FindDetail::WithDosAttributes);
+    platform::FindHandle search =
+        find.FindFirstFile(base + "*.*", entry, platform::FindDetail::WithDosAttributes);
     if (!search.valid())
         return;
     do {
-        const std::string name =
-            ProperCase(StripNull(std::string_view(entry.cFileName.data(), entry.cFileName.size())), locale);
+        const std::string name = ProperCase(
+            StripNull(std::string_view(entry.cFileName.data(), entry.cFileName.size())), locale);
         const bool folderEntry = (entry.dwFileAttributes & Directory) != 0;
         if (folderEntry ? !isExcludedFolder(name) : (entry.dwFileAttributes & Normal) == 0)
             window.lstUsers.addItem(name);
     } while (find.FindNextFile(search, entry));
 }
 
-void cmdUsers_Click(BrowseUsersWindow& window) { takeSelectedName(window); }
+void cmdUsers_Click(BrowseUsersWindow& window) {
+    takeSelectedName(window);
+}
 
-void lstUsers_DblClick(BrowseUsersWindow& window) { takeSelectedName(window); }
+void lstUsers_DblClick(BrowseUsersWindow& window) {
+    takeSelectedName(window);
+}
 
 } // namespace corvane

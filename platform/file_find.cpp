@@ -15,7 +15,9 @@ namespace platform {
 
 namespace {
 
-DIR* asDir(void* dir) { return static_cast<DIR*>(dir); }
+DIR* asDir(void* dir) {
+    return static_cast<DIR*>(dir);
+}
 
 void setName(WIN32_FIND_DATA& data, std::string_view name) {
     data.cFileName.fill('\0');
@@ -53,7 +55,9 @@ bool splitSearchText(std::string_view text, std::string_view& folder, std::strin
 
 } // namespace
 
-FindHandle::FindHandle(FindHandle&& other) noexcept { *this = std::move(other); }
+FindHandle::FindHandle(FindHandle&& other) noexcept {
+    *this = std::move(other);
+}
 
 FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
     if (this != &other) {
@@ -69,7 +73,9 @@ FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
     return *this;
 }
 
-FindHandle::~FindHandle() { close(); }
+FindHandle::~FindHandle() {
+    close();
+}
 
 void FindHandle::close() {
     if (m_dir != nullptr)

@@ -45,8 +45,8 @@ struct WIN32_FIND_DATA {
 // How much a search finds out about each entry. Every level reports names and the
 // directory bit; a level costs at most the system calls it names.
 enum class FindDetail {
-    NamesAndTypes,   // no stat but for links and unknown types: sizes stay 0
-    Standard,        // one stat per file, for its size and the read-only bit
+    NamesAndTypes,     // no stat but for links and unknown types: sizes stay 0
+    Standard,          // one stat per file, for its size and the read-only bit
     WithDosAttributes, // Standard plus the user.DOSATTRIB extended attribute
 };
 

@@ -68,7 +68,9 @@ public:
     Result<TextWriter> CreateTextFile(std::string_view path) const;
 
     // The host file behind a Windows path, for tests and tools.
-    std::optional<std::string> hostPath(std::string_view path) const { return m_prefix.resolve(path); }
+    std::optional<std::string> hostPath(std::string_view path) const {
+        return m_prefix.resolve(path);
+    }
 
 private:
     const Prefix& m_prefix;

@@ -75,7 +75,8 @@ Result<Prefix> Prefix::openOrCreate(const std::string& root, const PrefixOwner& 
 Status Prefix::load() {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         struct stat info {};
-        m_mapped[static_cast<size_t>(letter - 'A')] = ::lstat(drivePath(letter).c_str(), &info) == 0;
+        m_mapped[static_cast<size_t>(letter - 'A')] =
+            ::lstat(drivePath(letter).c_str(), &info) == 0;
     }
     std::ifstream setting(m_root + systemDriveFile);
     std::string letter;

@@ -95,7 +95,7 @@ Status installZipTool(const std::string& root) {
         const std::string link = folder + "/" + name;
         struct stat info {};
         if (::stat(link.c_str(), &info) == 0)
-            continue; // a working tool, ours or not, stays
+            continue;           // a working tool, ours or not, stays
         ::unlink(link.c_str()); // a link to a tool that is gone
         if (Status linked = makeLink(tool, link); !linked)
             return linked;
@@ -103,7 +103,9 @@ Status installZipTool(const std::string& root) {
     return success();
 }
 
-PrefixOwner processOwner() { return PrefixOwner{processLoginName(), userDocumentsFolder()}; }
+PrefixOwner processOwner() {
+    return PrefixOwner{processLoginName(), userDocumentsFolder()};
+}
 
 Status createDefaultLayout(const std::string& root, const PrefixOwner& owner) {
     const std::string driveC = root + "/drive_c";

@@ -5,8 +5,8 @@
 #include "platform/command_line.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,7 +18,9 @@ extern char** environ;
 
 namespace platform {
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept { *this = std::move(other); }
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept {
+    *this = std::move(other);
+}
 
 ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
     if (this != &other) {
@@ -45,7 +47,9 @@ std::string ProcessHandle::errorOutput() const {
     return output;
 }
 
-ProcessHandle::~ProcessHandle() { CloseHandle(); }
+ProcessHandle::~ProcessHandle() {
+    CloseHandle();
+}
 
 void ProcessHandle::WaitForSingleObject(const std::function<void()>& whileWaiting) {
     if (!valid() || m_exitCode)
@@ -116,8 +120,8 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
     if (errors >= 0)
         posix_spawn_file_actions_adddup2(&actions, errors, 2);
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int error =
+        ::posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         if (errors >= 0)

@@ -35,7 +35,9 @@ private:
 struct Done {};
 using Status = Result<Done>;
 
-inline Status success() { return Done{}; }
+inline Status success() {
+    return Done{};
+}
 
 // "<what>: <strerror(code)>", the usual shape of a reason shown to the user.
 Error systemError(const std::string& what, int code);

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool isPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::optional<WindowsPath> parseWindowsPath(std::string_view text) {
     if (text.size() < 2 || text[1] != ':')

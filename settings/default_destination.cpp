@@ -16,7 +16,9 @@ std::string SettingsFile(std::string_view drive) {
     return SettingsFolder(drive) + "DefaultDestinationPath.txt";
 }
 
-std::string BuiltInDestination(std::string_view drive) { return std::string(drive) + ":\\Backup Zips"; }
+std::string BuiltInDestination(std::string_view drive) {
+    return std::string(drive) + ":\\Backup Zips";
+}
 
 bool CreateFolderPath(const platform::System& system, std::string_view path) {
     std::string folder(path);
@@ -48,8 +50,8 @@ void ReadTextFile(MainWindow& w) {
     platform::Result<platform::TextReader> opened = files.OpenTextFile(file);
     // A file that could not be created has been reported already.
     if (!opened && files.FileExists(file))
-        w.program.message({"The settings file " + file + " could not be read.",
-                           opened.error().text, "", "The built-in default destination is used."});
+        w.program.message({"The settings file " + file + " could not be read.", opened.error().text,
+                           "", "The built-in default destination is used."});
     if (opened) {
         platform::TextReader stream = std::move(opened).value();
         while (!stream.AtEndOfStream())
@@ -71,7 +73,8 @@ void btnDefaultDestination_Click(MainWindow& w) {
 
     const std::string file = SettingsFile(GetSystemDriveLetter(w.program.system));
     platform::Status saved = platform::Error{};
-    if (platform::Result<platform::TextWriter> created = w.program.system.files().CreateTextFile(file)) {
+    if (platform::Result<platform::TextWriter> created =
+            w.program.system.files().CreateTextFile(file)) {
         platform::TextWriter writer = std::move(created).value();
         writer.WriteLine(w.txtDefaultPath.text());
         saved = writer.Close();

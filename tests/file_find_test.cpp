@@ -94,7 +94,8 @@ TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
     EXPECT_EQ(Attribute::Archive | Attribute::Hidden, entries.at(".profile").dwFileAttributes);
     EXPECT_EQ(Attribute::Archive | Attribute::ReadOnly, entries.at("locked.txt").dwFileAttributes);
     EXPECT_EQ(Attribute::Directory, entries.at("folder").dwFileAttributes);
-    EXPECT_EQ(Attribute::Directory | Attribute::ReparsePoint, entries.at("linked").dwFileAttributes);
+    EXPECT_EQ(Attribute::Directory | Attribute::ReparsePoint,
+              entries.at("linked").dwFileAttributes);
     EXPECT_FALSE(entries.count("broken"));
 }
 

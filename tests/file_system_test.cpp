@@ -3,8 +3,8 @@
 #include "platform/file_system.h"
 #include "support/test_prefix.h"
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -44,7 +44,8 @@ TEST_F(FileSystemTest, WritesWholeLinesEndingInCrLfAndReplacesTheOldFile) {
     writeHostFile(c("s/settings.txt"), "old\r\nlines\r\n");
     platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
     writer.WriteLine("D:\\Backups  ");
-    EXPECT_EQ("old\r\nlines\r\n", readHostFile(c("s/settings.txt"))) << "nothing lands before Close";
+    EXPECT_EQ("old\r\nlines\r\n", readHostFile(c("s/settings.txt")))
+        << "nothing lands before Close";
     ASSERT_TRUE(writer.Close());
     EXPECT_EQ("D:\\Backups  \r\n", readHostFile(c("s/settings.txt")));
 }
@@ -65,7 +66,8 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAsItWas) {
     ASSERT_FALSE(closed);
     EXPECT_NE(std::string::npos, closed.error().text.find("C:\\S\\settings.txt"));
     EXPECT_EQ("kept\r\n", readHostFile(c("s/settings.txt")));
-    EXPECT_FALSE(files.FileExists("C:\\S\\settings.txt.corvane-new")) << "no temporary file is left";
+    EXPECT_FALSE(files.FileExists("C:\\S\\settings.txt.corvane-new"))
+        << "no temporary file is left";
 }
 
 TEST_F(FileSystemTest, BuildsPathsWithOneBackslash) {
@@ -75,12 +77,16 @@ TEST_F(FileSystemTest, BuildsPathsWithOneBackslash) {
         const char* joined;
     };
     const Row rows[] = {
-        {"D:", "\\", "D:\\"},          {"D:\\", "Backups", "D:\\Backups"},
-        {"D:\\Backups", "2011", "D:\\Backups\\2011"}, {"D:\\Backups", "", "D:\\Backups\\"},
-        {"", "x", "x"},                 {"D:\\A\\", "\\B", "D:\\A\\B"},
+        {"D:", "\\", "D:\\"},
+        {"D:\\", "Backups", "D:\\Backups"},
+        {"D:\\Backups", "2011", "D:\\Backups\\2011"},
+        {"D:\\Backups", "", "D:\\Backups\\"},
+        {"", "x", "x"},
+        {"D:\\A\\", "\\B", "D:\\A\\B"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.joined, FileSystem::BuildPath(row.path, row.name)) << row.path << " + " << row.name;
+        EXPECT_EQ(row.joined, FileSystem::BuildPath(row.path, row.name))
+            << row.path << " + " << row.name;
 }
 
 TEST_F(FileSystemTest, MakesEveryMissingFolderUpToTheLastBackslash) {

@@ -86,7 +86,8 @@ TEST_F(FolderWalkTest, MeasuresTreesAsTheWalksDefineThem) {
 
 TEST_F(FolderWalkTest, AddsTheFullSizeOfFilesAbove4GiB) {
     makeHostFolder(d + "/big");
-    for (const auto& [name, size] : {std::pair{"three.img", 3LL << 30}, std::pair{"five.img", 5LL << 30}}) {
+    for (const auto& [name, size] :
+         {std::pair{"three.img", 3LL << 30}, std::pair{"five.img", 5LL << 30}}) {
         const int fd = ::open((d + "/big/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_EQ(0, ::ftruncate(fd, size));
         ::close(fd);
@@ -97,7 +98,8 @@ TEST_F(FolderWalkTest, AddsTheFullSizeOfFilesAbove4GiB) {
 TEST_F(FolderWalkTest, CountsHiddenAndSystemFilesLikeAnyOther) {
     file("h/desktop.ini", 7);
     const char hiddenSystem[] = "0x26";
-    ::setxattr((d + "/h/desktop.ini").c_str(), "user.DOSATTRIB", hiddenSystem, std::strlen(hiddenSystem), 0);
+    ::setxattr((d + "/h/desktop.ini").c_str(), "user.DOSATTRIB", hiddenSystem,
+               std::strlen(hiddenSystem), 0);
     ::chmod((d + "/h/desktop.ini").c_str(), 0444);
     EXPECT_EQ((Figures{1, 7, 0}), measure("D:\\h"));
 }

@@ -9,18 +9,25 @@ namespace {
 
 using testing_support::Harness;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(HelpText, FollowsTheLayoutRules) {
     const std::string help = corvane::HelpText();
-    EXPECT_EQ(0u, help.find("PREREQUISITES\r\n\r\nTo use this application, the following are required: \r\n\r\n1.  "));
+    EXPECT_EQ(0u, help.find("PREREQUISITES\r\n\r\nTo use this application, the following are "
+                            "required: \r\n\r\n1.  "));
     // The evaluation note is set off by two empty lines on both sides.
-    EXPECT_TRUE(contains(help, "first starts.\r\n\r\n\r\nAnyone using WinZip beyond its 21-day evaluation period"));
+    EXPECT_TRUE(contains(
+        help, "first starts.\r\n\r\n\r\nAnyone using WinZip beyond its 21-day evaluation period"));
     EXPECT_TRUE(contains(help, "license.\r\n\r\n\r\nOVERVIEW\r\n\r\n"));
     for (const char* heading : {"CAVEATS", "DIRECTIONS", "BUTTONS", "VERSIONING", "FILE NAME"})
         EXPECT_TRUE(contains(help, std::string("\r\n\r\n\r\n") + heading + "\r\n\r\n")) << heading;
-    EXPECT_TRUE(contains(help, "\r\n\r\n2.  Best results are obtained by keeping the zipped files small.\r\n\r\n3.  "));
-    EXPECT_TRUE(contains(help, "Reset\r\nResets ALL to default values.\r\n\r\nBrowse: Specific Directory\r\n"));
+    EXPECT_TRUE(contains(
+        help,
+        "\r\n\r\n2.  Best results are obtained by keeping the zipped files small.\r\n\r\n3.  "));
+    EXPECT_TRUE(contains(
+        help, "Reset\r\nResets ALL to default values.\r\n\r\nBrowse: Specific Directory\r\n"));
     EXPECT_NE("\n", help.substr(help.size() - 1)) << "no trailing line break";
     EXPECT_TRUE(help.ends_with("only when Versioning is selected."));
     // Every line break is CR LF.
@@ -32,11 +39,13 @@ TEST(EulaText, OpensWithItsTitleAndClosesWithTheSeparator) {
     const std::string eula = corvane::EulaText();
     EXPECT_EQ(0u, eula.find("End User License Agreement (EULA)\r\n\r\n"));
     const std::string separator(40, '_');
-    EXPECT_TRUE(contains(eula, "\r\n\r\n\r\n" + separator + "\r\n\r\nCopyright (c) 2026 Halvorn. All rights reserved."));
+    EXPECT_TRUE(contains(eula, "\r\n\r\n\r\n" + separator +
+                                   "\r\n\r\nCopyright (c) 2026 Halvorn. All rights reserved."));
     EXPECT_FALSE(contains(eula, separator + "_"));
     EXPECT_TRUE(eula.ends_with("All rights reserved."));
-    for (const char* heading : {"SCOPE OF THIS LICENSE", "WARRANTY DISCLAIMERS and LIABILITY LIMITATIONS",
-                                "DISTRIBUTION", "CONFIDENTIAL PROPERTY", "COPYRIGHT and TRADEMARKS"})
+    for (const char* heading :
+         {"SCOPE OF THIS LICENSE", "WARRANTY DISCLAIMERS and LIABILITY LIMITATIONS", "DISTRIBUTION",
+          "CONFIDENTIAL PROPERTY", "COPYRIGHT and TRADEMARKS"})
         EXPECT_TRUE(contains(eula, std::string("\r\n\r\n\r\n") + heading + "\r\n\r\n")) << heading;
 }
 

@@ -18,7 +18,8 @@ protected:
         h.mapDrive('D');
         h.setToday(2024, 5, 20);
         h.facts().userName = "guest";
-        h.writeFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt", "D:\\Backup Zips\r\n");
+        h.writeFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt",
+                    "D:\\Backup Zips\r\n");
         h.makeFolder("D:\\Backup Zips");
         h.start();
     }

@@ -66,14 +66,16 @@ TEST_F(MetricsPanelsTest, AMissingFolderShowsZerosAndNoFolderLeavesTheBoxesEmpty
 TEST_F(MetricsPanelsTest, TheWaitCursorComesBackAfterEveryMeasurement) {
     h.services().clearPointerChanges();
     corvane::GetMetricsDestination(w());
-    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}), h.services().pointerChanges());
+    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}),
+              h.services().pointerChanges());
 
     // Too short to name a folder: the user panel empties its boxes and still
     // puts the pointer back.
     h.services().clearPointerChanges();
     w().txtSpecificUserFiles.setText("*.");
     corvane::GetMetricsUser(w());
-    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}), h.services().pointerChanges());
+    EXPECT_EQ((std::vector{MousePointer::Hourglass, MousePointer::Default}),
+              h.services().pointerChanges());
     EXPECT_EQ("", w().txtFileCountUser.text());
     EXPECT_EQ(MousePointer::Default, h.ui().mousePointer());
 }

@@ -25,12 +25,15 @@ TEST_F(PrefixTest, ResolvesWindowsPathsTheWayWindowsReadsThem) {
     };
     const Row rows[] = {
         {"exact spelling", "C:\\Users\\alice\\Documents", c() + "/Users/alice/Documents"},
-        {"letter case of proper-cased user names", "C:\\Users\\Alice\\Documents", c() + "/Users/alice/Documents"},
+        {"letter case of proper-cased user names", "C:\\Users\\Alice\\Documents",
+         c() + "/Users/alice/Documents"},
         {"every component ignoring case", "c:\\USERS\\BOB", c() + "/Users/Bob"},
         {"forward slashes", "C:/Users/alice/Documents", c() + "/Users/alice/Documents"},
-        {"doubled separators collapse", "C:\\Users\\\\alice//Documents\\", c() + "/Users/alice/Documents"},
+        {"doubled separators collapse", "C:\\Users\\\\alice//Documents\\",
+         c() + "/Users/alice/Documents"},
         {"dot and dot-dot", "C:\\Users\\.\\Bob\\..\\alice", c() + "/Users/alice"},
-        {"a missing tail stays as spelled", "C:\\Users\\ALICE\\New Folder", c() + "/Users/alice/New Folder"},
+        {"a missing tail stays as spelled", "C:\\Users\\ALICE\\New Folder",
+         c() + "/Users/alice/New Folder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -41,7 +44,8 @@ TEST_F(PrefixTest, ResolvesWindowsPathsTheWayWindowsReadsThem) {
 }
 
 TEST_F(PrefixTest, PathsWithoutAMappedDriveResolveToNothing) {
-    for (const char* path : {"Q:\\Backups", "\\Backups", "\\\\server\\share", "Backups", "", ":\\"}) {
+    for (const char* path :
+         {"Q:\\Backups", "\\Backups", "\\\\server\\share", "Backups", "", ":\\"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(t.prefix.resolve(path));
     }
@@ -64,7 +68,8 @@ TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
 TEST_F(PrefixTest, TheSystemDriveIsASettingOfThePrefix) {
     EXPECT_EQ('C', t.prefix.systemDrive());
     ASSERT_TRUE(t.prefix.setSystemDrive('d'));
-    const platform::Prefix reopened = platform::Prefix::openOrCreate(t.folder.path() + "/prefix", {}).value();
+    const platform::Prefix reopened =
+        platform::Prefix::openOrCreate(t.folder.path() + "/prefix", {}).value();
     EXPECT_EQ('D', reopened.systemDrive());
 }
 
@@ -74,11 +79,13 @@ TEST(DefaultLayout, LinksTheOwnersRealDocumentsAndMapsCAndZ) {
     const platform::Prefix prefix =
         platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
     testing_support::writeHostFile(documents + "/note.txt", "hi");
-    EXPECT_EQ("hi", testing_support::readHostFile(*prefix.resolve("C:\\Users\\Jdoe\\Documents\\note.txt")));
+    EXPECT_EQ("hi", testing_support::readHostFile(
+                        *prefix.resolve("C:\\Users\\Jdoe\\Documents\\note.txt")));
     EXPECT_TRUE(prefix.isMapped('C'));
     EXPECT_TRUE(prefix.isMapped('Z'));
     EXPECT_FALSE(prefix.isMapped('D'));
-    EXPECT_EQ("/etc", prefix.resolve("Z:\\etc").value().substr(prefix.resolve("Z:\\etc")->size() - 4));
+    EXPECT_EQ("/etc",
+              prefix.resolve("Z:\\etc").value().substr(prefix.resolve("Z:\\etc")->size() - 4));
     for (const char* folderName : {"C:\\Windows", "C:\\Users\\Public"})
         EXPECT_TRUE(prefix.resolve(folderName)) << folderName;
 }

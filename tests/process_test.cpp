@@ -20,10 +20,11 @@ protected:
     // prefix it was given, one per line, and exits with the code in its first one.
     void installRecorder(const std::string& relative) {
         const std::string path = t.driveC() + "/" + relative;
-        writeHostFile(path, "#!/bin/sh\nout=\"$CORVANE_PREFIX/../args.txt\"\n"
-                            ": > \"$out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                            "printf 'prefix=%s\\n' \"$CORVANE_PREFIX\" >> \"$out\"\n"
-                            "echo \"failed with $1\" >&2\nexit \"$1\"\n");
+        writeHostFile(path,
+                      "#!/bin/sh\nout=\"$CORVANE_PREFIX/../args.txt\"\n"
+                      ": > \"$out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                      "printf 'prefix=%s\\n' \"$CORVANE_PREFIX\" >> \"$out\"\n"
+                      "echo \"failed with $1\" >&2\nexit \"$1\"\n");
         ::chmod(path.c_str(), 0755);
     }
     std::string recorded() const { return readHostFile(t.folder.path() + "/args.txt"); }
@@ -50,7 +51,8 @@ TEST_F(ProcessTest, StartsAProgramByItsWindowsPathAndKeepsItsExitCode) {
         runToEnd(R"("c:\program files\winzip\WZZIP.EXE" 3 "E:\Backup Zips\a.zip" "D:\Data\\")");
     EXPECT_EQ(3, exitCode);
     EXPECT_EQ("failed with 3\n", errors) << "standard error is kept for the caller";
-    EXPECT_EQ("3\nE:\\Backup Zips\\a.zip\nD:\\Data\\\nprefix=" + t.prefix.root() + "\n", recorded());
+    EXPECT_EQ("3\nE:\\Backup Zips\\a.zip\nD:\\Data\\\nprefix=" + t.prefix.root() + "\n",
+              recorded());
 }
 
 TEST_F(ProcessTest, AProgramThatIsNotThereCannotBeStarted) {

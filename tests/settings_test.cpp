@@ -95,14 +95,16 @@ TEST(DefaultButton, OffersToCreateAMissingFolderLevelByLevel) {
         Started s("D:\\Old\r\n");
         s.h.makeFolder("D:\\New");
         s.h.type("txtDefaultPath", "D:\\New\\Sub\\Zips");
-        s.h.expectMessage({"The default folder, D:\\New\\Sub\\Zips , doesn't exist.", "Would you like it created?"},
+        s.h.expectMessage({"The default folder, D:\\New\\Sub\\Zips , doesn't exist.",
+                           "Would you like it created?"},
                           answer, MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
         s.h.click("btnDefaultDestination");
         EXPECT_TRUE(s.h.services().takeFailures().empty());
         const bool yes = answer == MessageBoxAnswer::Yes;
         EXPECT_EQ(yes, s.h.exists("D:\\New\\Sub\\Zips"));
         EXPECT_EQ(yes, s.h.exists("D:\\New\\Sub"));
-        EXPECT_EQ("D:\\New\\Sub\\Zips\r\n", s.h.readFile(settingsFile)) << "saved whatever the answer";
+        EXPECT_EQ("D:\\New\\Sub\\Zips\r\n", s.h.readFile(settingsFile))
+            << "saved whatever the answer";
     }
 }
 
@@ -119,8 +121,9 @@ TEST(DefaultButton, AFolderThatCannotBeCreatedIsReportedAndStopsTheJob) {
     Started s("D:\\Old\r\n");
     s.h.makeFile("D:\\file.txt");
     s.h.type("txtDefaultPath", "D:\\file.txt\\Sub");
-    s.h.expectMessage({"The default folder, D:\\file.txt\\Sub , doesn't exist.", "Would you like it created?"},
-                      MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
+    s.h.expectMessage(
+        {"The default folder, D:\\file.txt\\Sub , doesn't exist.", "Would you like it created?"},
+        MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
     s.h.expectMessage({"The folder D:\\file.txt\\Sub could not be created.",
                        "Cannot create the folder D:\\file.txt: File exists"});
     s.h.program().variables.DestinationReady = true;
@@ -134,9 +137,10 @@ TEST(DefaultButton, AFailedSaveKeepsThePreviousDefault) {
     Started s("D:\\Old\r\n");
     s.h.makeFolder("D:\\A destination longer than the file may grow");
     s.h.type("txtDefaultPath", "D:\\A destination longer than the file may grow");
-    s.h.expectMessage({"The default destination could not be saved to " + std::string(settingsFile) + ".",
-                       "Cannot write " + std::string(settingsFile) + ": File too large", "",
-                       "The previous default is kept."});
+    s.h.expectMessage(
+        {"The default destination could not be saved to " + std::string(settingsFile) + ".",
+         "Cannot write " + std::string(settingsFile) + ": File too large", "",
+         "The previous default is kept."});
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);

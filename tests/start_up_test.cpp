@@ -20,9 +20,27 @@ TEST(StartUp, FillsTheListsWithTheDateOfTheDay) {
         const char* userZip;
     };
     const Row rows[] = {
-        {"1 March 2025", 2025, 3, 1, 2, {"2023", "2024", "2025", "2026", "2027"}, "C:\\Backup Zips\\alice-202503.zip"},
-        {"January", 2026, 1, 15, 0, {"2024", "2025", "2026", "2027", "2028"}, "C:\\Backup Zips\\alice-202601.zip"},
-        {"December", 2024, 12, 31, 11, {"2022", "2023", "2024", "2025", "2026"}, "C:\\Backup Zips\\alice-202412.zip"},
+        {"1 March 2025",
+         2025,
+         3,
+         1,
+         2,
+         {"2023", "2024", "2025", "2026", "2027"},
+         "C:\\Backup Zips\\alice-202503.zip"},
+        {"January",
+         2026,
+         1,
+         15,
+         0,
+         {"2024", "2025", "2026", "2027", "2028"},
+         "C:\\Backup Zips\\alice-202601.zip"},
+        {"December",
+         2024,
+         12,
+         31,
+         11,
+         {"2022", "2023", "2024", "2025", "2026"},
+         "C:\\Backup Zips\\alice-202412.zip"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -161,8 +179,10 @@ TEST(SystemDrive, AFailedLookupLeavesPathsStartingWithAColon) {
     Harness h;
     h.installTools(true, true);
     h.facts().windowsDirectoryFails = true;
-    h.expectMessageText("The settings file :\\Program Files\\Corvane\\DefaultDestinationPath.txt could not be created.\r\n"
-                        "The path :\\Program Files\\Corvane\\DefaultDestinationPath.txt names no drive that exists\r\n"
+    h.expectMessageText("The settings file :\\Program Files\\Corvane\\DefaultDestinationPath.txt "
+                        "could not be created.\r\n"
+                        "The path :\\Program Files\\Corvane\\DefaultDestinationPath.txt names no "
+                        "drive that exists\r\n"
                         "\r\nThe built-in default destination is used.");
     h.start();
     EXPECT_TRUE(h.services().takeFailures().empty());

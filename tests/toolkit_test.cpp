@@ -41,7 +41,8 @@ protected:
                 log.push_back("tabs sent");
                 other.setText("x"); // no handler: logs nothing
             };
-            form->setTabOrder({"btnGo", "txtBox", "cmbList", "optNo", "optYes", "chkTick", "btnTab"});
+            form->setTabOrder(
+                {"btnGo", "txtBox", "cmbList", "optNo", "optYes", "chkTick", "btnTab"});
             form->setDefaultButton("btnGo");
             return form;
         });

@@ -8,16 +8,21 @@
 namespace {
 
 TEST(ZipCommandLine, IsBuiltCharacterForCharacter) {
-    EXPECT_EQ(R"("C:\Program Files\WinZip\wzzip.exe" -u -p -r "E:\Backup Zips\John-201108.zip" "C:\Users\John\Documents\*.*")",
-              corvane::ZipCommandLine("C", R"(E:\Backup Zips\John-201108.zip)", R"(C:\Users\John\Documents\*.*)"));
-    EXPECT_EQ(R"(":\Program Files\WinZip\wzzip.exe" -u -p -r "\-2011.zip" ":\Users\\Documents\*.*")",
-              corvane::ZipCommandLine("", R"(\-2011.zip)", R"(:\Users\\Documents\*.*)"));
+    EXPECT_EQ(
+        R"("C:\Program Files\WinZip\wzzip.exe" -u -p -r "E:\Backup Zips\John-201108.zip" "C:\Users\John\Documents\*.*")",
+        corvane::ZipCommandLine("C", R"(E:\Backup Zips\John-201108.zip)",
+                                R"(C:\Users\John\Documents\*.*)"));
+    EXPECT_EQ(
+        R"(":\Program Files\WinZip\wzzip.exe" -u -p -r "\-2011.zip" ":\Users\\Documents\*.*")",
+        corvane::ZipCommandLine("", R"(\-2011.zip)", R"(:\Users\\Documents\*.*)"));
 }
 
 TEST(ZipCommandLine, ATrailingBackslashReachesTheToolIntact) {
     const std::string line =
         corvane::ZipCommandLine("C", R"(E:\Backup Zips\Tax Papers-201108.zip)", R"(D:\Data\)");
-    EXPECT_EQ(R"("C:\Program Files\WinZip\wzzip.exe" -u -p -r "E:\Backup Zips\Tax Papers-201108.zip" "D:\Data\\")", line);
+    EXPECT_EQ(
+        R"("C:\Program Files\WinZip\wzzip.exe" -u -p -r "E:\Backup Zips\Tax Papers-201108.zip" "D:\Data\\")",
+        line);
     const std::vector<std::string> arguments = platform::splitCommandLine(line);
     ASSERT_EQ(6u, arguments.size());
     EXPECT_EQ(R"(E:\Backup Zips\Tax Papers-201108.zip)", arguments[4]);

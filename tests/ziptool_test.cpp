@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "support/no_dac.h"
 #include "support/test_prefix.h"
+#include "support/zip_contents.h"
 #include "ziptool/run.h"
 
 #include <zip.h>
@@ -22,25 +23,8 @@ using testing_support::readHostFile;
 using testing_support::writeHostFile;
 using ziptool::ExitStatus;
 
-// An archive's entries: name to content, read through libzip.
 std::map<std::string, std::string> contents(const std::string& path) {
-    std::map<std::string, std::string> entries;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    if (archive == nullptr)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (file != nullptr) {
-            zip_fread(file, data.data(), st.size);
-            zip_fclose(file);
-        }
-        entries[st.name] = data;
-    }
-    zip_close(archive);
-    return entries;
+    return testing_support::zipContents(path);
 }
 
 // An entry as it lies in the archive: its compressed bytes.
@@ -92,7 +76,8 @@ protected:
         return data;
     }
 
-    ExitStatus zipUp(std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+    ExitStatus zipUp(std::vector<std::string> arguments = {"-u", "-p", "-r",
+                                                           R"(C:\Zips\John-201108.zip)",
                                                            R"(C:\Users\John\Documents\*.*)"}) {
         std::ostringstream o;
         std::ostringstream e;
@@ -105,8 +90,9 @@ protected:
     // The real program, run through a wrapper such as strace or prlimit.
     int zipUpWith(const std::vector<std::string>& wrapper) {
         std::vector<std::string> command = wrapper;
-        command.insert(command.end(), {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                                       R"(C:\Users\John\Documents\*.*)"});
+        command.insert(command.end(),
+                       {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                        R"(C:\Users\John\Documents\*.*)"});
         return runCommand(command);
     }
 
@@ -126,7 +112,8 @@ protected:
 TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     const auto entries = contents(zip);
-    EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv", "letter.txt"}),
+    EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
+                                        "letter.txt"}),
               [&] {
                   std::vector<std::string> names;
                   for (const auto& [name, data] : entries)
@@ -185,7 +172,8 @@ TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
     writeHostFile(docs + "/letter.txt", std::string(40000, 'c'));
     for (const char* when : {"1", "3", "6"}) {
         SCOPED_TRACE(when);
-        zipUpWith({"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=write:signal=KILL:when=") + when});
+        zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
+                   std::string("inject=write:signal=KILL:when=") + when});
         EXPECT_EQ(before, readHostFile(zip));
         EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
     }
@@ -214,11 +202,13 @@ TEST_F(ZipToolTest, AFileAtTheZipPathThatIsNoArchiveIsLeftAlone) {
 TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
     writeHostFile(docs + "/secret.txt", "secret");
     ::chmod((docs + "/secret.txt").c_str(), 0);
-    const std::string result = testing_support::runWithoutDacOverride([this] {
-        return std::to_string(static_cast<int>(zipUp())) + "|" + err;
-    });
+    const std::string result = testing_support::runWithoutDacOverride(
+        [this] { return std::to_string(static_cast<int>(zipUp())) + "|" + err; });
     EXPECT_EQ('1', result[0]) << result;
-    EXPECT_NE(std::string::npos, result.find("corvane-zip: warning: skipped C:\\Users\\john\\Documents\\secret.txt: Permission denied")) << result;
+    EXPECT_NE(std::string::npos,
+              result.find("corvane-zip: warning: skipped C:\\Users\\john\\Documents\\secret.txt: "
+                          "Permission denied"))
+        << result;
     const auto entries = contents(zip);
     EXPECT_FALSE(entries.count("secret.txt"));
     EXPECT_TRUE(entries.count("letter.txt"));
@@ -236,10 +226,13 @@ TEST_F(ZipToolTest, AZipPathThatIsALinkKeepsTheLink) {
 }
 
 TEST_F(ZipToolTest, AFolderEndingInABackslashIsTakenWhole) {
-    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\d.zip)", R"(C:\Users\John\Documents\)"}));
+    ASSERT_EQ(ExitStatus::Success,
+              zipUp({"-upr", R"(C:\Zips\d.zip)", R"(C:\Users\John\Documents\)"}));
     EXPECT_EQ(4u, contents(zips + "/d.zip").size());
-    ASSERT_EQ(ExitStatus::Success, zipUp({"-r", "-u", R"(C:\Zips\flat.zip)", R"(C:\Users\John\Documents\*.csv)"}));
-    EXPECT_EQ((std::map<std::string, std::string>{{"2011.csv", "year,amount\n2011,42\n"}}), contents(zips + "/flat.zip"));
+    ASSERT_EQ(ExitStatus::Success,
+              zipUp({"-r", "-u", R"(C:\Zips\flat.zip)", R"(C:\Users\John\Documents\*.csv)"}));
+    EXPECT_EQ((std::map<std::string, std::string>{{"2011.csv", "year,amount\n2011,42\n"}}),
+              contents(zips + "/flat.zip"));
 }
 
 TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {

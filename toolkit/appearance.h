@@ -42,7 +42,7 @@ struct Appearance {
     Rect rect;
     std::string parent; // empty: the form itself
     std::string tooltip;
-    std::optional<Font> font; // empty: the form's font
+    std::optional<Font> font;         // empty: the form's font
     std::optional<Colour> background; // empty: the standard colour of the kind
     std::optional<Colour> foreground;
     Alignment alignment = Alignment::Left;

@@ -26,7 +26,7 @@ struct Input {
         Tab,
         ShiftTab,
         Enter,
-        CloseBox,     // the window's close box
+        CloseBox, // the window's close box
     };
     Kind kind = Kind::Start;
     std::string form{};

@@ -36,6 +36,8 @@ bool Control::canTakeFocus() const {
     return m_kind != ControlKind::Label && m_kind != ControlKind::Frame && shown();
 }
 
-void Control::changed(Property property) { m_form.controlChanged(*this, property); }
+void Control::changed(Property property) {
+    m_form.controlChanged(*this, property);
+}
 
 } // namespace toolkit

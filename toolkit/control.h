@@ -10,7 +10,16 @@ namespace toolkit {
 
 class Form;
 
-enum class ControlKind { TextBox, ComboBox, ListBox, CheckBox, OptionButton, CommandButton, Label, Frame };
+enum class ControlKind {
+    TextBox,
+    ComboBox,
+    ListBox,
+    CheckBox,
+    OptionButton,
+    CommandButton,
+    Label,
+    Frame
+};
 
 // The properties whose changes observers are told of.
 enum class Property { Text, Caption, Items, ListIndex, Value, Visible };

@@ -25,7 +25,9 @@ void Form::move(double left, double top) {
     m_application.notify([this](Observer& o) { o.formMoved(*this); });
 }
 
-int Form::outerWidth() const { return m_appearance.clientWidth + 2 * windowBorderTwips; }
+int Form::outerWidth() const {
+    return m_appearance.clientWidth + 2 * windowBorderTwips;
+}
 
 int Form::outerHeight() const {
     return m_appearance.clientHeight + 2 * windowBorderTwips + windowCaptionTwips;

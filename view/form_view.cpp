@@ -76,7 +76,8 @@ FormView::FormView(toolkit::Form& form, toolkit::Application& application, Look 
     const toolkit::FormAppearance& appearance = form.appearance();
     setObjectName(QString::fromStdString(m_name));
     setWindowTitle(QString::fromStdString(appearance.caption));
-    const QSize client(m_look.pixels(appearance.clientWidth), m_look.pixels(appearance.clientHeight));
+    const QSize client(m_look.pixels(appearance.clientWidth),
+                       m_look.pixels(appearance.clientHeight));
     if (appearance.border == toolkit::BorderStyle::FixedSingle)
         setFixedSize(client);
     else
@@ -178,8 +179,9 @@ QWidget* FormView::makeWidget(Control& control, QWidget* parent) {
     }
     case ControlKind::Label: {
         auto* label = new QLabel(parent);
-        label->setAlignment(look.alignment == toolkit::Alignment::Center ? Qt::AlignCenter
-                                                                        : Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(look.alignment == toolkit::Alignment::Center
+                                ? Qt::AlignCenter
+                                : Qt::AlignLeft | Qt::AlignTop);
         paint(label, look, QPalette::Window, QPalette::WindowText);
         return label;
     }
@@ -197,26 +199,31 @@ void FormView::connectInput(Control& control, QWidget* widget) {
     using Kind = toolkit::Input::Kind;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // textEdited comes from the user only: a keystroke or a paste.
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, name](const QString& text) { input(Kind::TypeText, name, text.toStdString()); });
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            input(Kind::TypeText, name, text.toStdString());
+        });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                [this, name](const QString& text) { input(Kind::TypeListText, name, text.toStdString()); });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            input(Kind::TypeListText, name, text.toStdString());
+        });
         connect(combo, &QComboBox::activated, this,
                 [this, name](int index) { input(Kind::PickItem, name, {}, index); });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         connect(list, &QListWidget::itemClicked, this, [this, name, list](QListWidgetItem* item) {
             input(Kind::PickItem, name, {}, list->row(item));
         });
-        connect(list, &QListWidget::itemDoubleClicked, this, [this, name, list](QListWidgetItem* item) {
-            input(Kind::DoubleClick, name, {}, list->row(item));
-        });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, name, list](QListWidgetItem* item) {
+                    input(Kind::DoubleClick, name, {}, list->row(item));
+                });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        connect(button, &QAbstractButton::clicked, this, [this, name] { input(Kind::Click, name); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, name] { input(Kind::Click, name); });
     }
 }
 
-void FormView::input(toolkit::Input::Kind kind, const std::string& control, std::string text, int index) {
+void FormView::input(toolkit::Input::Kind kind, const std::string& control, std::string text,
+                     int index) {
     if (m_syncing || m_form == nullptr)
         return;
     QPointer<FormView> self(this);
@@ -239,7 +246,8 @@ void FormView::syncControl(const Control& control) {
         const QString text = QString::fromStdString(box->text());
         if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->text() != text)
             edit->setText(text);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && plain->toPlainText() != text)
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+                 plain && plain->toPlainText() != text)
             plain->setPlainText(QString(text).replace("\r\n", "\n"));
     } else if (auto* combo = dynamic_cast<const toolkit::ComboBox*>(&control)) {
         auto* qt = qobject_cast<QComboBox*>(widget);
@@ -276,7 +284,8 @@ void FormView::syncControl(const Control& control) {
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         // A tall narrow button shows its caption one letter a line.
         const toolkit::Rect& rect = control.appearance().rect;
-        button->setText(rect.height > 2 * rect.width ? caption.split(QString()).join('\n').trimmed() : caption);
+        button->setText(rect.height > 2 * rect.width ? caption.split(QString()).join('\n').trimmed()
+                                                     : caption);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(caption);
     } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
@@ -304,9 +313,11 @@ void FormView::syncFocus() {
 }
 
 void FormView::syncPosition() {
-    if (m_form == nullptr || m_form->appearance().startPosition != toolkit::StartPosition::CenterScreen)
+    if (m_form == nullptr ||
+        m_form->appearance().startPosition != toolkit::StartPosition::CenterScreen)
         return;
-    move(m_look.pixels(static_cast<int>(m_form->left())), m_look.pixels(static_cast<int>(m_form->top())));
+    move(m_look.pixels(static_cast<int>(m_form->left())),
+         m_look.pixels(static_cast<int>(m_form->top())));
 }
 
 QWidget* FormView::widget(const std::string& controlName) const {
@@ -344,7 +355,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             input(back ? toolkit::Input::Kind::ShiftTab : toolkit::Input::Kind::Tab, {});
             return true;
         }
@@ -352,8 +364,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && !m_syncing) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         const std::string* control = widget == nullptr ? nullptr : controlOf(widget);
-        const bool alreadyThere = m_form != nullptr && m_form->focus() != nullptr && control != nullptr &&
-                                  m_form->focus()->name() == *control;
+        const bool alreadyThere = m_form != nullptr && m_form->focus() != nullptr &&
+                                  control != nullptr && m_form->focus()->name() == *control;
         if (control != nullptr && !alreadyThere) {
             const std::string name = *control;
             input(toolkit::Input::Kind::Focus, name);

@@ -39,7 +39,8 @@ private:
     void build();
     QWidget* makeWidget(toolkit::Control& control, QWidget* parent);
     void connectInput(toolkit::Control& control, QWidget* widget);
-    void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {}, int index = -1);
+    void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
+               int index = -1);
 
     toolkit::Form* m_form;
     toolkit::Application& m_application;

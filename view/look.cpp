@@ -6,13 +6,17 @@
 
 namespace view {
 
-int Look::pixels(int twips) const { return static_cast<int>(std::lround(twips * m_dpi / 1440.0)); }
+int Look::pixels(int twips) const {
+    return static_cast<int>(std::lround(twips * m_dpi / 1440.0));
+}
 
 QRect Look::pixels(const toolkit::Rect& rect) const {
     return QRect(pixels(rect.left), pixels(rect.top), pixels(rect.width), pixels(rect.height));
 }
 
-int Look::twips(int pixels) const { return static_cast<int>(std::lround(pixels * 1440.0 / m_dpi)); }
+int Look::twips(int pixels) const {
+    return static_cast<int>(std::lround(pixels * 1440.0 / m_dpi));
+}
 
 QColor Look::colour(toolkit::Colour colour) {
     switch (colour) {
@@ -34,8 +38,8 @@ QColor Look::colour(toolkit::Colour colour) {
 QFont Look::font(const toolkit::Font& font) {
     QFont qt;
     // The named face when the system has it, else faces of the same width first.
-    qt.setFamilies({QString::fromStdString(font.face), "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                    "DejaVu Sans Condensed", "DejaVu Sans"});
+    qt.setFamilies({QString::fromStdString(font.face), "Microsoft Sans Serif", "Liberation Sans",
+                    "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"});
     qt.setStyleHint(QFont::SansSerif);
     qt.setPointSizeF(font.points);
     qt.setBold(font.bold);

@@ -71,12 +71,14 @@ int main(int argc, char** argv) {
     const QStringList arguments = QApplication::arguments();
     const qsizetype pictureAt = arguments.indexOf("--picture");
     const qsizetype windowAt = arguments.indexOf("--window");
-    const QString pictured = windowAt > 0 && windowAt + 1 < arguments.size() ? arguments[windowAt + 1] : "frmCorvane";
+    const QString pictured =
+        windowAt > 0 && windowAt + 1 < arguments.size() ? arguments[windowAt + 1] : "frmCorvane";
 
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
-        QMessageBox::critical(nullptr, "Corvane Desktop",
-                              QString::fromStdString("Corvane cannot make its prefix:\n" + prefix.error().text));
+        QMessageBox::critical(
+            nullptr, "Corvane Desktop",
+            QString::fromStdString("Corvane cannot make its prefix:\n" + prefix.error().text));
         return 1;
     }
     platform::System system(std::move(prefix).value());

@@ -23,8 +23,9 @@ toolkit::MessageBoxAnswer QtServices::showMessageBox(const toolkit::MessageBoxRe
     const bool yesNo = request.buttons == toolkit::MessageBoxButtons::YesNo;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(request.defaultAnswer == toolkit::MessageBoxAnswer::No ? QMessageBox::No
-                                                                                  : QMessageBox::Yes);
+        box.setDefaultButton(request.defaultAnswer == toolkit::MessageBoxAnswer::No
+                                 ? QMessageBox::No
+                                 : QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
@@ -38,7 +39,8 @@ toolkit::MessageBoxAnswer QtServices::showMessageBox(const toolkit::MessageBoxRe
         QApplication::restoreOverrideCursor();
     if (!yesNo)
         return toolkit::MessageBoxAnswer::Ok;
-    return answer == QMessageBox::Yes ? toolkit::MessageBoxAnswer::Yes : toolkit::MessageBoxAnswer::No;
+    return answer == QMessageBox::Yes ? toolkit::MessageBoxAnswer::Yes
+                                      : toolkit::MessageBoxAnswer::No;
 }
 
 void QtServices::mousePointerChanged(toolkit::MousePointer pointer) {
@@ -53,8 +55,8 @@ void QtServices::mousePointerChanged(toolkit::MousePointer pointer) {
 std::optional<std::string> QtServices::browseForFolder(const toolkit::Form& owner) {
     QWidget* parent = m_bridge != nullptr ? m_bridge->windowOf(owner.name()) : nullptr;
     // From the top of the tree, nothing preselected, folders of the file system only.
-    const QString chosen = QFileDialog::getExistingDirectory(
-        parent, QString(), QStringLiteral("/"), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), QStringLiteral("/"),
+                                                             QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.toStdString();

@@ -67,6 +67,8 @@ void ViewBridge::focusChanged(toolkit::Form& form) {
         window->syncFocus();
 }
 
-void ViewBridge::programEnded() { QCoreApplication::quit(); }
+void ViewBridge::programEnded() {
+    QCoreApplication::quit();
+}
 
 } // namespace view

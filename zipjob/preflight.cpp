@@ -19,7 +19,8 @@ std::vector<std::string> splitAtBackslashes(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find('\\', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             return parts;
         start = end + 1;
@@ -29,7 +30,8 @@ std::vector<std::string> splitAtBackslashes(const std::string& text) {
 } // namespace
 
 void CheckDestinationDrive(MainWindow& w, std::string_view driveRoot) {
-    const std::string message = "The default Drive, " + std::string(driveRoot) + " , doesn't exist.";
+    const std::string message =
+        "The default Drive, " + std::string(driveRoot) + " , doesn't exist.";
     if (w.program.system.files().FolderExists(driveRoot))
         return;
     w.program.message({message, "", "Please select appropriate drive before trying again."});
@@ -41,10 +43,9 @@ void MakeSureDirectoryTreeExists(MainWindow& w) {
     const platform::FileSystem& files = w.program.system.files();
     if (files.FolderExists(folder))
         return;
-    const MessageBoxAnswer answer =
-        w.program.message({"The default folder, " + folder + " , doesn't exist.",
-                           "Would you like it created?"},
-                          MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
+    const MessageBoxAnswer answer = w.program.message(
+        {"The default folder, " + folder + " , doesn't exist.", "Would you like it created?"},
+        MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
     if (answer != MessageBoxAnswer::Yes) {
         w.program.variables.DestinationReady = false;
         return;
@@ -56,8 +57,8 @@ void MakeSureDirectoryTreeExists(MainWindow& w) {
         if (files.FolderExists(path))
             continue;
         if (const platform::Status created = files.CreateFolder(path); !created) {
-            w.program.message({"The folder " + folder + " could not be created.",
-                               created.error().text});
+            w.program.message(
+                {"The folder " + folder + " could not be created.", created.error().text});
             w.program.variables.DestinationReady = false;
             return;
         }

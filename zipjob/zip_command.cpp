@@ -16,11 +16,14 @@ std::string quoted(std::string_view argument) {
 
 } // namespace
 
-bool holdsQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
+bool holdsQuote(std::string_view text) {
+    return text.find('"') != std::string_view::npos;
+}
 
 std::string ZipCommandLine(std::string_view systemDrive, std::string_view zipFile,
                            std::string_view source) {
-    return "\"" + RunToolPath(systemDrive) + "\" -u -p -r " + quoted(zipFile) + " " + quoted(source);
+    return "\"" + RunToolPath(systemDrive) + "\" -u -p -r " + quoted(zipFile) + " " +
+           quoted(source);
 }
 
 } // namespace corvane

@@ -26,8 +26,9 @@ std::string driveRootOf(const std::string& destination) {
 bool refuseQuotes(MainWindow& w, const std::string& zipFile, const std::string& source) {
     for (const std::string* text : {&zipFile, &source}) {
         if (holdsQuote(*text)) {
-            w.program.message({"The backup cannot start: a path or name may not hold a double quote (\").",
-                               "", *text});
+            w.program.message(
+                {"The backup cannot start: a path or name may not hold a double quote (\").", "",
+                 *text});
             return true;
         }
     }
@@ -40,7 +41,8 @@ std::vector<std::string> linesStartingWith(const std::string& output, const std:
     size_t start = 0;
     while (start < output.size()) {
         const size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            output.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (line.rfind(prefix, 0) == 0)
             lines.push_back(line.substr(prefix.size()));
         if (end == std::string::npos)
@@ -70,7 +72,8 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     const platform::Result<platform::ProcessId> started =
         processes.StartProgram(commandLine, platform::WindowStyle::MinimizedWithFocus);
     if (!started) {
-        w.program.message({"The backup to " + zipFile + " did not complete:", started.error().text});
+        w.program.message(
+            {"The backup to " + zipFile + " did not complete:", started.error().text});
         return;
     }
     platform::ProcessHandle process = processes.OpenProcess(*started);
@@ -149,8 +152,12 @@ void ZipUserDefined(MainWindow& w) {
     checkAndRun(w, drive, zipFile, source);
 }
 
-void btnBackupUser_Click(MainWindow& w) { backupClick(w, ZipSpecificUser); }
+void btnBackupUser_Click(MainWindow& w) {
+    backupClick(w, ZipSpecificUser);
+}
 
-void btnSpecificBackup_Click(MainWindow& w) { backupClick(w, ZipUserDefined); }
+void btnSpecificBackup_Click(MainWindow& w) {
+    backupClick(w, ZipUserDefined);
+}
 
 } // namespace corvane

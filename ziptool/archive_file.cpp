@@ -72,6 +72,8 @@ platform::Status ArchiveFile::commit() const {
     return syncPath(m_folder, O_RDONLY | O_DIRECTORY);
 }
 
-void ArchiveFile::discard() const { ::unlink(m_temporary.c_str()); }
+void ArchiveFile::discard() const {
+    ::unlink(m_temporary.c_str());
+}
 
 } // namespace ziptool

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +24,8 @@ public:
     SourceBase(const SourceBase&) = delete;
     SourceBase& operator=(const SourceBase&) = delete;
 
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
         auto* source = static_cast<SourceBase*>(self);
         if (command == ZIP_SOURCE_FREE) {
             delete source;
@@ -43,11 +43,15 @@ protected:
         zip_error_set(&m_error, code, system);
         return -1;
     }
-    zip_int64_t seekTo(void* data, zip_uint64_t length, zip_int64_t current, zip_int64_t size, zip_int64_t& to) {
-        zip_source_args_seek_t* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
+    zip_int64_t seekTo(void* data, zip_uint64_t length, zip_int64_t current, zip_int64_t size,
+                       zip_int64_t& to) {
+        zip_source_args_seek_t* args =
+            ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
         if (args == nullptr)
             return -1;
-        const zip_int64_t base = args->whence == SEEK_SET ? 0 : args->whence == SEEK_CUR ? current : size;
+        const zip_int64_t base = args->whence == SEEK_SET   ? 0
+                                 : args->whence == SEEK_CUR ? current
+                                                            : size;
         to = base + args->offset;
         if (to < 0)
             return fail(ZIP_ER_INVAL);
@@ -102,7 +106,8 @@ private:
     zip_int64_t read(uint8_t* out, zip_uint64_t length) {
         zip_uint64_t done = 0;
         while (done < length && m_position < m_size) {
-            if (m_position < m_bufferStart || m_position >= m_bufferStart + static_cast<zip_int64_t>(m_buffer.size())) {
+            if (m_position < m_bufferStart ||
+                m_position >= m_bufferStart + static_cast<zip_int64_t>(m_buffer.size())) {
                 m_buffer.resize(batchSize);
                 const ssize_t got = ::pread(m_fd, m_buffer.data(), batchSize, m_position);
                 if (got < 0)
@@ -148,7 +153,8 @@ private:
             // A new archive: nothing to read yet.
             return fail(ZIP_ER_READ, ENOENT);
         case ZIP_SOURCE_BEGIN_WRITE:
-            m_fd = ::open(m_file.temporary().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            m_fd =
+                ::open(m_file.temporary().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             m_written = 0;
             m_buffer.clear();
             return m_fd < 0 ? fail(ZIP_ER_TMPOPEN, errno) : 0;
@@ -238,7 +244,8 @@ private:
 };
 
 template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
-    zip_source_t* made = zip_source_function_create(&SourceBase::callback, static_cast<SourceBase*>(source), error);
+    zip_source_t* made =
+        zip_source_function_create(&SourceBase::callback, static_cast<SourceBase*>(source), error);
     if (made == nullptr)
         delete source;
     return made;
@@ -258,6 +265,8 @@ zip_source_t* archiveReader(const std::string& path, zip_error_t* error) {
     return make(new Reader(fd, info.st_size, info.st_mtime), error);
 }
 
-zip_source_t* archiveWriter(const ArchiveFile& file, zip_error_t* error) { return make(new Writer(file), error); }
+zip_source_t* archiveWriter(const ArchiveFile& file, zip_error_t* error) {
+    return make(new Writer(file), error);
+}
 
 } // namespace ziptool

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -37,7 +37,8 @@ platform::Result<Archive> openOld(const std::string& path) {
             zip_source_free(source);
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        return platform::Error{path + " is not a readable zip archive (" + text + "); it is left as it is"};
+        return platform::Error{path + " is not a readable zip archive (" + text +
+                               "); it is left as it is"};
     }
     zip_error_fini(&error);
     return Archive(archive);
@@ -87,8 +88,8 @@ bool copyEntry(zip_t* to, zip_t* from, zip_uint64_t index) {
     return true;
 }
 
-bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline, size_t slot,
-            ReadProblems& problems) {
+bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
+            size_t slot, ReadProblems& problems) {
     zip_int64_t added = -1;
     mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     if (entry.folder) {
@@ -112,19 +113,23 @@ bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPip
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
     setModificationTime(to, at, entry.mtime);
-    zip_file_set_external_attributes(to, at, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16);
+    zip_file_set_external_attributes(to, at, 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(mode) << 16);
     return true;
 }
 
 // One attempt at writing the new archive; files that change while being read
 // end it, and are named in problems.
-platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::vector<const SourceEntry*>& fresh,
+platform::Status writeArchive(const ArchiveFile& file, zip_t* old,
+                              const std::vector<const SourceEntry*>& fresh,
                               const std::set<std::string>& replaced, ReadProblems& problems,
                               zip_int64_t& entries) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = archiveWriter(file, &error);
-    Archive archive(target == nullptr ? nullptr : zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error));
+    Archive archive(target == nullptr
+                        ? nullptr
+                        : zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!archive) {
         if (target != nullptr)
             zip_source_free(target);
@@ -140,7 +145,8 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::ve
         const char* name = zip_get_name(old, static_cast<zip_uint64_t>(i), 0);
         if (name != nullptr && replaced.count(name) == 0 &&
             !copyEntry(archive.get(), old, static_cast<zip_uint64_t>(i)))
-            return platform::Error{"Cannot copy the entry " + std::string(name) + ": " + archiveError(archive.get())};
+            return platform::Error{"Cannot copy the entry " + std::string(name) + ": " +
+                                   archiveError(archive.get())};
     }
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<Packing> packings = choosePackings(fresh, workers);
@@ -155,20 +161,23 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old, const std::ve
     CompressionPipeline pipeline(std::move(deflated), workers, pipelineBudget);
     for (size_t i = 0; i < fresh.size(); ++i) {
         if (!addNew(archive.get(), *fresh[i], packings[i], &pipeline, slots[i], problems))
-            return platform::Error{"Cannot add " + fresh[i]->hostPath + ": " + archiveError(archive.get())};
+            return platform::Error{"Cannot add " + fresh[i]->hostPath + ": " +
+                                   archiveError(archive.get())};
     }
     entries = zip_get_num_entries(archive.get(), 0);
     if (entries == 0)
         return platform::success(); // discarded: libzip writes no empty archive
     if (zip_close(archive.get()) != 0)
-        return platform::Error{"Cannot write " + file.target() + ": " + archiveError(archive.get())};
+        return platform::Error{"Cannot write " + file.target() + ": " +
+                               archiveError(archive.get())};
     archive.release();
     return platform::success();
 }
 
 } // namespace
 
-platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan, bool onlyChanged) {
+platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
+                                              bool onlyChanged) {
     platform::Result<Archive> opened = openOld(file.target());
     if (!opened)
         return opened.error();
@@ -183,7 +192,9 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             if (excluded.count(entry.hostPath) != 0)
                 continue;
             const zip_int64_t index = old ? zip_name_locate(old.get(), entry.name.c_str(), 0) : -1;
-            if (index >= 0 && (entry.folder || (onlyChanged && entryMatches(old.get(), static_cast<zip_uint64_t>(index), entry))))
+            if (index >= 0 &&
+                (entry.folder ||
+                 (onlyChanged && entryMatches(old.get(), static_cast<zip_uint64_t>(index), entry))))
                 continue;
             fresh.push_back(&entry);
             if (index >= 0)

@@ -13,15 +13,16 @@
 namespace ziptool {
 
 struct UpdateOutcome {
-    bool written = false;              // a new archive took the old one's place
-    std::vector<Skipped> skipped;      // files left out, with the reason
-    std::vector<std::string> added;    // names stored anew
+    bool written = false;           // a new archive took the old one's place
+    std::vector<Skipped> skipped;   // files left out, with the reason
+    std::vector<std::string> added; // names stored anew
 };
 
 // Writes the archive that `scan` asks for: entries of the old archive that the
 // scan does not replace are copied as they are, without recompressing; with
 // onlyChanged, files whose size and modification time match their entry are
 // kept too. Nothing is written when nothing would change.
-platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan, bool onlyChanged);
+platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
+                                              bool onlyChanged);
 
 } // namespace ziptool

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/compression_pipeline.h"
 
+#include "ziptool/file_reading.h"
+
 #include <libdeflate.h>
 
 #include <cerrno>
@@ -16,21 +18,6 @@ namespace ziptool {
 namespace {
 
 constexpr int compressionLevel = 6;
-
-ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 Compressed failed(int error, std::string reason) {
     Compressed result;
@@ -50,7 +37,8 @@ Compressed compressFile(const SourceEntry& file, libdeflate_compressor* compress
     const ssize_t got = readFully(fd, input.data(), input.size());
     const int readError = errno;
     struct stat after {};
-    const bool same = ::fstat(fd, &after) == 0 && static_cast<uint64_t>(after.st_size) == file.size &&
+    const bool same = ::fstat(fd, &after) == 0 &&
+                      static_cast<uint64_t>(after.st_size) == file.size &&
                       after.st_mtime == file.mtime;
     ::close(fd);
     if (got < 0)
@@ -62,15 +50,16 @@ Compressed compressFile(const SourceEntry& file, libdeflate_compressor* compress
     result.ok = true;
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), file.size));
     result.data.resize(libdeflate_deflate_compress_bound(compressor, file.size));
-    result.data.resize(
-        libdeflate_deflate_compress(compressor, input.data(), file.size, result.data.data(), result.data.size()));
+    result.data.resize(libdeflate_deflate_compress(compressor, input.data(), file.size,
+                                                   result.data.data(), result.data.size()));
     result.data.shrink_to_fit();
     return result;
 }
 
-CompressionPipeline::CompressionPipeline(std::vector<SourceEntry> files, unsigned workers, uint64_t budget)
-    : m_files(std::move(files)), m_states(m_files.size(), State::Waiting), m_results(m_files.size()),
-      m_budget(budget) {
+CompressionPipeline::CompressionPipeline(std::vector<SourceEntry> files, unsigned workers,
+                                         uint64_t budget)
+    : m_files(std::move(files)), m_states(m_files.size(), State::Waiting),
+      m_results(m_files.size()), m_budget(budget) {
     for (unsigned i = 0; i < std::max(1u, workers) && i < m_files.size(); ++i)
         m_workers.emplace_back([this] { work(); });
 }

@@ -3,16 +3,17 @@
 #include "ziptool/file_source.h"
 
 #include "ziptool/compression_pipeline.h"
+#include "ziptool/file_reading.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <memory>
-#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -22,59 +23,21 @@ namespace {
 
 constexpr size_t sampleSize = 8u << 10;
 
-// An open file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        reset();
-        m_fd = std::exchange(other.m_fd, -1);
-        return *this;
-    }
-    ~FileDescriptor() { reset(); }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
-
 // The libzip source of one file, as a callback object that libzip frees.
 class FileSource {
 public:
-    FileSource(const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline, size_t slot,
-               ReadProblems& problems)
-        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot), m_problems(problems) {
+    FileSource(const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
+               size_t slot, ReadProblems& problems)
+        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot),
+          m_problems(problems) {
         zip_error_init(&m_error);
     }
     ~FileSource() { zip_error_fini(&m_error); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
         auto* source = static_cast<FileSource*>(self);
         if (command == ZIP_SOURCE_FREE) {
             delete source;
@@ -87,8 +50,9 @@ private:
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
         switch (command) {
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         case ZIP_SOURCE_STAT:
             return stat(static_cast<zip_stat_t*>(data));
         case ZIP_SOURCE_OPEN:
@@ -208,7 +172,8 @@ namespace {
 // Whether a piece of data shrinks by at least 3% at the fastest level.
 bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compressor* compressor) {
     std::vector<uint8_t> packed(size - size * 3 / 100);
-    return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(), packed.size()) != 0;
+    return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(),
+                                       packed.size()) != 0;
 }
 
 // Samples the start, the middle and the end of a file: data is stored only when
@@ -220,11 +185,13 @@ Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compresso
     FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return Packing::Store; // the read that counts will report it
-    const Packing compressed = entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
+    const Packing compressed =
+        entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
     std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
     const uint64_t last = entry.size - sample.size();
     for (const uint64_t offset : {uint64_t{0}, last / 2, last}) {
-        const ssize_t got = ::pread(fd.get(), sample.data(), sample.size(), static_cast<off_t>(offset));
+        const ssize_t got =
+            ::pread(fd.get(), sample.data(), sample.size(), static_cast<off_t>(offset));
         if (got > 0 && compresses(sample, static_cast<size_t>(got), compressor))
             return compressed;
         if (offset == last)
@@ -235,15 +202,17 @@ Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compresso
 
 } // namespace
 
-std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries, unsigned workers) {
+std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries,
+                                    unsigned workers) {
     std::vector<Packing> packings(entries.size(), Packing::Store);
-    const unsigned count = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
+    const unsigned count =
+        std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < count; ++w) {
         threads.emplace_back([&, w] {
             // The sample only tells random data from the rest: the fastest level does.
-            const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-                libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+            const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+                compressor(libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
             for (size_t i = w; i < entries.size(); i += count) {
                 if (!entries[i]->folder)
                     packings[i] = choosePacking(*entries[i], compressor.get());

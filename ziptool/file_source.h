@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 namespace ziptool {
 
 // Files that vanished, shrank, grew or changed while the archive was written;
@@ -21,8 +20,8 @@ struct ReadProblems {
 
 // How a new file's data goes into the archive, decided when it is added.
 enum class Packing {
-    Deflate,     // compressed here, whole, at level 6; libzip copies the result
-    Store,       // the data does not compress: kept as it is
+    Deflate,       // compressed here, whole, at level 6; libzip copies the result
+    Store,         // the data does not compress: kept as it is
     LibzipDeflate, // too large to hold: libzip's own stream at level 6
 };
 
@@ -32,7 +31,8 @@ constexpr uint64_t wholeFileLimit = 16u << 20;
 
 // Reads the start of each file and tells whether its data compresses, on
 // `workers` threads.
-std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries, unsigned workers);
+std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries,
+                                    unsigned workers);
 
 class CompressionPipeline;
 

@@ -15,10 +15,17 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
             for (size_t i = 1; i < argument.size(); ++i) {
                 switch (argument[i]) {
-                case 'u': options.update = true; break;
-                case 'p': options.paths = true; break;
-                case 'r': options.recurse = true; break;
-                default: return {std::nullopt, "unknown switch -" + std::string(1, argument[i])};
+                case 'u':
+                    options.update = true;
+                    break;
+                case 'p':
+                    options.paths = true;
+                    break;
+                case 'r':
+                    options.recurse = true;
+                    break;
+                default:
+                    return {std::nullopt, "unknown switch -" + std::string(1, argument[i])};
                 }
             }
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -30,7 +37,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
     if (options.help)
         return {options, {}};
     if (paths.size() != 2)
-        return {std::nullopt, "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
+        return {std::nullopt,
+                "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
     options.zipFile = paths[0];
     options.source = paths[1];
     return {options, {}};

@@ -11,13 +11,13 @@ namespace ziptool {
 // What the command line asks for:  [-u] [-p] [-r] [--progress] <zip file> <source>
 // Switches may be combined (-upr) and given in any order.
 struct Options {
-    bool update = false;    // -u: add what is missing, replace what changed, keep the rest
-    bool paths = false;     // -p: store each entry's path below the source folder
-    bool recurse = false;   // -r: take the files of every subfolder
-    bool progress = false;  // --progress: name each file as it is stored
-    bool help = false;      // --help
-    std::string zipFile;    // a Windows path
-    std::string source;     // a folder and a pattern, or a folder ending in "\"
+    bool update = false;   // -u: add what is missing, replace what changed, keep the rest
+    bool paths = false;    // -p: store each entry's path below the source folder
+    bool recurse = false;  // -r: take the files of every subfolder
+    bool progress = false; // --progress: name each file as it is stored
+    bool help = false;     // --help
+    std::string zipFile;   // a Windows path
+    std::string source;    // a folder and a pattern, or a folder ending in "\"
 };
 
 // The options, or the reason the command line is not understood.

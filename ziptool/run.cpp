@@ -20,7 +20,8 @@ struct SourceFolder {
 
 // "C:\Users\John\Documents\*.*" is a folder and a pattern; "D:\Data\" and a
 // path naming a folder stand for all of that folder.
-platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix, const std::string& source) {
+platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
+                                             const std::string& source) {
     std::string folder = source;
     std::string pattern = "*";
     const size_t separator = source.find_last_of("\\/");
@@ -70,7 +71,8 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
         return ExitStatus::Failure;
     }
 
-    const Scan scan = scanSource(source->hostFolder, source->pattern, options.recurse, options.paths);
+    const Scan scan =
+        scanSource(source->hostFolder, source->pattern, options.recurse, options.paths);
     const ArchiveFile file(*zipHost);
     file.removeLeftovers();
     const platform::Result<UpdateOutcome> outcome = updateArchive(file, scan, options.update);

@@ -72,7 +72,8 @@ public:
                     warn(childHost, errno);
                     continue;
                 }
-                m_scan.entries.push_back({childHost, childName, false, static_cast<uint64_t>(info.st_size),
+                m_scan.entries.push_back({childHost, childName, false,
+                                          static_cast<uint64_t>(info.st_size),
                                           static_cast<int64_t>(info.st_mtime)});
             }
         }
@@ -99,7 +100,8 @@ private:
 
 } // namespace
 
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths) {
+Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
+                bool paths) {
     Scanner scanner(pattern, recurse, paths);
     scanner.folder(hostFolder, "");
     return scanner.take();

@@ -32,6 +32,7 @@ struct Scan {
 // folder below it; links back up the tree are not followed). With paths, names
 // carry their path below hostFolder and folders that hold nothing are kept as
 // folder entries; without, names are bare file names.
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths);
+Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
+                bool paths);
 
 } // namespace ziptool

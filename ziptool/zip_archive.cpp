@@ -11,8 +11,8 @@ void setModificationTime(zip_t* archive, zip_uint64_t index, int64_t mtime) {
                                   static_cast<zip_uint8_t>((seconds >> 8) & 0xFF),
                                   static_cast<zip_uint8_t>((seconds >> 16) & 0xFF),
                                   static_cast<zip_uint8_t>((seconds >> 24) & 0xFF)};
-    zip_file_extra_field_set(archive, index, extendedTimestampId, ZIP_EXTRA_FIELD_NEW, field, sizeof field,
-                             ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
+    zip_file_extra_field_set(archive, index, extendedTimestampId, ZIP_EXTRA_FIELD_NEW, field,
+                             sizeof field, ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
 }
 
 std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t index) {
@@ -21,15 +21,17 @@ std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t ind
         const zip_uint8_t* field =
             zip_file_extra_field_get_by_id(archive, index, extendedTimestampId, 0, &length, where);
         if (field != nullptr && length >= 5 && (field[0] & 0x01) != 0) {
-            const uint32_t seconds = static_cast<uint32_t>(field[1]) | (static_cast<uint32_t>(field[2]) << 8) |
-                                     (static_cast<uint32_t>(field[3]) << 16) |
-                                     (static_cast<uint32_t>(field[4]) << 24);
+            const uint32_t seconds =
+                static_cast<uint32_t>(field[1]) | (static_cast<uint32_t>(field[2]) << 8) |
+                (static_cast<uint32_t>(field[3]) << 16) | (static_cast<uint32_t>(field[4]) << 24);
             return static_cast<int64_t>(seconds);
         }
     }
     return std::nullopt;
 }
 
-std::string archiveError(zip_t* archive) { return zip_strerror(archive); }
+std::string archiveError(zip_t* archive) {
+    return zip_strerror(archive);
+}
 
 } // namespace ziptool

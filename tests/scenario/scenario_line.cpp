@@ -14,9 +14,12 @@ namespace {
 using namespace toolkit;
 
 std::string substitute(const std::string& text) {
-    static const std::pair<const char*, std::string> names[] = {
-        {"{CRLF}", "\r\n"}, {"{CR}", "\r"}, {"{LF}", "\n"}, {"{TAB}", "\t"},
-        {"{NUL}", std::string(1, '\0')}, {"{QUOTE}", "\""}};
+    static const std::pair<const char*, std::string> names[] = {{"{CRLF}", "\r\n"},
+                                                                {"{CR}", "\r"},
+                                                                {"{LF}", "\n"},
+                                                                {"{TAB}", "\t"},
+                                                                {"{NUL}", std::string(1, '\0')},
+                                                                {"{QUOTE}", "\""}};
     std::string out;
     for (size_t i = 0; i < text.size();) {
         bool replaced = false;
@@ -35,18 +38,28 @@ std::string substitute(const std::string& text) {
     return out;
 }
 
-std::string yesNo(bool value) { return value ? "yes" : "no"; }
+std::string yesNo(bool value) {
+    return value ? "yes" : "no";
+}
 
 std::string kindName(ControlKind kind) {
     switch (kind) {
-    case ControlKind::TextBox: return "TextBox";
-    case ControlKind::ComboBox: return "ComboBox";
-    case ControlKind::ListBox: return "ListBox";
-    case ControlKind::CheckBox: return "CheckBox";
-    case ControlKind::OptionButton: return "OptionButton";
-    case ControlKind::CommandButton: return "CommandButton";
-    case ControlKind::Label: return "Label";
-    case ControlKind::Frame: return "Frame";
+    case ControlKind::TextBox:
+        return "TextBox";
+    case ControlKind::ComboBox:
+        return "ComboBox";
+    case ControlKind::ListBox:
+        return "ListBox";
+    case ControlKind::CheckBox:
+        return "CheckBox";
+    case ControlKind::OptionButton:
+        return "OptionButton";
+    case ControlKind::CommandButton:
+        return "CommandButton";
+    case ControlKind::Label:
+        return "Label";
+    case ControlKind::Frame:
+        return "Frame";
     }
     return "?";
 }
@@ -177,7 +190,9 @@ std::string controlProperty(const Control& control, const std::string& key) {
         return "-";
     }
     if (key == "align")
-        return look.alignment == Alignment::Right ? "right" : look.alignment == Alignment::Center ? "center" : "left";
+        return look.alignment == Alignment::Right    ? "right"
+               : look.alignment == Alignment::Center ? "center"
+                                                     : "left";
     if (key == "border")
         return yesNo(look.border);
     if (key == "font")
@@ -202,7 +217,8 @@ std::string formProperty(const Form& form, const std::string& key) {
     if (key == "border")
         return look.border == BorderStyle::FixedSingle ? "fixed" : "sizable";
     if (key == "buttons")
-        return std::string(look.minimizeButton ? "min," : "") + (look.maximizeButton ? "max," : "") + "close";
+        return std::string(look.minimizeButton ? "min," : "") +
+               (look.maximizeButton ? "max," : "") + "close";
     if (key == "taskbar")
         return yesNo(look.showInTaskbar);
     if (key == "position") {

@@ -4,10 +4,10 @@
 
 #include "scenario/scenario_line.h"
 #include "support/harness.h"
+#include "support/zip_contents.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <functional>
@@ -33,7 +33,8 @@ struct Step {
     void expectEqual(const std::string& what, const std::string& expected,
                      const std::string& actual) const {
         if (expected != actual)
-            fail(what + ": expected \"" + printable(expected) + "\", got \"" + printable(actual) + "\"");
+            fail(what + ": expected \"" + printable(expected) + "\", got \"" + printable(actual) +
+                 "\"");
     }
     const std::string& arg(size_t i) const { return line.argument(i); }
 };
@@ -55,26 +56,8 @@ toolkit::Control* findControl(const Step& step, const std::string& name) {
     return found;
 }
 
-std::string yesNo(bool value) { return value ? "yes" : "no"; }
-
-// An archive's entries, name to content; empty when there is no readable archive.
-std::map<std::string, std::string> zipContents(const std::string& hostPath) {
-    std::map<std::string, std::string> entries;
-    zip_t* archive = zip_open(hostPath.c_str(), ZIP_RDONLY, nullptr);
-    if (archive == nullptr)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        std::string data(st.size, '\0');
-        if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) {
-            zip_fread(file, data.data(), st.size);
-            zip_fclose(file);
-        }
-        entries[st.name] = data;
-    }
-    zip_close(archive);
-    return entries;
+std::string yesNo(bool value) {
+    return value ? "yes" : "no";
 }
 
 MessageBoxAnswer answerNamed(const std::string& name) {
@@ -90,36 +73,44 @@ using Command = std::function<void(const Step&)>;
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         // The world.
-        {"today", [](const Step& s) {
+        {"today",
+         [](const Step& s) {
              int year = 0, month = 0, day = 0;
              std::sscanf(s.arg(0).c_str(), "%d-%d-%d", &year, &month, &day);
              s.harness.setToday(year, month, day);
          }},
         {"login", [](const Step& s) { s.harness.facts().userName = s.arg(0); }},
         {"login-fails", [](const Step& s) { s.harness.facts().userNameFails = true; }},
-        {"windows-directory-fails", [](const Step& s) { s.harness.facts().windowsDirectoryFails = true; }},
-        {"system-drive", [](const Step& s) {
+        {"windows-directory-fails",
+         [](const Step& s) { s.harness.facts().windowsDirectoryFails = true; }},
+        {"system-drive",
+         [](const Step& s) {
              if (!s.harness.system().prefix().setSystemDrive(s.arg(0)[0]))
                  s.fail("cannot set the system drive");
          }},
         {"drive", [](const Step& s) { s.harness.mapDrive(s.arg(0)[0]); }},
         {"folder", [](const Step& s) { s.harness.makeFolder(s.arg(0)); }},
-        {"file", [](const Step& s) {
+        {"file",
+         [](const Step& s) {
              s.harness.makeFile(s.arg(0), s.line.size() > 1 ? std::stoull(s.arg(1)) : 0);
          }},
         {"text", [](const Step& s) { s.harness.writeFile(s.arg(0), s.arg(1)); }},
-        {"tools", [](const Step& s) {
+        {"tools",
+         [](const Step& s) {
              const bool winZip = s.line.has("winzip");
              const bool addOn = s.line.has("addon");
              s.harness.installTools(winZip, addOn);
          }},
-        {"attributes", [](const Step& s) {
+        {"attributes",
+         [](const Step& s) {
              // DOS attributes the way Wine keeps them: "0x26" in user.DOSATTRIB.
              const std::string& value = s.arg(1);
-             if (::setxattr(s.harness.hostPath(s.arg(0)).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+             if (::setxattr(s.harness.hostPath(s.arg(0)).c_str(), "user.DOSATTRIB", value.data(),
+                            value.size(), 0) != 0)
                  s.fail("cannot set the attributes of " + s.arg(0));
          }},
-        {"addon-exits", [](const Step& s) {
+        {"addon-exits",
+         [](const Step& s) {
              // A stand-in for the add-on that only writes its one line of errors
              // (if given) and ends with this code.
              const std::string script = s.harness.root() + "/addon-exits-" + s.arg(0);
@@ -130,13 +121,15 @@ const std::map<std::string, Command>& commands() {
              ::chmod(script.c_str(), 0755);
              s.harness.installAddOn(script);
          }},
-        {"screen", [](const Step& s) {
+        {"screen",
+         [](const Step& s) {
              s.harness.ui().setScreenSize(std::stoi(s.arg(0)) * 15, std::stoi(s.arg(1)) * 15);
          }},
         {"reset-counts", [](const Step& s) { s.harness.resetCounts(); }},
 
         // Message boxes expected by the next act.
-        {"message", [](const Step& s) {
+        {"message",
+         [](const Step& s) {
              // message OK|YesNo <answer> "line" "line" ...
              std::string text;
              for (size_t i = 2; i < s.line.size(); ++i)
@@ -146,9 +139,12 @@ const std::map<std::string, Command>& commands() {
                                          yesNo ? MessageBoxButtons::YesNo : MessageBoxButtons::Ok,
                                          yesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok);
          }},
-        {"message-winzip-missing", [](const Step& s) { s.harness.expectMessageText(winZipMissingText()); }},
-        {"message-addon-missing", [](const Step& s) { s.harness.expectMessageText(addOnMissingText()); }},
-        {"folder-dialog", [](const Step& s) {
+        {"message-winzip-missing",
+         [](const Step& s) { s.harness.expectMessageText(winZipMissingText()); }},
+        {"message-addon-missing",
+         [](const Step& s) { s.harness.expectMessageText(addOnMissingText()); }},
+        {"folder-dialog",
+         [](const Step& s) {
              if (s.arg(0) == "cancel")
                  s.harness.services().expectFolderDialog(std::nullopt);
              else
@@ -157,28 +153,34 @@ const std::map<std::string, Command>& commands() {
 
         // Acts.
         {"start", [](const Step& s) { s.harness.start(); }},
-        {"type", [](const Step& s) {
+        {"type",
+         [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.type(control, s.arg(1), form);
          }},
-        {"type-keys", [](const Step& s) {
+        {"type-keys",
+         [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.typeKeys(control, s.arg(1), form);
          }},
         {"type-list", [](const Step& s) { s.harness.typeList(s.arg(0), s.arg(1)); }},
-        {"pick", [](const Step& s) {
+        {"pick",
+         [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.pick(control, std::stoi(s.arg(1)), form);
          }},
-        {"click", [](const Step& s) {
+        {"click",
+         [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.click(control, form);
          }},
-        {"double-click", [](const Step& s) {
+        {"double-click",
+         [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.doubleClick(control, std::stoi(s.arg(1)), form);
          }},
-        {"key", [](const Step& s) {
+        {"key",
+         [](const Step& s) {
              const std::string form = s.line.size() > 1 ? s.arg(1) : "frmCorvane";
              const std::string& key = s.arg(0);
              const Input::Kind kind = key == "Enter"       ? Input::Kind::Enter
@@ -189,11 +191,13 @@ const std::map<std::string, Command>& commands() {
         {"close", [](const Step& s) { s.harness.closeBox(s.arg(0)); }},
 
         // Checks.
-        {"expect", [](const Step& s) {
+        {"expect",
+         [](const Step& s) {
              if (toolkit::Control* c = findControl(s, s.arg(0)))
                  s.expectEqual(s.arg(0), s.arg(1), controlText(*c));
          }},
-        {"expect-control", [](const Step& s) {
+        {"expect-control",
+         [](const Step& s) {
              if (toolkit::Control* c = findControl(s, s.arg(0))) {
                  for (size_t i = 1; i < s.line.size(); ++i) {
                      const auto [key, value] = splitKeyValue(s.arg(i));
@@ -201,7 +205,8 @@ const std::map<std::string, Command>& commands() {
                  }
              }
          }},
-        {"expect-form", [](const Step& s) {
+        {"expect-form",
+         [](const Step& s) {
              toolkit::Form* form = s.harness.form(s.arg(0));
              if (form == nullptr)
                  return s.fail(s.arg(0) + " is not loaded");
@@ -210,7 +215,8 @@ const std::map<std::string, Command>& commands() {
                  s.expectEqual(s.arg(0) + " " + key, value, formProperty(*form, key));
              }
          }},
-        {"expect-items", [](const Step& s) {
+        {"expect-items",
+         [](const Step& s) {
              if (toolkit::Control* c = findControl(s, s.arg(0))) {
                  std::string expected;
                  for (size_t i = 1; i < s.line.size(); ++i)
@@ -218,22 +224,26 @@ const std::map<std::string, Command>& commands() {
                  s.expectEqual(s.arg(0) + " items", expected, controlProperty(*c, "items"));
              }
          }},
-        {"expect-focus", [](const Step& s) {
+        {"expect-focus",
+         [](const Step& s) {
              const std::string form = s.line.size() > 1 ? s.arg(1) : "frmCorvane";
              toolkit::Form* loaded = s.harness.form(form);
              const toolkit::Control* focus = loaded == nullptr ? nullptr : loaded->focus();
              s.expectEqual("focus", s.arg(0), focus == nullptr ? "-" : focus->name());
          }},
-        {"expect-measured", [](const Step& s) {
+        {"expect-measured",
+         [](const Step& s) {
              s.expectEqual("measurements of " + s.arg(0), s.arg(1),
                            std::to_string(s.harness.measurements(s.arg(0))));
          }},
-        {"expect-file", [](const Step& s) {
+        {"expect-file",
+         [](const Step& s) {
              if (!s.harness.exists(s.arg(0)))
                  return s.fail(s.arg(0) + " does not exist");
              s.expectEqual(s.arg(0), s.arg(1), s.harness.readFile(s.arg(0)));
          }},
-        {"expect-zip", [](const Step& s) {
+        {"expect-zip",
+         [](const Step& s) {
              std::string expected;
              for (size_t i = 1; i < s.line.size(); ++i)
                  expected += (i > 1 ? "," : "") + s.arg(i);
@@ -242,27 +252,35 @@ const std::map<std::string, Command>& commands() {
                  actual += (actual.empty() ? "" : ",") + name;
              s.expectEqual(s.arg(0) + " entries", expected, actual);
          }},
-        {"expect-zip-entry", [](const Step& s) {
+        {"expect-zip-entry",
+         [](const Step& s) {
              const auto entries = zipContents(s.harness.hostPath(s.arg(0)));
              const auto found = entries.find(s.arg(1));
              if (found == entries.end())
                  return s.fail(s.arg(0) + " has no entry " + s.arg(1));
              s.expectEqual(s.arg(0) + " " + s.arg(1), s.arg(2), found->second);
          }},
-        {"expect-exists", [](const Step& s) {
+        {"expect-exists",
+         [](const Step& s) {
              s.expectEqual(s.arg(0) + " exists", s.arg(1), yesNo(s.harness.exists(s.arg(0))));
          }},
-        {"expect-loaded", [](const Step& s) {
-             s.expectEqual(s.arg(0) + " loaded", s.arg(1), yesNo(s.harness.form(s.arg(0)) != nullptr));
+        {"expect-loaded",
+         [](const Step& s) {
+             s.expectEqual(s.arg(0) + " loaded", s.arg(1),
+                           yesNo(s.harness.form(s.arg(0)) != nullptr));
          }},
-        {"expect-ended", [](const Step& s) {
+        {"expect-ended",
+         [](const Step& s) {
              s.expectEqual("program ended", s.arg(0), yesNo(s.harness.ui().ended()));
          }},
-        {"expect-pointer", [](const Step& s) {
-             const bool hourglass = s.harness.ui().mousePointer() == toolkit::MousePointer::Hourglass;
+        {"expect-pointer",
+         [](const Step& s) {
+             const bool hourglass =
+                 s.harness.ui().mousePointer() == toolkit::MousePointer::Hourglass;
              s.expectEqual("pointer", s.arg(0), hourglass ? "Hourglass" : "Default");
          }},
-        {"expect-messages", [](const Step& s) {
+        {"expect-messages",
+         [](const Step& s) {
              s.expectEqual("message boxes shown", s.arg(0),
                            std::to_string(s.harness.services().shown().size()));
          }},
@@ -272,7 +290,8 @@ const std::map<std::string, Command>& commands() {
 
 bool isAct(const std::string& command) {
     return command == "start" || command.rfind("type", 0) == 0 || command == "pick" ||
-           command == "click" || command == "double-click" || command == "key" || command == "close";
+           command == "click" || command == "double-click" || command == "key" ||
+           command == "close";
 }
 
 } // namespace
@@ -293,7 +312,8 @@ std::vector<std::string> runScenario(std::istream& scenario, const std::string& 
             continue;
         const auto command = commands().find(line.command);
         if (command == commands().end()) {
-            failures.push_back(name + " line " + std::to_string(number) + ": unknown command " + line.command);
+            failures.push_back(name + " line " + std::to_string(number) + ": unknown command " +
+                               line.command);
             continue;
         }
         const Step step{harness, line, failures};

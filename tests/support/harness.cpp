@@ -13,7 +13,8 @@ namespace testing_support {
 
 namespace {
 
-std::unique_ptr<platform::System> makeSystem(const std::string& root, const std::string& separator) {
+std::unique_ptr<platform::System> makeSystem(const std::string& root,
+                                             const std::string& separator) {
     platform::Result<platform::Prefix> prefix =
         platform::Prefix::openOrCreate(root + "/prefix", platform::PrefixOwner{});
     if (!prefix)
@@ -52,7 +53,9 @@ std::u32string folderKey(std::string_view windowsFolder) {
     return platform::foldCase(key);
 }
 
-std::string winZipMissingText() { return toolMissingText("WinZip was "); }
+std::string winZipMissingText() {
+    return toolMissingText("WinZip was ");
+}
 std::string addOnMissingText() {
     return toolMissingText("The WinZip Command Line Support Add-on was ");
 }
@@ -103,7 +106,9 @@ std::string Harness::hostPath(std::string_view windowsPath) const {
     return *host;
 }
 
-void Harness::makeFolder(std::string_view windowsPath) { makeHostFolder(hostPath(windowsPath)); }
+void Harness::makeFolder(std::string_view windowsPath) {
+    makeHostFolder(hostPath(windowsPath));
+}
 
 void Harness::makeFile(std::string_view windowsPath, uint64_t size) {
     const std::string host = hostPath(windowsPath);
@@ -144,7 +149,9 @@ void Harness::installAddOn(const std::string& hostProgram) {
         throw std::runtime_error("cannot install " + hostProgram);
 }
 
-void Harness::start() { corvane::start(*m_program); }
+void Harness::start() {
+    corvane::start(*m_program);
+}
 
 corvane::MainWindow& Harness::main() {
     corvane::MainWindow* window = m_program->mainWindow();
@@ -153,10 +160,13 @@ corvane::MainWindow& Harness::main() {
     return *window;
 }
 
-void Harness::act(toolkit::Input input) { m_ui->dispatch(input); }
+void Harness::act(toolkit::Input input) {
+    m_ui->dispatch(input);
+}
 
 void Harness::type(std::string_view control, std::string_view text, std::string_view form) {
-    act({toolkit::Input::Kind::TypeText, std::string(form), std::string(control), std::string(text)});
+    act({toolkit::Input::Kind::TypeText, std::string(form), std::string(control),
+         std::string(text)});
 }
 
 void Harness::typeKeys(std::string_view control, std::string_view text, std::string_view form) {
@@ -165,7 +175,8 @@ void Harness::typeKeys(std::string_view control, std::string_view text, std::str
 }
 
 void Harness::typeList(std::string_view control, std::string_view text) {
-    act({toolkit::Input::Kind::TypeListText, "frmCorvane", std::string(control), std::string(text)});
+    act({toolkit::Input::Kind::TypeListText, "frmCorvane", std::string(control),
+         std::string(text)});
 }
 
 void Harness::pick(std::string_view control, int index, std::string_view form) {
@@ -184,7 +195,9 @@ void Harness::key(toolkit::Input::Kind key, std::string_view form) {
     act({key, std::string(form)});
 }
 
-void Harness::closeBox(std::string_view form) { act({toolkit::Input::Kind::CloseBox, std::string(form)}); }
+void Harness::closeBox(std::string_view form) {
+    act({toolkit::Input::Kind::CloseBox, std::string(form)});
+}
 
 void Harness::expectMessage(std::initializer_list<std::string_view> lines,
                             toolkit::MessageBoxAnswer answer, toolkit::MessageBoxButtons buttons,
@@ -195,8 +208,8 @@ void Harness::expectMessage(std::initializer_list<std::string_view> lines,
 void Harness::expectMessageText(std::string text, toolkit::MessageBoxAnswer answer,
                                 toolkit::MessageBoxButtons buttons,
                                 toolkit::MessageBoxAnswer defaultAnswer) {
-    m_services.expectMessage({std::move(text), std::string(corvane::applicationTitle), buttons, defaultAnswer},
-                             answer);
+    m_services.expectMessage(
+        {std::move(text), std::string(corvane::applicationTitle), buttons, defaultAnswer}, answer);
 }
 
 int Harness::measurements(std::string_view windowsFolder) const {

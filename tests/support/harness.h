@@ -56,9 +56,11 @@ public:
 
     // The user.
     void act(toolkit::Input input);
-    void type(std::string_view control, std::string_view text, std::string_view form = "frmCorvane");
+    void type(std::string_view control, std::string_view text,
+              std::string_view form = "frmCorvane");
     // One change per character, as typing does.
-    void typeKeys(std::string_view control, std::string_view text, std::string_view form = "frmCorvane");
+    void typeKeys(std::string_view control, std::string_view text,
+                  std::string_view form = "frmCorvane");
     void typeList(std::string_view control, std::string_view text);
     void pick(std::string_view control, int index, std::string_view form = "frmCorvane");
     void click(std::string_view control, std::string_view form = "frmCorvane");
@@ -72,7 +74,8 @@ public:
                        toolkit::MessageBoxAnswer answer = toolkit::MessageBoxAnswer::Ok,
                        toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
                        toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
-    void expectMessageText(std::string text, toolkit::MessageBoxAnswer answer = toolkit::MessageBoxAnswer::Ok,
+    void expectMessageText(std::string text,
+                           toolkit::MessageBoxAnswer answer = toolkit::MessageBoxAnswer::Ok,
                            toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
                            toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
 

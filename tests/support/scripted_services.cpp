@@ -37,7 +37,8 @@ void ScriptedServices::expectFolderDialog(std::optional<std::string> hostFolder)
     m_folders.push_back(std::move(hostFolder));
 }
 
-toolkit::MessageBoxAnswer ScriptedServices::showMessageBox(const toolkit::MessageBoxRequest& request) {
+toolkit::MessageBoxAnswer
+ScriptedServices::showMessageBox(const toolkit::MessageBoxRequest& request) {
     m_shown.push_back(request);
     if (m_expected.empty()) {
         m_failures.push_back("unexpected message box " + describe(request));

@@ -78,7 +78,8 @@ TEST_F(ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
     QTest::keyClicks(users, "bob");
     EXPECT_EQ("bob", h.main().txtUsers.text());
     EXPECT_EQ("C:\\Users\\Bob\\Documents\\*.*", h.main().txtSpecificUserFiles.text());
-    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip", widget<QLineEdit>("txtSpecificUserFileName")->text().toStdString());
+    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip",
+              widget<QLineEdit>("txtSpecificUserFileName")->text().toStdString());
     EXPECT_EQ("1", widget<QLineEdit>("txtFileCountUser")->text().toStdString());
     EXPECT_EQ(1, h.measurements("C:\\Users\\B\\Documents"));
     EXPECT_EQ(1, h.measurements("C:\\Users\\Bo\\Documents"));
@@ -104,7 +105,8 @@ TEST_F(ViewTest, EnterInATextBoxRunsTheUserBackupsClick) {
     label->setFocus();
     QTest::keyClick(label, Qt::Key_Return);
     ASSERT_TRUE(answerer.shown);
-    EXPECT_EQ(QString::fromStdString(testing_support::addOnMissingText()).replace("\r\n", "\n"), answerer.text);
+    EXPECT_EQ(QString::fromStdString(testing_support::addOnMissingText()).replace("\r\n", "\n"),
+              answerer.text);
     EXPECT_EQ("Corvane Desktop", answerer.title);
     EXPECT_EQ(QStringList{"OK"}, answerer.buttons);
     EXPECT_FALSE(widget<QCheckBox>("chkAddon")->isChecked());
@@ -116,7 +118,8 @@ TEST_F(ViewTest, TheAnswerToAQuestionReachesTheModel) {
     answerer.answerNext(QMessageBox::No);
     QTest::mouseClick(widget<QPushButton>("btnDefaultDestination"), Qt::LeftButton);
     ASSERT_TRUE(answerer.shown);
-    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\nWould you like it created?", answerer.text);
+    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\nWould you like it created?",
+              answerer.text);
     EXPECT_EQ((QStringList{"No", "Yes"}), answerer.buttons);
     EXPECT_FALSE(h.exists("D:\\New")) << "No creates nothing";
     EXPECT_EQ("D:\\New\r\n", h.readFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt"));
@@ -128,7 +131,8 @@ public:
     std::vector<int> shapes;
     void controlChanged(toolkit::Control& control, toolkit::Property) override {
         if (control.name() == "txtFileCountSpecific")
-            shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+            shapes.push_back(
+                QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
     }
 };
 
