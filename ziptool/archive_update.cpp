@@ -8,6 +8,8 @@
 #include "ziptool/zip_archive.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sys/stat.h>

@@ -176,9 +176,9 @@ bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compre
                                        packed.size()) != 0;
 }
 
-// Samples the start, the middle and the end of a file: data is stored only when
-// none of them compresses, so that files mixing random blocks with text are
-// still compressed.
+// Samples pieces spread evenly over a file, from its start to its end, more of
+// them for larger files: data is stored only when none of them compresses, so
+// that files mixing random blocks with text are still compressed.
 Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor) {
     if (entry.size == 0)
         return Packing::Store;

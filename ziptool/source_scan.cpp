@@ -68,10 +68,6 @@ public:
                 if (m_recurse)
                     folder(childHost, childName + "/");
             } else if (S_ISREG(info.st_mode) && m_pattern.matches(child)) {
-                if (::access(childHost.c_str(), R_OK) != 0) {
-                    warn(childHost, errno);
-                    continue;
-                }
                 m_scan.entries.push_back({childHost, childName, false,
                                           static_cast<uint64_t>(info.st_size),
                                           static_cast<int64_t>(info.st_mtime)});
