@@ -4,7 +4,7 @@
 // a fresh archive, an update with nothing changed and one with 1% of the files
 // changed. Prints times, archive sizes, ratios and the tool's peak memory.
 //
-//   ziptool_bench <corvane-zip> [--scale S]
+//   ziptool_bench <corvane-zip> [--scale S] [--keep]   (--keep leaves the tree and archives)
 //
 // At scale 1 the tree holds about 20,000 files in 1,500 folders up to depth 8,
 // about 1.7 GB: small text files, office-like files (text, records, random
@@ -205,9 +205,12 @@ int main(int argc, char** argv) {
     }
     const std::string tool = argv[1];
     double scale = 1.0;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--scale")
+    bool keep = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--scale" && i + 1 < argc)
             scale = std::atof(argv[i + 1]);
+        keep = keep || std::string(argv[i]) == "--keep";
+    }
 
     char base[] = "/tmp/corvane-zipbench-XXXXXX";
     if (::mkdtemp(base) == nullptr)
@@ -252,6 +255,9 @@ int main(int argc, char** argv) {
 
     const Run check = run({"unzip", "-tq", ours});
     std::printf("unzip -t of corvane-zip's archive: exit %d\n", check.exitCode);
-    ::nftw(root.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+    if (keep)
+        std::printf("kept in %s\n", root.c_str());
+    else
+        ::nftw(root.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
     return check.exitCode == 0 ? 0 : 1;
 }

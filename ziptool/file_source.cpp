@@ -189,12 +189,14 @@ Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compresso
         entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
     std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
     const uint64_t last = entry.size - sample.size();
-    for (const uint64_t offset : {uint64_t{0}, last / 2, last}) {
+    const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);
+    for (uint64_t piece = 0; piece < pieces; ++piece) {
+        const uint64_t offset = last * piece / (pieces - 1);
         const ssize_t got =
             ::pread(fd.get(), sample.data(), sample.size(), static_cast<off_t>(offset));
         if (got > 0 && compresses(sample, static_cast<size_t>(got), compressor))
             return compressed;
-        if (offset == last)
+        if (last == 0)
             break;
     }
     return Packing::Store;
