@@ -91,13 +91,13 @@ bool copyEntry(zip_t* to, zip_t* from, zip_uint64_t index) {
 }
 
 bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
-            size_t slot, ReadProblems& problems) {
+            size_t slot, size_t chunks, ReadProblems& problems) {
     zip_int64_t added = -1;
     mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     if (entry.folder) {
         added = zip_dir_add(to, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-        zip_source_t* source = makeFileSource(to, entry, packing, pipeline, slot, problems);
+        zip_source_t* source = makeFileSource(to, entry, packing, pipeline, slot, chunks, problems);
         if (source == nullptr)
             return false;
         added = zip_file_add(to, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -108,8 +108,6 @@ bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPip
         const auto at = static_cast<zip_uint64_t>(added);
         if (packing == Packing::Store)
             zip_set_file_compression(to, at, ZIP_CM_STORE, 0);
-        else if (packing == Packing::LibzipDeflate)
-            zip_set_file_compression(to, at, ZIP_CM_DEFLATE, compressionLevel);
     }
     if (added < 0)
         return false;
@@ -152,17 +150,30 @@ platform::Status writeArchive(const ArchiveFile& file, zip_t* old,
     }
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<Packing> packings = choosePackings(fresh, workers);
-    std::vector<SourceEntry> deflated;
+    // The pipeline's jobs in the order libzip will write the entries: a whole
+    // file, or the chunks of a large one.
+    std::vector<CompressionJob> jobs;
     std::vector<size_t> slots(fresh.size(), 0);
+    std::vector<size_t> chunks(fresh.size(), 0);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!fresh[i]->folder && packings[i] == Packing::Deflate) {
-            slots[i] = deflated.size();
-            deflated.push_back(*fresh[i]);
+        const SourceEntry& file = *fresh[i];
+        slots[i] = jobs.size();
+        if (file.folder || packings[i] == Packing::Store)
+            continue;
+        if (packings[i] == Packing::Deflate) {
+            jobs.push_back({file, 0, file.size, true, true});
+        } else {
+            for (uint64_t offset = 0; offset < file.size; offset += chunkSize) {
+                const uint64_t length = std::min(chunkSize, file.size - offset);
+                jobs.push_back({file, offset, length, false, offset + length == file.size});
+            }
         }
+        chunks[i] = jobs.size() - slots[i];
     }
-    CompressionPipeline pipeline(std::move(deflated), workers, pipelineBudget);
+    CompressionPipeline pipeline(std::move(jobs), workers, pipelineBudget);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), *fresh[i], packings[i], &pipeline, slots[i], problems))
+        if (!addNew(archive.get(), *fresh[i], packings[i], &pipeline, slots[i], chunks[i],
+                    problems))
             return platform::Error{"Cannot add " + fresh[i]->hostPath + ": " +
                                    archiveError(archive.get())};
     }

@@ -5,6 +5,7 @@
 #include "ziptool/file_reading.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,39 +29,67 @@ Compressed failed(int error, std::string reason) {
 
 } // namespace
 
-Compressed compressFile(const SourceEntry& file, libdeflate_compressor* compressor) {
-    const int fd = ::open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+namespace {
+
+// The file is still what the scan saw: same size, same modification time.
+bool unchanged(int fd, const SourceEntry& file) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) == file.size &&
+           info.st_mtime == file.mtime;
+}
+
+// Raw deflate with zlib; a chunk that does not end the file ends on a full flush.
+bool deflateChunk(const uint8_t* input, size_t size, bool last, std::vector<uint8_t>& output) {
+    z_stream stream{};
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    output.resize(deflateBound(&stream, size) + 16);
+    stream.next_in = const_cast<uint8_t*>(input);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
+    output.resize(output.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return last ? result == Z_STREAM_END : result == Z_OK;
+}
+
+} // namespace
+
+Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor) {
+    const FileDescriptor fd(::open(job.file.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return failed(errno, std::strerror(errno));
-    // One byte more than expected shows a file that grew.
-    std::vector<uint8_t> input(file.size + 1);
-    const ssize_t got = readFully(fd, input.data(), input.size());
+    // A whole file is read one byte past its end, to see one that grew.
+    std::vector<uint8_t> input(job.length + (job.whole ? 1 : 0));
+    const ssize_t got =
+        ::pread(fd.get(), input.data(), input.size(), static_cast<off_t>(job.offset));
     const int readError = errno;
-    struct stat after {};
-    const bool same = ::fstat(fd, &after) == 0 &&
-                      static_cast<uint64_t>(after.st_size) == file.size &&
-                      after.st_mtime == file.mtime;
-    ::close(fd);
     if (got < 0)
         return failed(readError, std::strerror(readError));
-    if (static_cast<uint64_t>(got) != file.size || !same)
+    if (static_cast<uint64_t>(got) != job.length || !unchanged(fd.get(), job.file))
         return failed(EIO, "changed while it was read");
 
     Compressed result;
-    result.ok = true;
-    result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), file.size));
-    result.data.resize(libdeflate_deflate_compress_bound(compressor, file.size));
-    result.data.resize(libdeflate_deflate_compress(compressor, input.data(), file.size,
-                                                   result.data.data(), result.data.size()));
+    result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), job.length));
+    result.inputSize = job.length;
+    if (job.whole) {
+        result.data.resize(libdeflate_deflate_compress_bound(compressor, job.length));
+        result.data.resize(libdeflate_deflate_compress(compressor, input.data(), job.length,
+                                                       result.data.data(), result.data.size()));
+    } else if (!deflateChunk(input.data(), job.length, job.last, result.data)) {
+        return failed(EIO, "could not be compressed");
+    }
     result.data.shrink_to_fit();
+    result.ok = true;
     return result;
 }
 
-CompressionPipeline::CompressionPipeline(std::vector<SourceEntry> files, unsigned workers,
+CompressionPipeline::CompressionPipeline(std::vector<CompressionJob> jobs, unsigned workers,
                                          uint64_t budget)
-    : m_files(std::move(files)), m_states(m_files.size(), State::Waiting),
-      m_results(m_files.size()), m_budget(budget) {
-    for (unsigned i = 0; i < std::max(1u, workers) && i < m_files.size(); ++i)
+    : m_jobs(std::move(jobs)), m_states(m_jobs.size(), State::Waiting), m_results(m_jobs.size()),
+      m_budget(budget) {
+    for (unsigned i = 0; i < std::max(1u, workers) && i < m_jobs.size(); ++i)
         m_workers.emplace_back([this] { work(); });
 }
 
@@ -82,16 +111,16 @@ void CompressionPipeline::work() {
         // The next file in order, once the budget has room for it; a file larger
         // than the whole budget goes alone.
         m_changed.wait(lock, [this] {
-            return m_stopping || (m_next < m_files.size() &&
-                                  (m_held == 0 || m_held + m_files[m_next].size <= m_budget));
+            return m_stopping || (m_next < m_jobs.size() &&
+                                  (m_held == 0 || m_held + m_jobs[m_next].length <= m_budget));
         });
         if (m_stopping)
             return;
         const size_t index = m_next++;
         m_states[index] = State::Running;
-        m_held += m_files[index].size;
+        m_held += m_jobs[index].length;
         lock.unlock();
-        Compressed result = compressFile(m_files[index], compressor.get());
+        Compressed result = compress(m_jobs[index], compressor.get());
         lock.lock();
         m_results[index] = std::move(result);
         m_states[index] = State::Done;
@@ -104,7 +133,7 @@ Compressed CompressionPipeline::take(size_t index) {
     m_changed.wait(lock, [&] { return m_states[index] == State::Done; });
     Compressed result = std::move(m_results[index]);
     m_states[index] = State::Taken;
-    m_held -= m_files[index].size;
+    m_held -= m_jobs[index].length;
     m_changed.notify_all();
     return result;
 }

@@ -15,35 +15,46 @@ struct libdeflate_compressor;
 
 namespace ziptool {
 
-// One file read whole and deflated, or the reason it could not be.
+// A piece of work: a whole file for libdeflate, or one chunk of a large file.
+// Chunks are deflated with zlib and flushed to a byte boundary without ending the
+// stream, so that their outputs joined in order form one deflate stream.
+struct CompressionJob {
+    SourceEntry file;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    bool whole = true;
+    bool last = true; // the chunk that ends its file's stream
+};
+
+// One job's deflated data, or the reason it could not be done.
 struct Compressed {
     bool ok = false;
     int error = 0;
     std::string reason;
     std::vector<uint8_t> data;
-    uint32_t crc = 0;
+    uint32_t crc = 0; // of the job's input
+    uint64_t inputSize = 0;
 };
 
-// Reads and deflates whole files (libdeflate, level 6) on worker threads ahead of
-// libzip, which writes the entries one after another on the calling thread. The
-// input held by finished and running jobs together stays within a budget, so
-// memory does not grow with the files: at most the budget plus, per worker, one
-// file and its compressed form.
+// Deflates at level 6 on worker threads ahead of libzip, which writes the
+// entries one after another on the calling thread. The input held by finished
+// and running jobs together stays within a budget, so memory does not grow with
+// the files: at most the budget plus, per worker, one job and its output.
 class CompressionPipeline {
 public:
-    CompressionPipeline(std::vector<SourceEntry> files, unsigned workers, uint64_t budget);
+    CompressionPipeline(std::vector<CompressionJob> jobs, unsigned workers, uint64_t budget);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
 
-    // The result for files[index]; blocks until a worker has it. Each is taken once.
+    // The result of jobs[index]; blocks until a worker has it. Each is taken once.
     Compressed take(size_t index);
 
 private:
     enum class State { Waiting, Running, Done, Taken };
     void work();
 
-    std::vector<SourceEntry> m_files;
+    std::vector<CompressionJob> m_jobs;
     std::vector<State> m_states;
     std::vector<Compressed> m_results;
     uint64_t m_budget;
@@ -55,7 +66,7 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-// Reads and deflates one file, checking that it did not change while read.
-Compressed compressFile(const SourceEntry& file, libdeflate_compressor* compressor);
+// Reads and deflates one job's data, checking that the file did not change.
+Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor);
 
 } // namespace ziptool

@@ -6,6 +6,7 @@
 #include "ziptool/file_reading.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,8 +28,8 @@ constexpr size_t sampleSize = 8u << 10;
 class FileSource {
 public:
     FileSource(const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
-               size_t slot, ReadProblems& problems)
-        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot),
+               size_t slot, size_t chunks, ReadProblems& problems)
+        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot), m_chunks(chunks),
           m_problems(problems) {
         zip_error_init(&m_error);
     }
@@ -94,6 +95,15 @@ private:
             st->comp_method = ZIP_CM_DEFLATE;
             st->crc = m_crc;
             st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        } else if (m_packing == Packing::ChunkedDeflate) {
+            // Deflated data of a size known only once written; the CRC once read.
+            st->size = m_entry.size;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+            if (m_chunksTaken == m_chunks) {
+                st->crc = m_crc;
+                st->valid |= ZIP_STAT_CRC;
+            }
         } else {
             st->size = m_entry.size;
             st->comp_method = ZIP_CM_STORE; // plain data: libzip stores or deflates it
@@ -117,6 +127,12 @@ private:
         m_position = 0;
         if (m_packing == Packing::Deflate)
             return m_prepared || compressWhole() == 0 ? 0 : -1;
+        if (m_packing == Packing::ChunkedDeflate) {
+            m_chunksTaken = 0;
+            m_crc = 0;
+            m_compressed.clear();
+            return 0;
+        }
         m_fd = FileDescriptor(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
         if (!m_fd.valid())
             return fail(std::strerror(errno), errno);
@@ -126,6 +142,8 @@ private:
     }
 
     zip_int64_t read(uint8_t* buffer, zip_uint64_t length) {
+        if (m_packing == Packing::ChunkedDeflate)
+            return readChunks(buffer, length);
         if (m_packing == Packing::Deflate) {
             const size_t count = std::min<size_t>(length, m_compressed.size() - m_position);
             std::memcpy(buffer, m_compressed.data() + m_position, count);
@@ -143,6 +161,31 @@ private:
         return got;
     }
 
+    // The chunks' outputs in order, each taken from the pipeline when the one
+    // before it is used up.
+    zip_int64_t readChunks(uint8_t* buffer, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            if (m_position == m_compressed.size()) {
+                if (m_chunksTaken == m_chunks)
+                    break;
+                Compressed chunk = m_pipeline->take(m_slot + m_chunksTaken++);
+                if (!chunk.ok)
+                    return fail(chunk.reason, chunk.error);
+                m_crc = static_cast<uint32_t>(
+                    crc32_combine(m_crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
+                m_compressed = std::move(chunk.data);
+                m_position = 0;
+                continue;
+            }
+            const size_t count = std::min<size_t>(length - done, m_compressed.size() - m_position);
+            std::memcpy(buffer + done, m_compressed.data() + m_position, count);
+            m_position += count;
+            done += count;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
     zip_int64_t close() {
         // Only the figures stay: libzip asks for them once more after writing.
         m_compressed.clear();
@@ -154,7 +197,9 @@ private:
     SourceEntry m_entry;
     Packing m_packing;
     CompressionPipeline* m_pipeline;
-    size_t m_slot;
+    size_t m_slot;   // the first of the file's jobs in the pipeline
+    size_t m_chunks; // how many jobs the file has there
+    size_t m_chunksTaken = 0;
     ReadProblems& m_problems;
     zip_error_t m_error;
     FileDescriptor m_fd;
@@ -186,7 +231,7 @@ Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compresso
     if (!fd.valid())
         return Packing::Store; // the read that counts will report it
     const Packing compressed =
-        entry.size <= wholeFileLimit ? Packing::Deflate : Packing::LibzipDeflate;
+        entry.size <= wholeFileLimit ? Packing::Deflate : Packing::ChunkedDeflate;
     std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
     const uint64_t last = entry.size - sample.size();
     const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);
@@ -227,8 +272,9 @@ std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entri
 }
 
 zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
-                             CompressionPipeline* pipeline, size_t slot, ReadProblems& problems) {
-    auto* source = new FileSource(entry, packing, pipeline, slot, problems);
+                             CompressionPipeline* pipeline, size_t slot, size_t chunks,
+                             ReadProblems& problems) {
+    auto* source = new FileSource(entry, packing, pipeline, slot, chunks, problems);
     zip_source_t* made = zip_source_function(archive, &FileSource::callback, source);
     if (made == nullptr)
         delete source;

@@ -20,9 +20,9 @@ struct ReadProblems {
 
 // How a new file's data goes into the archive, decided when it is added.
 enum class Packing {
-    Deflate,       // compressed here, whole, at level 6; libzip copies the result
-    Store,         // the data does not compress: kept as it is
-    LibzipDeflate, // too large to hold: libzip's own stream at level 6
+    Deflate,        // compressed here, whole, at level 6; libzip copies the result
+    Store,          // the data does not compress: kept as it is
+    ChunkedDeflate, // too large to hold: deflated in chunks that form one stream
 };
 
 // Files up to this size are compressed whole in memory; it bounds what one file
@@ -36,9 +36,13 @@ std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entri
 
 class CompressionPipeline;
 
+// Chunks of a large file handed to the pipeline as one job each.
+constexpr uint64_t chunkSize = 4u << 20;
+
 // A libzip source for one new file. Its data is read only when libzip writes the
-// entry. Deflate files come from the pipeline, as its entry `slot`.
+// entry. Deflated files come from the pipeline: `chunks` jobs from `slot` on.
 zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
-                             CompressionPipeline* pipeline, size_t slot, ReadProblems& problems);
+                             CompressionPipeline* pipeline, size_t slot, size_t chunks,
+                             ReadProblems& problems);
 
 } // namespace ziptool
