@@ -68,7 +68,6 @@ private:
     friend class FileFind;
     void close();
 
-    struct DirCloser;
     void* m_dir = nullptr; // DIR*
     int m_fd = -1;
     Wildcard m_pattern{"*"};

@@ -14,8 +14,8 @@ class Locale {
 public:
     // The locale the user's environment names (LC_ALL, LC_CTYPE, LC_NUMERIC, LANG).
     static Locale user();
-    // A named locale such as "de_DE.UTF-8"; letters fall back to C.UTF-8 when the
-    // machine lacks it. The separator is taken as given.
+    // The user's letter case mapping with a given thousands separator, for tests
+    // and for callers that know the separator better.
     static Locale withSeparator(std::string thousandsSeparator);
 
     char32_t toLower(char32_t c) const;

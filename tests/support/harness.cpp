@@ -64,16 +64,16 @@ Harness::Harness(std::string thousandsSeparator)
     : m_system(makeSystem(m_folder.path(), thousandsSeparator)),
       m_ownUi(std::make_unique<toolkit::Application>(m_services)), m_ui(m_ownUi.get()),
       m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
-    watch();
+    prepare();
 }
 
 Harness::Harness(toolkit::Application& application)
     : m_system(makeSystem(m_folder.path(), ",")), m_ui(&application),
       m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
-    watch();
+    prepare();
 }
 
-void Harness::watch() {
+void Harness::prepare() {
     corvane::registerWindows(*m_program);
     m_system->find().setSearchObserver([this](std::string_view searchText) {
         const size_t separator = searchText.find_last_of("\\/");

@@ -87,7 +87,8 @@ public:
     const std::string& root() const { return m_folder.path(); }
 
 private:
-    void watch();
+    // Registers the windows and counts the folder searches.
+    void prepare();
 
     TempFolder m_folder;
     std::unique_ptr<platform::System> m_system;
