@@ -87,11 +87,6 @@ Appearance recurseSwitch(std::string_view parent, Rect rect) {
     return look;
 }
 
-template <class T> T& captioned(T& control, std::string_view caption) {
-    control.setCaption(std::string(caption));
-    return control;
-}
-
 CheckBox& hiddenTicked(CheckBox& box) {
     box.setCaption("Recurse");
     box.setTicked(true);

@@ -38,11 +38,6 @@ Appearance buttonLook() {
     return look;
 }
 
-CommandButton& closeButton(CommandButton& button) {
-    button.setCaption("Close");
-    return button;
-}
-
 void showFresh(Program& program, std::string_view name) {
     if (program.ui.isLoaded(name))
         program.ui.unload(name);
@@ -55,7 +50,7 @@ InfoWindow::InfoWindow(Application& application, std::string_view name, std::str
                        std::string text)
     : Form(application, std::string(name), windowLook(caption)),
       txtHelp(add<TextBox>("txtHelp", textLook())),
-      btnClose(closeButton(add<CommandButton>("btnClose", buttonLook()))) {
+      btnClose(captioned(add<CommandButton>("btnClose", buttonLook()), "Close")) {
     setTabOrder({"txtHelp", "btnClose"});
     onLoad = [this, text = std::move(text)] { txtHelp.setText(text); };
     btnClose.onClick = [this] {

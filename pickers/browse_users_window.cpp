@@ -48,11 +48,6 @@ Appearance button() {
     return look;
 }
 
-template <class T> T& captioned(T& control, const char* caption) {
-    control.setCaption(caption);
-    return control;
-}
-
 } // namespace
 
 BrowseUsersWindow::BrowseUsersWindow(Application& application, Program& program)

@@ -5,6 +5,7 @@
 #include "toolkit/appearance.h"
 
 #include <string>
+#include <string_view>
 
 namespace toolkit {
 
@@ -62,5 +63,11 @@ private:
     std::string m_caption;
     bool m_visible = true;
 };
+
+// For building forms: sets a control's caption and hands the control back.
+template <class T> T& captioned(T& control, std::string_view caption) {
+    control.setCaption(std::string(caption));
+    return control;
+}
 
 } // namespace toolkit
