@@ -242,6 +242,23 @@ TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {
     EXPECT_NE(std::string::npos, out.find("Exit codes"));
 }
 
+TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
+    const std::string many = t.driveC() + "/Many";
+    testing_support::makeHostFolder(many);
+    constexpr int count = 66000;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::open((many + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
+    EXPECT_EQ(0, runCommand({"python3", "-c",
+                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                             "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
+                             zips + "/many.zip"}));
+    EXPECT_EQ(0, runCommand({"unzip", "-tq", zips + "/many.zip"}));
+}
+
 TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
     const std::string big = docs + "/Images/disk.img";
     testing_support::makeHostFolder(docs + "/Images");
