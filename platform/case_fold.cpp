@@ -30,8 +30,4 @@ std::u32string foldCase(std::string_view name) {
     return chars;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return foldCase(a) == foldCase(b);
-}
-
 } // namespace platform

@@ -11,6 +11,4 @@ namespace platform {
 // file system's own upcase table, it does not depend on the user's locale.
 std::u32string foldCase(std::string_view name);
 
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-
 } // namespace platform

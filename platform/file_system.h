@@ -67,11 +67,6 @@ public:
     // A writer whose Close replaces any earlier file at path.
     Result<TextWriter> CreateTextFile(std::string_view path) const;
 
-    // The host file behind a Windows path, for tests and tools.
-    std::optional<std::string> hostPath(std::string_view path) const {
-        return m_prefix.resolve(path);
-    }
-
 private:
     const Prefix& m_prefix;
 };
