@@ -4,8 +4,8 @@
 
 #include "app/trim_null.h"
 #include "metrics/path_names.h"
+#include "platform/folder_visits.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,25 +19,29 @@ using platform::FindHandle;
 using platform::WIN32_FIND_DATA;
 using platform::FileAttribute::Directory;
 
-// The folders on the path being walked. Without a path limit on the host, two
-// links back up the tree would make the number of paths grow without end.
-using Ancestors = std::vector<platform::FileIdentity>;
-
-bool closesACycle(const FindHandle& search, Ancestors& ancestors) {
-    const platform::FileIdentity folder = search.folderIdentity();
-    if (std::find(ancestors.begin(), ancestors.end(), folder) != ancestors.end())
-        return true;
-    ancestors.push_back(folder);
-    return false;
-}
-
 using Trimmer = std::string (*)(std::string_view);
 
-void countFiles(const platform::FileFind& find, const std::string& folder, FolderMetrics& metrics,
-                Trimmer trim, Ancestors& ancestors) {
+// What one walk carries from folder to folder.
+struct Walk {
+    const platform::FileFind& find;
+    const WalkTick& tick;
+    platform::FolderVisits visits;
+};
+
+// A folder already entered by another path, or on a kernel file system, adds
+// nothing: the links that lead there still count as folders where they stand.
+bool enter(Walk& walk, const FindHandle& search) {
+    if (!walk.visits.enter(search))
+        return false;
+    if (walk.tick)
+        walk.tick();
+    return true;
+}
+
+void countFiles(Walk& walk, const std::string& folder, FolderMetrics& metrics, Trimmer trim) {
     WIN32_FIND_DATA entry;
-    FindHandle search = find.FindFirstFile(folder + "*.*", entry, FindDetail::Standard);
-    if (!search.valid() || closesACycle(search, ancestors))
+    FindHandle search = walk.find.FindFirstFile(folder + "*.*", entry, FindDetail::Standard);
+    if (!enter(walk, search))
         return;
     do {
         if (entry.cFileName[0] == '.')
@@ -50,24 +54,22 @@ void countFiles(const platform::FileFind& find, const std::string& folder, Folde
         } else if (metrics.Recurse) {
             const std::string name =
                 trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
-            countFiles(find, folder + name + "\\", metrics, trim, ancestors);
+            countFiles(walk, folder + name + "\\", metrics, trim);
         }
-    } while (find.FindNextFile(search, entry));
-    ancestors.pop_back();
+    } while (walk.find.FindNextFile(search, entry));
 }
 
 void countFilesFrom(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
-                    Trimmer trim) {
-    Ancestors ancestors;
-    countFiles(find, std::string(folder), metrics, trim, ancestors);
+                    Trimmer trim, const WalkTick& tick) {
+    Walk walk{find, tick, {}};
+    countFiles(walk, std::string(folder), metrics, trim);
 }
 
-int32_t countFolders(const platform::FileFind& find, const std::string& basePath,
-                     const FolderMetrics& metrics, Ancestors& ancestors) {
+int32_t countFolders(Walk& walk, const std::string& basePath, const FolderMetrics& metrics) {
     WIN32_FIND_DATA entry;
     FindHandle search =
-        find.FindFirstFile(basePath + metrics.Pattern, entry, FindDetail::NamesAndTypes);
-    if (!search.valid() || closesACycle(search, ancestors))
+        walk.find.FindFirstFile(basePath + metrics.Pattern, entry, FindDetail::NamesAndTypes);
+    if (!enter(walk, search))
         return 0;
     int32_t count = 0;
     do {
@@ -79,32 +81,32 @@ int32_t countFolders(const platform::FileFind& find, const std::string& basePath
             continue;
         ++count;
         if (metrics.Recurse)
-            count += countFolders(find, basePath + name + "\\", metrics, ancestors);
-    } while (find.FindNextFile(search, entry));
-    ancestors.pop_back();
+            count += countFolders(walk, basePath + name + "\\", metrics);
+    } while (walk.find.FindNextFile(search, entry));
     return count;
 }
 
 } // namespace
 
 void CountFilesDestination(const platform::FileFind& find, std::string_view folder,
-                           FolderMetrics& metrics) {
-    countFilesFrom(find, folder, metrics, &TrimNullDestination);
+                           FolderMetrics& metrics, const WalkTick& tick) {
+    countFilesFrom(find, folder, metrics, &TrimNullDestination, tick);
 }
 
 void CountFilesUser(const platform::FileFind& find, std::string_view folder,
-                    FolderMetrics& metrics) {
-    countFilesFrom(find, folder, metrics, &TrimNullUser);
+                    FolderMetrics& metrics, const WalkTick& tick) {
+    countFilesFrom(find, folder, metrics, &TrimNullUser, tick);
 }
 
 void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
-                        FolderMetrics& metrics) {
-    countFilesFrom(find, folder, metrics, &TrimNullSpecific);
+                        FolderMetrics& metrics, const WalkTick& tick) {
+    countFilesFrom(find, folder, metrics, &TrimNullSpecific, tick);
 }
 
-int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics) {
-    Ancestors ancestors;
-    return countFolders(find, QualifyPath(metrics.RootPath), metrics, ancestors);
+int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics,
+                     const WalkTick& tick) {
+    Walk walk{find, tick, {}};
+    return countFolders(walk, QualifyPath(metrics.RootPath), metrics);
 }
 
 } // namespace corvane

@@ -6,25 +6,33 @@
 #include "platform/file_find.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace corvane {
 
+// Called for every folder a walk enters, so that the window can stay painted.
+using WalkTick = std::function<void()>;
+
+// Within one walk a folder is entered at most once, however many links lead to
+// it, and folders on kernel file systems (/proc, /sys) are not entered at all: a
+// link to a folder already entered, like a link back up the tree, counts as a
+// folder where the walk counts folders and adds nothing below it.
+
 // The content walk: adds every file below folder (a path ending in "\") to the
 // record's FileCount and TotalSize. Names that begin with a dot are passed over,
-// files and folders alike. A folder that cannot be listed adds nothing, and a
-// folder already on the path being walked (a link back up the tree) is not entered.
+// files and folders alike. A folder that cannot be listed adds nothing.
 void CountFilesDestination(const platform::FileFind& find, std::string_view folder,
-                           FolderMetrics& metrics);
+                           FolderMetrics& metrics, const WalkTick& tick = {});
 void CountFilesUser(const platform::FileFind& find, std::string_view folder,
-                    FolderMetrics& metrics);
+                    FolderMetrics& metrics, const WalkTick& tick = {});
 void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
-                        FolderMetrics& metrics);
+                        FolderMetrics& metrics, const WalkTick& tick = {});
 
 // The folder walk: the number of folders below the record's RootPath, at every
 // depth when Recurse is set. Only "." and ".." are passed over. A folder that cannot
-// be listed counts itself but nothing below it; a link back up the tree counts as a
-// folder and is not entered.
-int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics);
+// be listed counts itself but nothing below it.
+int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics,
+                     const WalkTick& tick = {});
 
 } // namespace corvane

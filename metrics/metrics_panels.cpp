@@ -6,13 +6,15 @@
 #include "metrics/folder_walk.h"
 #include "metrics/number_format.h"
 #include "metrics/path_names.h"
+#include "metrics/repaint_pacer.h"
 #include "metrics/wait_cursor.h"
 
 namespace corvane {
 
 namespace {
 
-using ContentWalk = void (*)(const platform::FileFind&, std::string_view, FolderMetrics&);
+using ContentWalk = void (*)(const platform::FileFind&, std::string_view, FolderMetrics&,
+                            const WalkTick&);
 using Qualifier = std::string (*)(std::string_view);
 
 struct Panel {
@@ -39,10 +41,12 @@ void measure(MainWindow& window, const Panel& panel, std::string_view path) {
 
     const platform::FileFind& find = window.program.system.find();
     const platform::Locale& locale = window.program.system.info().locale();
-    panel.countFiles(find, metrics.RootPath, metrics);
+    RepaintPacer pacer(window.program.ui);
+    const WalkTick tick = [&pacer] { pacer(); };
+    panel.countFiles(find, metrics.RootPath, metrics, tick);
     panel.fileCount.setText(FormatGrouped(metrics.FileCount, locale));
     panel.folderSize.setText(FormatGrouped(metrics.TotalSize, locale));
-    panel.folderCount.setText(FormatGrouped(CountFolders(find, metrics), locale));
+    panel.folderCount.setText(FormatGrouped(CountFolders(find, metrics, tick), locale));
 }
 
 } // namespace

@@ -66,6 +66,7 @@ public:
 
 private:
     friend class FileFind;
+    friend class FolderVisits;
     void close();
 
     void* m_dir = nullptr; // DIR*

@@ -14,12 +14,14 @@ bool globMatch(std::u32string_view pattern, std::u32string_view name) {
     size_t starPattern = std::u32string_view::npos;
     size_t starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A "*" in the pattern is always the wildcard, even facing a "*" in the
+        // name: taken literally it would stop "*.txt" from matching "*x.txt".
+        if (p < pattern.size() && pattern[p] == U'*') {
             starPattern = p++;
             starName = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starPattern != std::u32string_view::npos) {
             p = starPattern + 1;
             n = ++starName;

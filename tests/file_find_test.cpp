@@ -117,16 +117,17 @@ TEST_F(FileFindTest, TakesDosAttributesFromTheExtendedAttributeWhenAsked) {
 }
 
 TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
-    for (const char* name : {"Report.TXT", "notes.txt", "README", "abc", "a.b.c"})
+    for (const char* name : {"Report.TXT", "notes.txt", "README", "abc", "a.b.c", "*x.txt"})
         writeHostFile(c("p/") + name, "");
     struct Row {
         const char* pattern;
         std::vector<std::string> names; // without "." and ".."
     };
     const Row rows[] = {
-        {"*.*", {"README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
-        {"*", {"README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
-        {"*.txt", {"Report.TXT", "notes.txt"}},
+        {"*.*", {"*x.txt", "README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
+        {"*", {"*x.txt", "README", "Report.TXT", "a.b.c", "abc", "notes.txt"}},
+        {"*.txt", {"*x.txt", "Report.TXT", "notes.txt"}}, // a "*" in a name is a character
+        {"*x.*", {"*x.txt"}},
         {"a?c", {"abc"}},
         {"readme", {"README"}},
         {"readme.*", {"README"}},

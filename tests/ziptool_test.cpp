@@ -170,7 +170,7 @@ TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
     const std::string before = readHostFile(zip);
     writeHostFile(docs + "/letter.txt", std::string(40000, 'c'));
-    for (const char* when : {"1", "3", "6"}) {
+    for (const char* when : {"1", "2", "3"}) {
         SCOPED_TRACE(when);
         zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
                    std::string("inject=write:signal=KILL:when=") + when});

@@ -5,32 +5,50 @@
 #include "platform/result.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace ziptool {
 
-// Where an archive is written before it takes the place of the old one: a hidden
-// name beside it that is clearly this tool's own.
+// What putting the new archive in place came to.
+struct Committed {
+    platform::Status status = platform::success(); // a failure: the old archive is as it was
+    std::string warning;     // the new archive is in place, but not all of it is certain
+};
+
+// Where an archive is written before it takes the place of the old one: hidden
+// names beside it that are clearly this tool's own, short enough to fit beside
+// any name that fits. Messages name the archive as the caller did.
 class ArchiveFile {
 public:
     // target: the host path of the zip file; a link is followed to the file it
-    // names, so that the link stays.
-    explicit ArchiveFile(const std::string& target);
+    // names, so that the link stays. shownName: the archive as messages name it.
+    ArchiveFile(const std::string& target, std::string shownName);
 
     const std::string& target() const { return m_target; }
+    const std::string& shownName() const { return m_shownName; }
     const std::string& temporary() const { return m_temporary; }
+    const std::string& lockFile() const { return m_lockFile; }
 
-    // Removes what earlier runs left behind (only names of this tool's pattern).
+    // Removes what earlier runs left behind: temporary files of this archive
+    // that no running process holds.
     void removeLeftovers() const;
-    // Flushes the finished temporary file, renames it over the target and
-    // flushes the folder.
-    platform::Status commit() const;
+    // Opens the temporary file for writing, readable by its owner alone while
+    // it is written, and holds it so that no other run takes it for a leftover.
+    platform::Result<int> createTemporary() const;
+    // Gives the finished temporary file (open as fd, which this closes) the old
+    // archive's mode and owner, or the usual mode of a new file; flushes it,
+    // renames it over the target and flushes the folder.
+    Committed commit(int fd) const;
     void discard() const;
 
 private:
     std::string m_target;
+    std::string m_shownName;
     std::string m_folder;
-    std::string m_prefix; // ".<name>.corvane-tmp-"
+    std::string m_leftoverPrefix; // ".<stem>.corvane-tmp-"
     std::string m_temporary;
+    std::string m_lockFile;
+    mode_t m_newFileMode;
 };
 
 } // namespace ziptool

@@ -2,12 +2,16 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_io.h"
 
+#include "ziptool/file_reading.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace ziptool {
@@ -33,7 +37,12 @@ public:
         }
         if (command == ZIP_SOURCE_ERROR)
             return zip_error_to_data(&source->m_error, data, length);
-        return source->handle(data, length, command);
+        // Nothing may be thrown through libzip, which is C.
+        try {
+            return source->handle(data, length, command);
+        } catch (const std::bad_alloc&) {
+            return source->fail(ZIP_ER_MEMORY);
+        }
     }
 
 protected:
@@ -61,83 +70,17 @@ protected:
     zip_error_t m_error;
 };
 
-class Reader : public SourceBase {
+class ArchiveSource : public SourceBase {
 public:
-    Reader(int fd, zip_int64_t size, time_t mtime) : m_fd(fd), m_size(size), m_mtime(mtime) {}
-    ~Reader() override { ::close(m_fd); }
-
-private:
-    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) override {
-        switch (command) {
-        case ZIP_SOURCE_SUPPORTS:
-            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
-        case ZIP_SOURCE_OPEN:
-            m_position = 0;
-            return 0;
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
-            if (st == nullptr)
-                return -1;
-            zip_stat_init(st);
-            st->size = static_cast<zip_uint64_t>(m_size);
-            st->mtime = m_mtime;
-            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_SEEK: {
-            zip_int64_t to = 0;
-            if (seekTo(data, length, m_position, m_size, to) < 0)
-                return -1;
-            m_position = to;
-            return 0;
-        }
-        case ZIP_SOURCE_TELL:
-            return m_position;
-        case ZIP_SOURCE_READ:
-            return read(static_cast<uint8_t*>(data), length);
-        default:
-            return fail(ZIP_ER_OPNOTSUPP);
+    ArchiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed)
+        : m_file(file), m_old(std::move(old)), m_committed(committed) {
+        struct stat info {};
+        if (m_old.valid() && ::fstat(m_old.get(), &info) == 0) {
+            m_size = info.st_size;
+            m_mtime = info.st_mtime;
         }
     }
-
-    // Serves reads from a batch read ahead at the current position.
-    zip_int64_t read(uint8_t* out, zip_uint64_t length) {
-        zip_uint64_t done = 0;
-        while (done < length && m_position < m_size) {
-            if (m_position < m_bufferStart ||
-                m_position >= m_bufferStart + static_cast<zip_int64_t>(m_buffer.size())) {
-                m_buffer.resize(batchSize);
-                const ssize_t got = ::pread(m_fd, m_buffer.data(), batchSize, m_position);
-                if (got < 0)
-                    return fail(ZIP_ER_READ, errno);
-                m_buffer.resize(static_cast<size_t>(got));
-                m_bufferStart = m_position;
-                if (got == 0)
-                    break;
-            }
-            const auto offset = static_cast<size_t>(m_position - m_bufferStart);
-            const size_t count = std::min<size_t>(length - done, m_buffer.size() - offset);
-            std::memcpy(out + done, m_buffer.data() + offset, count);
-            done += count;
-            m_position += static_cast<zip_int64_t>(count);
-        }
-        return static_cast<zip_int64_t>(done);
-    }
-
-    int m_fd;
-    zip_int64_t m_size;
-    time_t m_mtime;
-    zip_int64_t m_position = 0;
-    std::vector<uint8_t> m_buffer;
-    zip_int64_t m_bufferStart = 0;
-};
-
-class Writer : public SourceBase {
-public:
-    explicit Writer(const ArchiveFile& file) : m_file(file) {}
-    ~Writer() override {
+    ~ArchiveSource() override {
         if (m_fd >= 0) {
             ::close(m_fd);
             m_file.discard();
@@ -149,15 +92,26 @@ private:
         switch (command) {
         case ZIP_SOURCE_SUPPORTS:
             return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_OPEN:
+            m_position = 0;
+            return 0;
+        case ZIP_SOURCE_CLOSE:
+            return 0;
         case ZIP_SOURCE_STAT:
-            // A new archive: nothing to read yet.
-            return fail(ZIP_ER_READ, ENOENT);
+            return stat(data, length);
+        case ZIP_SOURCE_SEEK: {
+            zip_int64_t to = 0;
+            if (seekTo(data, length, m_position, m_size, to) < 0)
+                return -1;
+            m_position = to;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return m_position;
+        case ZIP_SOURCE_READ:
+            return read(static_cast<uint8_t*>(data), length);
         case ZIP_SOURCE_BEGIN_WRITE:
-            m_fd =
-                ::open(m_file.temporary().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            m_written = 0;
-            m_buffer.clear();
-            return m_fd < 0 ? fail(ZIP_ER_TMPOPEN, errno) : 0;
+            return beginWrite();
         case ZIP_SOURCE_WRITE:
             return write(static_cast<const uint8_t*>(data), length);
         case ZIP_SOURCE_TELL_WRITE:
@@ -182,15 +136,60 @@ private:
             m_file.discard();
             return 0;
         case ZIP_SOURCE_REMOVE:
-            return 0; // nothing of ours stands at the target until a commit
-        case ZIP_SOURCE_OPEN:
-        case ZIP_SOURCE_READ:
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_SEEK:
-        case ZIP_SOURCE_TELL:
+            return 0; // an archive left with no entries: the old one stays as it is
         default:
             return fail(ZIP_ER_OPNOTSUPP);
         }
+    }
+
+    zip_int64_t stat(void* data, zip_uint64_t length) {
+        if (!m_old.valid())
+            return fail(ZIP_ER_READ, ENOENT); // a new archive: nothing to read yet
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+        if (st == nullptr)
+            return -1;
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(m_size);
+        st->mtime = m_mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+
+    // Serves reads of the old archive from a batch read ahead at the position.
+    zip_int64_t read(uint8_t* out, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length && m_position < m_size) {
+            if (m_position < m_bufferStart ||
+                m_position >= m_bufferStart + static_cast<zip_int64_t>(m_readBuffer.size())) {
+                m_readBuffer.resize(batchSize);
+                const ssize_t got = preadFully(m_old.get(), m_readBuffer.data(), batchSize,
+                                               static_cast<uint64_t>(m_position));
+                if (got < 0)
+                    return fail(ZIP_ER_READ, errno);
+                m_readBuffer.resize(static_cast<size_t>(got));
+                m_bufferStart = m_position;
+                if (got == 0)
+                    break;
+            }
+            const auto offset = static_cast<size_t>(m_position - m_bufferStart);
+            const size_t count = std::min<size_t>(length - done, m_readBuffer.size() - offset);
+            std::memcpy(out + done, m_readBuffer.data() + offset, count);
+            done += count;
+            m_position += static_cast<zip_int64_t>(count);
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    zip_int64_t beginWrite() {
+        const platform::Result<int> created = m_file.createTemporary();
+        if (!created) {
+            m_committed.status = created.error();
+            return fail(ZIP_ER_TMPOPEN, EIO);
+        }
+        m_fd = *created;
+        m_written = 0;
+        m_buffer.clear();
+        return 0;
     }
 
     zip_int64_t fileSize() const {
@@ -211,8 +210,12 @@ private:
             const ssize_t wrote = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
             if (wrote < 0 && errno == EINTR)
                 continue;
-            if (wrote < 0)
+            if (wrote < 0) {
+                m_committed.status =
+                    platform::systemError("Cannot write the new archive for " + m_file.shownName(),
+                                          errno);
                 return fail(ZIP_ER_WRITE, errno);
+            }
             done += static_cast<size_t>(wrote);
         }
         // Start writing the batch out now, so that the flush before the rename
@@ -226,11 +229,8 @@ private:
     zip_int64_t commit() {
         if (flush() < 0)
             return -1;
-        const int closed = ::close(m_fd);
-        m_fd = -1;
-        if (closed != 0)
-            return fail(ZIP_ER_WRITE, errno);
-        if (const platform::Status committed = m_file.commit(); !committed) {
+        m_committed = m_file.commit(std::exchange(m_fd, -1));
+        if (!m_committed.status) {
             m_file.discard();
             return fail(ZIP_ER_RENAME, EIO);
         }
@@ -238,6 +238,14 @@ private:
     }
 
     const ArchiveFile& m_file;
+    FileDescriptor m_old;
+    Committed& m_committed;
+    zip_int64_t m_size = 0;
+    time_t m_mtime = 0;
+    zip_int64_t m_position = 0;
+    std::vector<uint8_t> m_readBuffer;
+    zip_int64_t m_bufferStart = 0;
+
     int m_fd = -1;
     zip_int64_t m_written = 0; // what reached the file, up to its position
     std::vector<uint8_t> m_buffer;
@@ -253,20 +261,9 @@ template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
 
 } // namespace
 
-zip_source_t* archiveReader(const std::string& path, zip_error_t* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        zip_error_set(error, ZIP_ER_OPEN, errno);
-        if (fd >= 0)
-            ::close(fd);
-        return nullptr;
-    }
-    return make(new Reader(fd, info.st_size, info.st_mtime), error);
-}
-
-zip_source_t* archiveWriter(const ArchiveFile& file, zip_error_t* error) {
-    return make(new Writer(file), error);
+zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
+                           zip_error_t* error) {
+    return make(new ArchiveSource(file, std::move(old), committed), error);
 }
 
 } // namespace ziptool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ziptool/archive_file.h"
+#include "ziptool/file_reading.h"
 
 #include <zip.h>
 
@@ -10,15 +11,13 @@
 
 namespace ziptool {
 
-// libzip moves archive data in 8 KiB pieces; these sources put the system calls
-// for them into 1 MiB batches.
-
-// The old archive at path, for reading.
-zip_source_t* archiveReader(const std::string& path, zip_error_t* error);
-
-// The new archive: written to the file's temporary name, and on commit flushed
-// to disk and renamed over the target (then the folder flushed); a rollback
-// removes the temporary file.
-zip_source_t* archiveWriter(const ArchiveFile& file, zip_error_t* error);
+// The archive as libzip reads and updates it: the old archive's file for reading
+// (none for a new archive), and the new archive written to the file's temporary
+// name, which on commit is flushed and renamed over the target. libzip moves
+// data in 8 KiB pieces; this source puts the system calls for them into 1 MiB
+// batches. What the commit came to, and the system's reason for any failure to
+// write, are left in `committed`.
+zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
+                            zip_error_t* error);
 
 } // namespace ziptool

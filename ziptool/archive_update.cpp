@@ -4,13 +4,16 @@
 
 #include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
+#include "ziptool/entry_check.h"
+#include "ziptool/file_reading.h"
 #include "ziptool/file_source.h"
 #include "ziptool/zip_archive.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -21,26 +24,52 @@ namespace ziptool {
 
 namespace {
 
-constexpr int compressionLevel = 6;
 // Input held by finished and running compressions at once.
 constexpr uint64_t pipelineBudget = 32u << 20;
 
-// The old archive, or none when the zip path holds no file yet.
-platform::Result<Archive> openOld(const std::string& path) {
+unsigned workerCount() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
+    return platform::Error{file.shownName() + " is not a readable zip archive (" + why +
+                           "); it is left as it is"};
+}
+
+// The old archive's file, or none when the zip path holds nothing yet. An empty
+// file is no archive, whatever libzip would make of it.
+platform::Result<FileDescriptor> openOld(const ArchiveFile& file) {
+    FileDescriptor fd(::open(file.target().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            return FileDescriptor();
+        return platform::systemError("Cannot read " + file.shownName(), errno);
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return Archive();
+    if (::fstat(fd.get(), &info) != 0)
+        return platform::systemError("Cannot read " + file.shownName(), errno);
+    if (!S_ISREG(info.st_mode))
+        return notAnArchive(file, "not a file");
+    if (info.st_size == 0)
+        return notAnArchive(file, "an empty file");
+    return fd;
+}
+
+// The archive opened for update: read from the old file, written to a new one.
+platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& committed) {
+    platform::Result<FileDescriptor> old = openOld(file);
+    if (!old)
+        return old.error();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = archiveReader(path, &error);
-    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_source_t* source = archiveSource(file, std::move(old).value(), committed, &error);
+    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, &error);
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source);
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        return platform::Error{path + " is not a readable zip archive (" + text +
-                               "); it is left as it is"};
+        return notAnArchive(file, text);
     }
     zip_error_fini(&error);
     return Archive(archive);
@@ -57,57 +86,66 @@ bool entryMatches(zip_t* archive, zip_uint64_t index, const SourceEntry& file) {
     return static_cast<int64_t>(st.mtime) == file.mtime - (file.mtime & 1);
 }
 
-bool copyEntry(zip_t* to, zip_t* from, zip_uint64_t index) {
-    zip_stat_t st;
-    if (zip_stat_index(from, index, 0, &st) != 0)
-        return false;
-    zip_source_t* raw = zip_source_zip(to, from, index, ZIP_FL_COMPRESSED, 0, -1);
-    if (raw == nullptr)
-        return false;
-    const zip_int64_t added = zip_file_add(to, zip_get_name(from, index, 0), raw, ZIP_FL_ENC_UTF_8);
-    if (added < 0) {
-        zip_source_free(raw);
-        return false;
-    }
-    const auto at = static_cast<zip_uint64_t>(added);
-    if (st.comp_method == ZIP_CM_STORE)
-        zip_set_file_compression(to, at, ZIP_CM_STORE, 0);
-    zip_file_set_mtime(to, at, st.mtime, 0);
-    for (const zip_flags_t where : {ZIP_FL_LOCAL, ZIP_FL_CENTRAL}) {
-        const zip_int16_t count = zip_file_extra_fields_count(from, index, where);
-        for (zip_uint16_t i = 0; count > 0 && i < static_cast<zip_uint16_t>(count); ++i) {
-            zip_uint16_t id = 0;
-            zip_uint16_t length = 0;
-            const zip_uint8_t* data = zip_file_extra_field_get(from, index, i, &id, &length, where);
-            if (data != nullptr)
-                zip_file_extra_field_set(to, at, id, ZIP_EXTRA_FIELD_NEW, data, length, where);
+// A file to store anew, and the old entry it takes the place of.
+struct Fresh {
+    const SourceEntry* entry;
+    std::optional<zip_uint64_t> replaces;
+};
+
+std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
+                             const std::set<std::string>& excluded,
+                             const std::set<zip_uint64_t>& damaged) {
+    std::vector<Fresh> fresh;
+    for (const SourceEntry& entry : scan.entries) {
+        if (excluded.count(entry.hostPath) != 0)
+            continue;
+        // Names are compared as bytes: an entry that another tool named in its
+        // own code page is still found.
+        const zip_int64_t index = zip_name_locate(archive, entry.name.c_str(), ZIP_FL_ENC_RAW);
+        if (index < 0) {
+            fresh.push_back({&entry, std::nullopt});
+            continue;
         }
+        const auto at = static_cast<zip_uint64_t>(index);
+        const bool kept = entry.folder || (onlyChanged && damaged.count(at) == 0 &&
+                                           entryMatches(archive, at, entry));
+        if (!kept)
+            fresh.push_back({&entry, at});
     }
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(from, index, 0, &system, &attributes) == 0)
-        zip_file_set_external_attributes(to, at, 0, system, attributes);
-    return true;
+    return fresh;
+}
+
+// The old entries that a write with this plan copies.
+std::vector<zip_uint64_t> keptEntries(zip_t* archive, const std::vector<Fresh>& fresh) {
+    std::set<zip_uint64_t> replaced;
+    for (const Fresh& file : fresh)
+        if (file.replaces)
+            replaced.insert(*file.replaces);
+    std::vector<zip_uint64_t> kept;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(std::max<zip_int64_t>(count, 0)); ++i)
+        if (replaced.count(i) == 0)
+            kept.push_back(i);
+    return kept;
 }
 
 bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
             size_t slot, size_t chunks, ReadProblems& problems) {
     zip_int64_t added = -1;
-    mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    const mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     if (entry.folder) {
-        added = zip_dir_add(to, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+        added = zip_dir_add(to, entry.name.c_str(), nameEncoding(entry.name));
     } else {
         zip_source_t* source = makeFileSource(to, entry, packing, pipeline, slot, chunks, problems);
         if (source == nullptr)
             return false;
-        added = zip_file_add(to, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        added = zip_file_add(to, entry.name.c_str(), source, nameEncoding(entry.name));
         if (added < 0) {
             zip_source_free(source);
             return false;
         }
-        const auto at = static_cast<zip_uint64_t>(added);
         if (packing == Packing::Store)
-            zip_set_file_compression(to, at, ZIP_CM_STORE, 0);
+            zip_set_file_compression(to, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
     }
     if (added < 0)
         return false;
@@ -118,111 +156,146 @@ bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPip
     return true;
 }
 
-// One attempt at writing the new archive; files that change while being read
-// end it, and are named in problems.
-platform::Status writeArchive(const ArchiveFile& file, zip_t* old,
-                              const std::vector<const SourceEntry*>& fresh,
-                              const std::set<std::string>& replaced, ReadProblems& problems,
-                              zip_int64_t& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = archiveWriter(file, &error);
-    Archive archive(target == nullptr
-                        ? nullptr
-                        : zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!archive) {
-        if (target != nullptr)
-            zip_source_free(target);
-        const std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return platform::Error{"Cannot create " + file.temporary() + ": " + text};
-    }
-    zip_error_fini(&error);
-
-    // Old entries first, in their order, then the new ones, in name order.
-    const zip_int64_t oldCount = old == nullptr ? 0 : zip_get_num_entries(old, 0);
-    for (zip_int64_t i = 0; i < oldCount; ++i) {
-        const char* name = zip_get_name(old, static_cast<zip_uint64_t>(i), 0);
-        if (name != nullptr && replaced.count(name) == 0 &&
-            !copyEntry(archive.get(), old, static_cast<zip_uint64_t>(i)))
-            return platform::Error{"Cannot copy the entry " + std::string(name) + ": " +
-                                   archiveError(archive.get())};
-    }
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<Packing> packings = choosePackings(fresh, workers);
-    // The pipeline's jobs in the order libzip will write the entries: a whole
-    // file, or the chunks of a large one.
+// The pipeline's jobs in the order libzip will write the entries: a whole file,
+// or the chunks of a large one; per file its first job and how many it has.
+struct Jobs {
     std::vector<CompressionJob> jobs;
-    std::vector<size_t> slots(fresh.size(), 0);
-    std::vector<size_t> chunks(fresh.size(), 0);
+    std::vector<size_t> slots;
+    std::vector<size_t> chunks;
+};
+
+Jobs compressionJobs(const std::vector<Fresh>& fresh, const std::vector<Sample>& samples) {
+    Jobs planned;
+    planned.slots.assign(fresh.size(), 0);
+    planned.chunks.assign(fresh.size(), 0);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        const SourceEntry& file = *fresh[i];
-        slots[i] = jobs.size();
-        if (file.folder || packings[i] == Packing::Store)
+        const SourceEntry& file = *fresh[i].entry;
+        planned.slots[i] = planned.jobs.size();
+        if (file.folder || samples[i].packing == Packing::Store)
             continue;
-        if (packings[i] == Packing::Deflate) {
-            jobs.push_back({file, 0, file.size, true, true});
+        if (samples[i].packing == Packing::Deflate) {
+            planned.jobs.push_back({file, 0, file.size, true, true});
         } else {
             for (uint64_t offset = 0; offset < file.size; offset += chunkSize) {
                 const uint64_t length = std::min(chunkSize, file.size - offset);
-                jobs.push_back({file, offset, length, false, offset + length == file.size});
+                planned.jobs.push_back({file, offset, length, false, offset + length == file.size});
             }
         }
-        chunks[i] = jobs.size() - slots[i];
+        planned.chunks[i] = planned.jobs.size() - planned.slots[i];
     }
-    CompressionPipeline pipeline(std::move(jobs), workers, pipelineBudget);
+    return planned;
+}
+
+// One attempt at writing the new archive; files that change while being read
+// end it, and are named in problems.
+platform::Status writeArchive(const ArchiveFile& file, Archive archive,
+                              const std::vector<Fresh>& fresh, const std::vector<Sample>& samples,
+                              ReadProblems& problems, const Committed& committed,
+                              const PathNamer& shownPath) {
+    for (const Fresh& entry : fresh)
+        if (entry.replaces)
+            zip_delete(archive.get(), *entry.replaces);
+    Jobs planned = compressionJobs(fresh, samples);
+    CompressionPipeline pipeline(std::move(planned.jobs), workerCount(), pipelineBudget);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), *fresh[i], packings[i], &pipeline, slots[i], chunks[i],
-                    problems))
-            return platform::Error{"Cannot add " + fresh[i]->hostPath + ": " +
+        if (!addNew(archive.get(), *fresh[i].entry, samples[i].packing, &pipeline,
+                    planned.slots[i], planned.chunks[i], problems))
+            return platform::Error{"Cannot add " + shownPath(fresh[i].entry->hostPath) + ": " +
                                    archiveError(archive.get())};
     }
-    entries = zip_get_num_entries(archive.get(), 0);
-    if (entries == 0)
-        return platform::success(); // discarded: libzip writes no empty archive
-    if (zip_close(archive.get()) != 0)
-        return platform::Error{"Cannot write " + file.target() + ": " +
-                               archiveError(archive.get())};
-    archive.release();
-    return platform::success();
+    if (zip_close(archive.get()) == 0) {
+        archive.release();
+        return platform::success();
+    }
+    if (!problems.fatal.empty())
+        return platform::Error{problems.fatal};
+    if (!committed.status)
+        return committed.status.error();
+    return platform::Error{"Cannot write " + file.shownName() + ": " + archiveError(archive.get())};
+}
+
+// Leaves out the files that cannot be opened, naming them, before anything is
+// written: however many there are, the archive is written once.
+void leaveOutUnreadable(std::vector<Fresh>& fresh, std::vector<Sample>& samples,
+                        std::set<std::string>& excluded, UpdateOutcome& outcome) {
+    size_t kept = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        if (samples[i].error != 0) {
+            excluded.insert(fresh[i].entry->hostPath);
+            outcome.skipped.push_back({fresh[i].entry->hostPath, std::strerror(samples[i].error)});
+            continue;
+        }
+        fresh[kept] = fresh[i];
+        samples[kept] = samples[i];
+        ++kept;
+    }
+    fresh.resize(kept);
+    samples.resize(kept);
+}
+
+// Damaged entries that no fresh copy replaces stay as they are, and are named.
+std::vector<std::string> damagedKept(zip_t* archive, const std::set<zip_uint64_t>& damaged,
+                                     const std::vector<Fresh>& fresh, const ArchiveFile& file) {
+    std::vector<std::string> warnings;
+    for (const zip_uint64_t index : damaged) {
+        const bool replaced = std::any_of(fresh.begin(), fresh.end(),
+                                          [&](const Fresh& f) { return f.replaces == index; });
+        if (replaced)
+            continue;
+        const char* name = zip_get_name(archive, index, 0);
+        warnings.push_back("the entry " + std::string(name == nullptr ? "?" : name) + " of " +
+                           file.shownName() +
+                           " fails its check and has no file to take it from: it is kept as it is");
+    }
+    return warnings;
+}
+
+std::vector<const SourceEntry*> entriesOf(const std::vector<Fresh>& fresh) {
+    std::vector<const SourceEntry*> entries;
+    entries.reserve(fresh.size());
+    for (const Fresh& file : fresh)
+        entries.push_back(file.entry);
+    return entries;
 }
 
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged) {
-    platform::Result<Archive> opened = openOld(file.target());
-    if (!opened)
-        return opened.error();
-    const Archive old = std::move(opened).value();
-
+                                              bool onlyChanged, const PathNamer& shownPath) {
     UpdateOutcome outcome;
     std::set<std::string> excluded;
+    std::optional<std::set<zip_uint64_t>> damaged;
     for (;;) {
-        std::vector<const SourceEntry*> fresh;
-        std::set<std::string> replaced;
-        for (const SourceEntry& entry : scan.entries) {
-            if (excluded.count(entry.hostPath) != 0)
-                continue;
-            const zip_int64_t index = old ? zip_name_locate(old.get(), entry.name.c_str(), 0) : -1;
-            if (index >= 0 &&
-                (entry.folder ||
-                 (onlyChanged && entryMatches(old.get(), static_cast<zip_uint64_t>(index), entry))))
-                continue;
-            fresh.push_back(&entry);
-            if (index >= 0)
-                replaced.insert(entry.name);
-        }
-        if (fresh.empty() && old)
+        Committed committed;
+        platform::Result<Archive> opened = openForUpdate(file, committed);
+        if (!opened)
+            return opened.error();
+        Archive archive = std::move(opened).value();
+
+        std::vector<Fresh> fresh = planFresh(archive.get(), scan, onlyChanged, excluded, {});
+        if (fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
+        if (!damaged) {
+            // Checked once, before the first write: an entry copied unread would
+            // carry its damage on. One whose file is unchanged is taken anew.
+            damaged = damagedEntries(file.target(), keptEntries(archive.get(), fresh),
+                                     workerCount());
+        }
+        if (!damaged->empty())
+            fresh = planFresh(archive.get(), scan, onlyChanged, excluded, *damaged);
+        std::vector<Sample> samples = sampleFiles(entriesOf(fresh), workerCount());
+        leaveOutUnreadable(fresh, samples, excluded, outcome);
+        if (fresh.empty())
+            return outcome;
+        const std::vector<std::string> warnings =
+            damagedKept(archive.get(), *damaged, fresh, file);
 
         ReadProblems problems;
-        zip_int64_t entries = 0;
-        const platform::Status written =
-            writeArchive(file, old.get(), fresh, replaced, problems, entries);
+        const platform::Status written = writeArchive(file, std::move(archive), fresh, samples,
+                                                      problems, committed, shownPath);
         if (!written) {
             file.discard();
-            if (problems.files.empty())
+            if (problems.files.empty() || !problems.fatal.empty())
                 return written.error();
             // A file changed under us: leave it out and write the archive again.
             for (const Skipped& problem : problems.files) {
@@ -231,11 +304,12 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             }
             continue;
         }
-        if (entries == 0)
-            return outcome;
         outcome.written = true;
-        for (const SourceEntry* entry : fresh)
-            outcome.added.push_back(entry->name);
+        outcome.warnings = warnings;
+        if (!committed.warning.empty())
+            outcome.warnings.push_back(committed.warning);
+        for (const Fresh& f : fresh)
+            outcome.added.push_back(f.entry->name);
         return outcome;
     }
 }

@@ -6,23 +6,29 @@
 #include "ziptool/archive_file.h"
 #include "ziptool/source_scan.h"
 
-#include <ostream>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ziptool {
 
 struct UpdateOutcome {
-    bool written = false;           // a new archive took the old one's place
-    std::vector<Skipped> skipped;   // files left out, with the reason
-    std::vector<std::string> added; // names stored anew
+    bool written = false;              // a new archive took the old one's place
+    std::vector<Skipped> skipped;      // files left out, with the reason
+    std::vector<std::string> warnings; // what else the user should know: the archive is written
+    std::vector<std::string> added;    // names stored anew
 };
 
-// Writes the archive that `scan` asks for: entries of the old archive that the
-// scan does not replace are copied as they are, without recompressing; with
-// onlyChanged, files whose size and modification time match their entry are
-// kept too. Nothing is written when nothing would change.
+// A host path as messages name it.
+using PathNamer = std::function<std::string(const std::string& hostPath)>;
+
+// Writes the archive that `scan` asks for. Entries of the old archive that the
+// scan does not replace are copied as they lie, byte for byte, whoever wrote
+// them (names, comments, encrypted data and all), once their data pass their
+// check; with onlyChanged, files whose size and modification time match their
+// entry are kept too. Files that cannot be opened are left out before anything
+// is written. Nothing is written when nothing would change.
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged);
+                                              bool onlyChanged, const PathNamer& shownPath);
 
 } // namespace ziptool

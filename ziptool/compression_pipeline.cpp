@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,8 +63,7 @@ Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor
         return failed(errno, std::strerror(errno));
     // A whole file is read one byte past its end, to see one that grew.
     std::vector<uint8_t> input(job.length + (job.whole ? 1 : 0));
-    const ssize_t got =
-        ::pread(fd.get(), input.data(), input.size(), static_cast<off_t>(job.offset));
+    const ssize_t got = preadFully(fd.get(), input.data(), input.size(), job.offset);
     const int readError = errno;
     if (got < 0)
         return failed(readError, std::strerror(readError));
@@ -85,15 +85,42 @@ Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor
     return result;
 }
 
+namespace {
+
+// A worker that runs out of memory fails the whole archive, not the file.
+Compressed compressGuarded(const CompressionJob& job, libdeflate_compressor* compressor) {
+    try {
+        if (compressor == nullptr)
+            throw std::bad_alloc();
+        return compress(job, compressor);
+    } catch (const std::bad_alloc&) {
+        Compressed result;
+        result.fatal = true;
+        result.reason = "out of memory";
+        return result;
+    }
+}
+
+} // namespace
+
 CompressionPipeline::CompressionPipeline(std::vector<CompressionJob> jobs, unsigned workers,
                                          uint64_t budget)
     : m_jobs(std::move(jobs)), m_states(m_jobs.size(), State::Waiting), m_results(m_jobs.size()),
       m_budget(budget) {
-    for (unsigned i = 0; i < std::max(1u, workers) && i < m_jobs.size(); ++i)
-        m_workers.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 0; i < std::max(1u, workers) && i < m_jobs.size(); ++i)
+            m_workers.emplace_back([this] { work(); });
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
 CompressionPipeline::~CompressionPipeline() {
+    stop();
+}
+
+void CompressionPipeline::stop() {
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -101,6 +128,7 @@ CompressionPipeline::~CompressionPipeline() {
     m_changed.notify_all();
     for (std::thread& worker : m_workers)
         worker.join();
+    m_workers.clear();
 }
 
 void CompressionPipeline::work() {
@@ -120,7 +148,7 @@ void CompressionPipeline::work() {
         m_states[index] = State::Running;
         m_held += m_jobs[index].length;
         lock.unlock();
-        Compressed result = compress(m_jobs[index], compressor.get());
+        Compressed result = compressGuarded(m_jobs[index], compressor.get());
         lock.lock();
         m_results[index] = std::move(result);
         m_states[index] = State::Done;

@@ -29,6 +29,7 @@ struct CompressionJob {
 // One job's deflated data, or the reason it could not be done.
 struct Compressed {
     bool ok = false;
+    bool fatal = false; // the tool's own failure (no memory), not the file's
     int error = 0;
     std::string reason;
     std::vector<uint8_t> data;
@@ -53,6 +54,7 @@ public:
 private:
     enum class State { Waiting, Running, Done, Taken };
     void work();
+    void stop();
 
     std::vector<CompressionJob> m_jobs;
     std::vector<State> m_states;

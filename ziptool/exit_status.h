@@ -15,5 +15,7 @@ enum class ExitStatus : int {
 // Each file left out is named on standard error on a line of its own that
 // starts with this, followed by the file's Windows path, ": " and the reason.
 inline constexpr const char* skippedPrefix = "corvane-zip: warning: skipped ";
+// Anything else the user should know of an archive that was written.
+inline constexpr const char* warningPrefix = "corvane-zip: warning: ";
 
 } // namespace ziptool

@@ -28,4 +28,20 @@ ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
     return static_cast<ssize_t>(done);
 }
 
+ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 } // namespace ziptool

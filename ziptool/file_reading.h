@@ -14,6 +14,7 @@ class FileDescriptor {
 public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor& operator=(FileDescriptor&& other) noexcept {
@@ -31,7 +32,10 @@ private:
     int m_fd = -1;
 };
 
-// Reads until size bytes are in or the file ends; -1 on an error (errno tells).
+// Read until size bytes are in or the file ends, however the system hands them
+// over: short reads and interruptions (legal on network and FUSE file systems)
+// are no end of file. -1 on an error (errno tells).
 ssize_t readFully(int fd, uint8_t* buffer, size_t size);
+ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset);
 
 } // namespace ziptool

@@ -4,6 +4,7 @@
 
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/file_reading.h"
+#include "ziptool/worker_threads.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -14,7 +15,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
+#include <new>
 #include <unistd.h>
 #include <utility>
 
@@ -44,7 +45,12 @@ public:
             delete source;
             return 0;
         }
-        return source->handle(data, length, command);
+        // Nothing may be thrown through libzip, which is C.
+        try {
+            return source->handle(data, length, command);
+        } catch (const std::bad_alloc&) {
+            return source->fatal("out of memory");
+        }
     }
 
 private:
@@ -68,6 +74,16 @@ private:
             zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
+    }
+
+    zip_int64_t fatal(const std::string& reason) {
+        m_problems.fatal = reason;
+        zip_error_set(&m_error, ZIP_ER_MEMORY, 0);
+        return -1;
+    }
+
+    zip_int64_t failed(const Compressed& result) {
+        return result.fatal ? fatal(result.reason) : fail(result.reason, result.error);
     }
 
     zip_int64_t fail(const std::string& reason, int error = EIO) {
@@ -115,7 +131,7 @@ private:
     zip_int64_t compressWhole() {
         Compressed result = m_pipeline->take(m_slot);
         if (!result.ok)
-            return fail(result.reason, result.error);
+            return failed(result);
         m_compressed = std::move(result.data);
         m_compressedSize = m_compressed.size();
         m_crc = result.crc;
@@ -171,7 +187,7 @@ private:
                     break;
                 Compressed chunk = m_pipeline->take(m_slot + m_chunksTaken++);
                 if (!chunk.ok)
-                    return fail(chunk.reason, chunk.error);
+                    return failed(chunk);
                 m_crc = static_cast<uint32_t>(
                     crc32_combine(m_crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
                 m_compressed = std::move(chunk.data);
@@ -215,7 +231,8 @@ private:
 namespace {
 
 // Whether a piece of data shrinks by at least 3% at the fastest level.
-bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compressor* compressor) {
+bool compresses(const std::vector<uint8_t>& data, size_t size,
+                libdeflate_compressor* compressor) {
     std::vector<uint8_t> packed(size - size * 3 / 100);
     return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(),
                                        packed.size()) != 0;
@@ -224,51 +241,48 @@ bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compre
 // Samples pieces spread evenly over a file, from its start to its end, more of
 // them for larger files: data is stored only when none of them compresses, so
 // that files mixing random blocks with text are still compressed.
-Packing choosePacking(const SourceEntry& entry, libdeflate_compressor* compressor) {
-    if (entry.size == 0)
-        return Packing::Store;
-    FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+Sample sampleFile(const SourceEntry& entry, libdeflate_compressor* compressor,
+                  std::vector<uint8_t>& sample) {
+    const FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return Packing::Store; // the read that counts will report it
+        return {Packing::Store, errno};
+    if (entry.size == 0)
+        return {Packing::Store, 0};
     const Packing compressed =
         entry.size <= wholeFileLimit ? Packing::Deflate : Packing::ChunkedDeflate;
-    std::vector<uint8_t> sample(std::min<uint64_t>(entry.size, sampleSize));
+    sample.resize(std::min<uint64_t>(entry.size, sampleSize));
     const uint64_t last = entry.size - sample.size();
     const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);
     for (uint64_t piece = 0; piece < pieces; ++piece) {
         const uint64_t offset = last * piece / (pieces - 1);
-        const ssize_t got =
-            ::pread(fd.get(), sample.data(), sample.size(), static_cast<off_t>(offset));
+        const ssize_t got = preadFully(fd.get(), sample.data(), sample.size(), offset);
         if (got > 0 && compresses(sample, static_cast<size_t>(got), compressor))
-            return compressed;
+            return {compressed, 0};
         if (last == 0)
             break;
     }
-    return Packing::Store;
+    return {Packing::Store, 0};
 }
 
 } // namespace
 
-std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries,
-                                    unsigned workers) {
-    std::vector<Packing> packings(entries.size(), Packing::Store);
+std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, unsigned workers) {
+    std::vector<Sample> samples(entries.size());
     const unsigned count =
         std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < count; ++w) {
-        threads.emplace_back([&, w] {
-            // The sample only tells random data from the rest: the fastest level does.
-            const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
-                compressor(libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
-            for (size_t i = w; i < entries.size(); i += count) {
-                if (!entries[i]->folder)
-                    packings[i] = choosePacking(*entries[i], compressor.get());
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    return packings;
+    runOnWorkers(count, [&](unsigned first, unsigned step) {
+        // The sample only tells random data from the rest: the fastest level does.
+        const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+            libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+        if (!compressor)
+            throw std::bad_alloc();
+        std::vector<uint8_t> sample;
+        for (size_t i = first; i < entries.size(); i += step) {
+            if (!entries[i]->folder)
+                samples[i] = sampleFile(*entries[i], compressor.get(), sample);
+        }
+    });
+    return samples;
 }
 
 zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,

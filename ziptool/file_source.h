@@ -13,9 +13,11 @@
 namespace ziptool {
 
 // Files that vanished, shrank, grew or changed while the archive was written;
-// the archive is then written again without them.
+// the archive is then written again without them. `fatal` names a failure of the
+// tool itself (no memory): then nothing is written.
 struct ReadProblems {
     std::vector<Skipped> files;
+    std::string fatal;
 };
 
 // How a new file's data goes into the archive, decided when it is added.
@@ -29,10 +31,16 @@ enum class Packing {
 // costs (the data and its compressed form).
 constexpr uint64_t wholeFileLimit = 16u << 20;
 
-// Reads the start of each file and tells whether its data compresses, on
-// `workers` threads.
-std::vector<Packing> choosePackings(const std::vector<const SourceEntry*>& entries,
-                                    unsigned workers);
+// What sampling a file found: how to pack it, or (error set) that it cannot be
+// opened, so that it is left out before anything is written.
+struct Sample {
+    Packing packing = Packing::Store;
+    int error = 0;
+};
+
+// Opens each file, reads samples spread over it and tells whether its data
+// compresses, on `workers` threads.
+std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, unsigned workers);
 
 class CompressionPipeline;
 

@@ -12,6 +12,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (argument == "--progress") {
             options.progress = true;
+        } else if (argument == "--no-wait") {
+            options.noWait = true;
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
             for (size_t i = 1; i < argument.size(); ++i) {
                 switch (argument[i]) {
@@ -45,7 +47,7 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-    return "usage: corvane-zip [-u] [-p] [-r] [--progress] <zip file> <source>\n"
+    return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
            "paths, resolved through the Corvane prefix (CORVANE_PREFIX). <source> is a\n"
@@ -57,6 +59,8 @@ std::string usageText() {
            "  -p          store each file with its path below the source folder\n"
            "  -r          take the files of every subfolder too\n"
            "  --progress  name each file as it is stored\n"
+           "  --no-wait   fail at once while another run is writing the same archive\n"
+           "              (without it, the run waits for the other one to end)\n"
            "  --help      show this text\n"
            "\n"
            "The archive is written beside the old one and put in its place only when\n"
@@ -64,7 +68,8 @@ std::string usageText() {
            "\n"
            "Exit codes:\n"
            "  0  success\n"
-           "  1  completed with warnings: files that could not be read were skipped\n"
+           "  1  completed with warnings: files that could not be read were skipped,\n"
+           "     or the archive was written with something the user should know\n"
            "  2  usage error\n"
            "  3  failure: nothing was changed\n";
 }

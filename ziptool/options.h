@@ -8,13 +8,15 @@
 
 namespace ziptool {
 
-// What the command line asks for:  [-u] [-p] [-r] [--progress] <zip file> <source>
+// What the command line asks for:
+//   [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>
 // Switches may be combined (-upr) and given in any order.
 struct Options {
     bool update = false;   // -u: add what is missing, replace what changed, keep the rest
     bool paths = false;    // -p: store each entry's path below the source folder
     bool recurse = false;  // -r: take the files of every subfolder
     bool progress = false; // --progress: name each file as it is stored
+    bool noWait = false;   // --no-wait: fail at once while another run writes the archive
     bool help = false;     // --help
     std::string zipFile;   // a Windows path
     std::string source;    // a folder and a pattern, or a folder ending in "\"

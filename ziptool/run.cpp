@@ -4,10 +4,13 @@
 
 #include "platform/prefix.h"
 #include "platform/windows_path.h"
+#include "ziptool/archive_lock.h"
 #include "ziptool/archive_update.h"
 #include "ziptool/options.h"
 
+#include <new>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace ziptool {
 
@@ -41,41 +44,40 @@ platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
     return SourceFolder{*host, pattern};
 }
 
-} // namespace
-
-ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const Parsed parsed = parseOptions(arguments);
-    if (!parsed.options) {
-        err << "corvane-zip: " << parsed.error << "\n\n" << usageText();
-        return ExitStatus::UsageError;
-    }
-    const Options& options = *parsed.options;
-    if (options.help) {
-        out << usageText();
-        return ExitStatus::Success;
-    }
-
-    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefault();
-    if (!prefix) {
-        err << "corvane-zip: " << prefix.error().text << '\n';
-        return ExitStatus::Failure;
-    }
-    const std::optional<std::string> zipHost = prefix->resolve(options.zipFile);
+// Everything after the command line is understood and the prefix is open.
+ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
+                   std::ostream& err) {
+    const std::optional<std::string> zipHost = prefix.resolve(options.zipFile);
     if (!zipHost) {
         err << "corvane-zip: the zip file " << options.zipFile << " names no drive that exists\n";
         return ExitStatus::Failure;
     }
-    const platform::Result<SourceFolder> source = resolveSource(*prefix, options.source);
+    const platform::Result<SourceFolder> source = resolveSource(prefix, options.source);
     if (!source) {
         err << "corvane-zip: " << source.error().text << '\n';
         return ExitStatus::Failure;
     }
+    // Named the way the caller named the source: by Windows path.
+    const PathNamer shownPath = [&prefix](const std::string& host) {
+        return prefix.windowsPath(host);
+    };
 
+    const ArchiveFile file(*zipHost, options.zipFile);
+    const auto lock = ArchiveLock::acquire(
+        file, options.noWait ? ArchiveLock::Wait::No : ArchiveLock::Wait::Yes, [&] {
+            err << "corvane-zip: waiting for another run to finish writing " << options.zipFile
+                << '\n'
+                << std::flush;
+        });
+    if (!lock) {
+        err << "corvane-zip: " << lock.error().text << '\n';
+        return ExitStatus::Failure;
+    }
+    file.removeLeftovers();
     const Scan scan =
         scanSource(source->hostFolder, source->pattern, options.recurse, options.paths);
-    const ArchiveFile file(*zipHost);
-    file.removeLeftovers();
-    const platform::Result<UpdateOutcome> outcome = updateArchive(file, scan, options.update);
+    const platform::Result<UpdateOutcome> outcome =
+        updateArchive(file, scan, options.update, shownPath);
     if (!outcome) {
         err << "corvane-zip: " << outcome.error().text << '\n';
         return ExitStatus::Failure;
@@ -90,10 +92,42 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
             << '\n';
     std::vector<Skipped> skipped = scan.skipped;
     skipped.insert(skipped.end(), outcome->skipped.begin(), outcome->skipped.end());
-    // Named the way the caller named the source: by Windows path.
     for (const Skipped& file : skipped)
-        err << skippedPrefix << prefix->windowsPath(file.hostPath) << ": " << file.reason << '\n';
-    return skipped.empty() ? ExitStatus::Success : ExitStatus::CompletedWithWarnings;
+        err << skippedPrefix << shownPath(file.hostPath) << ": " << file.reason << '\n';
+    for (const std::string& warning : outcome->warnings)
+        err << warningPrefix << warning << '\n';
+    return skipped.empty() && outcome->warnings.empty() ? ExitStatus::Success
+                                                        : ExitStatus::CompletedWithWarnings;
+}
+
+} // namespace
+
+ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const Parsed parsed = parseOptions(arguments);
+    if (!parsed.options) {
+        err << "corvane-zip: " << parsed.error << "\n\n" << usageText();
+        return ExitStatus::UsageError;
+    }
+    const Options& options = *parsed.options;
+    if (options.help) {
+        out << usageText();
+        return ExitStatus::Success;
+    }
+    const platform::Result<platform::Prefix> prefix = platform::Prefix::openDefault();
+    if (!prefix) {
+        err << "corvane-zip: " << prefix.error().text << '\n';
+        return ExitStatus::Failure;
+    }
+    // The tool's own failures end it cleanly: the temporary file goes with the
+    // objects that hold it, and the old archive stays as it was.
+    try {
+        return archive(options, *prefix, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "corvane-zip: out of memory; nothing was changed\n";
+    } catch (const std::system_error& error) {
+        err << "corvane-zip: " << error.what() << "; nothing was changed\n";
+    }
+    return ExitStatus::Failure;
 }
 
 } // namespace ziptool

@@ -27,4 +27,8 @@ std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t ind
 
 std::string archiveError(zip_t* archive);
 
+// How a new entry's name is stored: flagged as UTF-8 when it is valid UTF-8,
+// else byte for byte without the flag, as other zip tools store such names.
+zip_flags_t nameEncoding(const std::string& name);
+
 } // namespace ziptool

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/result.h"
+#include "ziptool/archive_file.h"
+
+#include <functional>
+#include <memory>
+
+namespace ziptool {
+
+// One run's claim on an archive, held from before it reads the old archive until
+// the new one is in place, so that two runs on one archive cannot lose each
+// other's files. The lock file exists only while a run holds it.
+class ArchiveLock {
+public:
+    enum class Wait { Yes, No };
+
+    // Takes the claim, waiting for another run to let go of it (onWait is told
+    // once, when waiting starts), or failing at once with Wait::No.
+    static platform::Result<std::unique_ptr<ArchiveLock>> acquire(const ArchiveFile& file, Wait wait,
+                                                                  const std::function<void()>& onWait);
+
+    ArchiveLock(const ArchiveFile& file, int fd) : m_file(file), m_fd(fd) {}
+    ~ArchiveLock();
+    ArchiveLock(const ArchiveLock&) = delete;
+    ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+private:
+    const ArchiveFile& m_file;
+    int m_fd;
+};
+
+} // namespace ziptool
