@@ -133,6 +133,47 @@ TEST_F(FolderWalkTest, LinksThatFormNoCycleAreWalkedLikeFolders) {
     EXPECT_EQ((Figures{1, 4, 1}), measure("D:\\l"));
 }
 
+TEST_F(FolderWalkTest, FoldersReachedByManyPathsAreEnteredOnceEach) {
+    // Two links from each level to the next: 2^20 paths lead to the deepest
+    // folder, as the links of /sys do to its folders.
+    constexpr int levels = 20;
+    for (int i = 0; i <= levels; ++i)
+        file("m/l" + std::to_string(i) + "/f.txt", 1);
+    for (int i = 0; i < levels; ++i) {
+        for (const char* link : {"a", "b"}) {
+            const std::string at = d + "/m/l" + std::to_string(i) + "/" + link;
+            ASSERT_EQ(0, ::symlink(("../l" + std::to_string(i + 1)).c_str(), at.c_str()));
+        }
+    }
+    int listings = 0;
+    find.setSearchObserver([&](std::string_view) { ++listings; });
+    int ticks = 0;
+    FolderMetrics metrics;
+    metrics.RootPath = "D:\\m\\l0\\";
+    metrics.Pattern = "*.*";
+    metrics.Recurse = true;
+    corvane::CountFilesSpecific(find, metrics.RootPath, metrics, [&] { ++ticks; });
+    const int32_t folders = corvane::CountFolders(find, metrics, [&] { ++ticks; });
+    EXPECT_EQ((Figures{levels + 1, levels + 1, 2 * levels}),
+              (Figures{metrics.FileCount, metrics.TotalSize, folders}))
+        << "each file once; each link a folder where it stands";
+    // A listing of a folder already entered is opened and let go, never walked.
+    EXPECT_LE(listings, 2 * (3 * levels + 1));
+    EXPECT_EQ(2 * (levels + 1), ticks) << "told of each folder each walk entered";
+}
+
+TEST_F(FolderWalkTest, KernelFileSystemsCountAsFoldersAndAreNotEntered) {
+    struct stat proc {};
+    if (::stat("/proc/self", &proc) != 0)
+        GTEST_SKIP() << "no /proc on this machine";
+    file("k/a.txt", 7);
+    ASSERT_EQ(0, ::symlink("/proc", (d + "/k/proc").c_str()));
+    ASSERT_EQ(0, ::symlink("/sys", (d + "/k/sys").c_str()));
+    EXPECT_EQ((Figures{1, 7, 2}), measure("D:\\k"));
+    EXPECT_EQ((Figures{0, 0, 0}), measure("D:\\k\\proc"));
+    EXPECT_EQ((Figures{0, 0, 0}), measure("D:\\k\\sys\\kernel"));
+}
+
 TEST_F(FolderWalkTest, WithoutRecurseOnlyTheRootIsExamined) {
     file("n/top.txt", 3);
     file("n/sub/deep.txt", 30);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/no_dac.h"
-#include "support/test_prefix.h"
 #include "support/zip_contents.h"
-#include "ziptool/run.h"
+#include "support/zip_tool_fixture.h"
 
 #include <zip.h>
 
@@ -19,8 +18,11 @@
 
 namespace {
 
+using testing_support::randomBytes;
 using testing_support::readHostFile;
+using testing_support::runCommand;
 using testing_support::writeHostFile;
+using testing_support::ZipToolTest;
 using ziptool::ExitStatus;
 
 std::map<std::string, std::string> contents(const std::string& path) {
@@ -39,75 +41,6 @@ std::string rawEntry(const std::string& path, const std::string& name) {
     zip_close(archive);
     return data;
 }
-
-int runCommand(const std::vector<std::string>& command) {
-    std::string line;
-    for (const std::string& part : command)
-        line += "'" + part + "' ";
-    const int status = std::system((line + ">/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class ZipToolTest : public testing::Test {
-protected:
-    testing_support::TestPrefix t;
-    std::string docs = t.driveC() + "/Users/john/Documents";
-    std::string zips = t.driveC() + "/Zips";
-    std::string zip = zips + "/John-201108.zip";
-    std::string out;
-    std::string err;
-
-    ZipToolTest() {
-        ::setenv("CORVANE_PREFIX", t.prefix.root().c_str(), 1);
-        testing_support::makeHostFolder(zips);
-        writeHostFile(docs + "/letter.txt", std::string(20000, 'a'));
-        writeHostFile(docs + "/Taxes/2011.csv", "year,amount\n2011,42\n");
-        writeHostFile(docs + "/Photos/é-holiday.jpg", randomBytes(50000));
-        testing_support::makeHostFolder(docs + "/Empty");
-    }
-
-    static std::string randomBytes(size_t size) {
-        std::string data(size, '\0');
-        unsigned seed = 7;
-        for (char& c : data) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>(seed >> 16);
-        }
-        return data;
-    }
-
-    ExitStatus zipUp(std::vector<std::string> arguments = {"-u", "-p", "-r",
-                                                           R"(C:\Zips\John-201108.zip)",
-                                                           R"(C:\Users\John\Documents\*.*)"}) {
-        std::ostringstream o;
-        std::ostringstream e;
-        const ExitStatus status = ziptool::run(arguments, o, e);
-        out = o.str();
-        err = e.str();
-        return status;
-    }
-
-    // The real program, run through a wrapper such as strace or prlimit.
-    int zipUpWith(const std::vector<std::string>& wrapper) {
-        std::vector<std::string> command = wrapper;
-        command.insert(command.end(),
-                       {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                        R"(C:\Users\John\Documents\*.*)"});
-        return runCommand(command);
-    }
-
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> names;
-        DIR* dir = ::opendir(zips.c_str());
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != ".." && name != "John-201108.zip")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-        return names;
-    }
-};
 
 TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -67,8 +68,13 @@ platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& comm
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
+        if (code == ZIP_ER_MEMORY)
+            throw std::bad_alloc(); // the tool's failure, not the archive's
+        if (code == ZIP_ER_READ || code == ZIP_ER_SEEK || code == ZIP_ER_OPEN)
+            return platform::Error{"Cannot read " + file.shownName() + ": " + text};
         return notAnArchive(file, text);
     }
     zip_error_fini(&error);
@@ -99,9 +105,7 @@ std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
     for (const SourceEntry& entry : scan.entries) {
         if (excluded.count(entry.hostPath) != 0)
             continue;
-        // Names are compared as bytes: an entry that another tool named in its
-        // own code page is still found.
-        const zip_int64_t index = zip_name_locate(archive, entry.name.c_str(), ZIP_FL_ENC_RAW);
+        const zip_int64_t index = locateEntry(archive, entry.name);
         if (index < 0) {
             fresh.push_back({&entry, std::nullopt});
             continue;
@@ -211,6 +215,8 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive,
         return platform::Error{problems.fatal};
     if (!committed.status)
         return committed.status.error();
+    if (zip_error_code_zip(zip_get_error(archive.get())) == ZIP_ER_MEMORY)
+        throw std::bad_alloc(); // the tool's failure, not the archive's
     return platform::Error{"Cannot write " + file.shownName() + ": " + archiveError(archive.get())};
 }
 

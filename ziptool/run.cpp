@@ -125,7 +125,8 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const std::bad_alloc&) {
         err << "corvane-zip: out of memory; nothing was changed\n";
     } catch (const std::system_error& error) {
-        err << "corvane-zip: " << error.what() << "; nothing was changed\n";
+        err << "corvane-zip: out of system resources (" << error.what()
+            << "); nothing was changed\n";
     }
     return ExitStatus::Failure;
 }

@@ -66,3 +66,15 @@ zip_flags_t nameEncoding(const std::string& name) {
 }
 
 } // namespace ziptool
+
+namespace ziptool {
+
+zip_int64_t locateEntry(zip_t* archive, const std::string& name) {
+    // libzip's quick lookup sees names converted to UTF-8, which changes only
+    // those that are no UTF-8; they are found byte for byte by its slow one.
+    if (nameEncoding(name) == ZIP_FL_ENC_UTF_8)
+        return zip_name_locate(archive, name.c_str(), 0);
+    return zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW | ZIP_FL_ENC_CP437);
+}
+
+} // namespace ziptool

@@ -31,4 +31,8 @@ std::string archiveError(zip_t* archive);
 // else byte for byte without the flag, as other zip tools store such names.
 zip_flags_t nameEncoding(const std::string& name);
 
+// The entry of this name, compared byte for byte (an entry another tool named in
+// its own code page is found by the bytes of that name); -1 when there is none.
+zip_int64_t locateEntry(zip_t* archive, const std::string& name);
+
 } // namespace ziptool

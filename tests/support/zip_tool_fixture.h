@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "support/temp_folder.h"
+#include "support/test_prefix.h"
+#include "ziptool/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Runs a command (no shell: each part is one argument) and gives its exit code;
+// its standard error goes to `errors` when asked for.
+int runCommand(const std::vector<std::string>& command, std::string* errors = nullptr);
+
+// Deterministic bytes that do not compress.
+std::string randomBytes(size_t size, unsigned seed = 7);
+
+// John's Documents on drive C of a fresh prefix (a letter, a table, a photo and
+// an empty folder), and the folder C:\Zips for his archive.
+class ZipToolTest : public testing::Test {
+protected:
+    TestPrefix t;
+    std::string docs = t.driveC() + "/Users/john/Documents";
+    std::string zips = t.driveC() + "/Zips";
+    std::string zip = zips + "/John-201108.zip";
+    std::string out;
+    std::string err;
+
+    ZipToolTest();
+
+    // The tool in this process, by default as the window runs it for John.
+    ziptool::ExitStatus zipUp(std::vector<std::string> arguments = {
+                                  "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                                  R"(C:\Users\John\Documents\*.*)"});
+    // The real program, run through a wrapper such as strace or prlimit, with the
+    // window's arguments; its standard error is left in err.
+    int zipUpWith(const std::vector<std::string>& wrapper);
+    // Every name in the zip folder but the archive's.
+    std::vector<std::string> leftovers() const;
+};
+
+} // namespace testing_support

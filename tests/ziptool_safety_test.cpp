@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+//
+// The zip tool under the faults a user's machine brings: failing system calls,
+// limits, other runs at once, unreadable and oddly named files. Whatever
+// happens, the old archive stays as it was or the new one is complete, and the
+// user is told why in the system's own words.
+#include "support/temp_folder.h"
+#include "support/zip_contents.h"
+#include "support/zip_tool_fixture.h"
+
+#include <zip.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::randomBytes;
+using testing_support::readHostFile;
+using testing_support::runCommand;
+using testing_support::writeHostFile;
+using testing_support::ZipToolTest;
+using ziptool::ExitStatus;
+
+constexpr int failure = static_cast<int>(ExitStatus::Failure);
+constexpr int warnings = static_cast<int>(ExitStatus::CompletedWithWarnings);
+
+bool have(const std::string& tool) {
+    return runCommand({"sh", "-c", "command -v " + tool}) == 0;
+}
+
+// Runs the real tool without the root's right to read every file.
+const std::vector<std::string> withoutDacOverride = {
+    "setpriv", "--bounding-set=-dac_override,-dac_read_search",
+    "--inh-caps=-dac_override,-dac_read_search"};
+
+class ZipToolSafetyTest : public ZipToolTest {
+protected:
+    // John's archive as it stands, and a change waiting for the next run: the
+    // letter grows by a byte each time.
+    std::string archiveWithChangePending() {
+        EXPECT_EQ(ExitStatus::Success, zipUp()) << err;
+        writeHostFile(docs + "/letter.txt", std::string(30000 + m_changes++, 'b'));
+        return readHostFile(zip);
+    }
+    std::string pendingLetter() const { return std::string(30000 + m_changes - 1, 'b'); }
+
+private:
+    size_t m_changes = 0;
+};
+
+TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    struct Row {
+        const char* name;
+        const char* inject;
+        int exitCode;
+        const char* reason;
+        bool newArchiveInPlace;
+    };
+    const Row rows[] = {
+        {"no room left to flush", "fsync:error=ENOSPC:when=1", failure, "No space left on device",
+         false},
+        {"flush not permitted", "fsync:error=EPERM:when=1", failure, "Operation not permitted",
+         false},
+        {"rename across devices", "rename:error=EXDEV", failure, "Invalid cross-device link",
+         false},
+        {"full disk while writing", "write:error=ENOSPC:when=1", failure,
+         "No space left on device", false},
+        {"the folder's flush fails after the rename", "fsync:error=EIO:when=2", warnings,
+         "is in place, but its folder could not be flushed: Input/output error", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = archiveWithChangePending();
+        EXPECT_EQ(row.exitCode, zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
+                                           std::string("inject=") + row.inject}));
+        EXPECT_NE(std::string::npos, err.find(row.reason)) << err;
+        EXPECT_EQ(std::string::npos, err.find("/Zips")) << "named by Windows path: " << err;
+        if (row.newArchiveInPlace)
+            EXPECT_EQ(pendingLetter(), testing_support::zipContents(zip).at("letter.txt"));
+        else
+            EXPECT_EQ(before, readHostFile(zip));
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    }
+}
+
+TEST_F(ZipToolSafetyTest, InterruptedReadsAreReadAgainNotTakenForAChangedFile) {
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    // Network and FUSE file systems may interrupt any read: here every other
+    // read of a compressed and of a stored file.
+    EXPECT_EQ(0, zipUpWith({"strace", "-f", "-o", "/dev/null", "-P", docs + "/letter.txt", "-P",
+                            docs + "/Photos/é-holiday.jpg", "-e", "trace=read,pread64", "-e",
+                            "inject=read,pread64:error=EINTR:when=1+2"}))
+        << err;
+    const auto entries = testing_support::zipContents(zip);
+    EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
+    EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
+}
+
+TEST_F(ZipToolSafetyTest, AnyMemoryLimitEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than any limit allows";
+#else
+    if (!have("prlimit"))
+        GTEST_SKIP() << "prlimit is not installed";
+    const std::string before = archiveWithChangePending();
+    int failures = 0;
+    for (int megabytes = 12; megabytes <= 64; megabytes += 4) {
+        SCOPED_TRACE(megabytes);
+        const int code = zipUpWith({"prlimit", "--as=" + std::to_string(megabytes << 20)});
+        if (code == 127)
+            continue; // too little even to load the program
+        ASSERT_TRUE(code == 0 || code == failure) << code << ": " << err;
+        if (code == failure) {
+            ++failures;
+            EXPECT_EQ(std::string::npos, err.find("not a readable zip archive"))
+                << "the archive is fine; the memory was short: " << err;
+            EXPECT_EQ(before, readHostFile(zip));
+        }
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+        if (code == 0)
+            break;
+    }
+    EXPECT_GT(failures, 0) << "no limit was tight enough to fail a thread or an allocation";
+#endif
+}
+
+TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    ASSERT_EQ(0, ::chown(zip.c_str(), 4321, 4321));
+    ASSERT_EQ(0, ::chmod(zip.c_str(), 0600));
+    writeHostFile(docs + "/new.txt", "new");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(zip.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+    EXPECT_EQ(4321u, info.st_uid);
+    EXPECT_EQ(4321u, info.st_gid);
+    EXPECT_TRUE(testing_support::zipContents(zip).count("new.txt"));
+
+    // A new archive gets the usual mode of a new file.
+    const mode_t mask = ::umask(027);
+    const ExitStatus fresh = zipUp({"-upr", R"(C:\Zips\fresh.zip)", R"(C:\Users\John\Documents\)"});
+    ::umask(mask);
+    ASSERT_EQ(ExitStatus::Success, fresh) << err;
+    ASSERT_EQ(0, ::stat((zips + "/fresh.zip").c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+}
+
+TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAlone) {
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const testing_support::TempFolder scratch;
+    const std::string trace = scratch.path() + "/trace";
+    ASSERT_EQ(0, zipUpWith({"strace", "-f", "-o", trace, "-e", "trace=openat"})) << err;
+    const std::string calls = readHostFile(trace);
+    const size_t open = calls.find(".corvane-tmp-");
+    ASSERT_NE(std::string::npos, open) << calls;
+    const std::string call = calls.substr(open, calls.find('\n', open) - open);
+    EXPECT_NE(std::string::npos, call.find("O_CREAT|O_TRUNC|O_CLOEXEC, 0600")) << call;
+}
+
+TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
+    if (!have("strace") || !have("setpriv"))
+        GTEST_SKIP() << "strace or setpriv is not installed";
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = docs + "/Locked/secret" + std::to_string(i) + ".txt";
+        writeHostFile(path, "secret");
+        ::chmod(path.c_str(), 0);
+    }
+    const testing_support::TempFolder scratch;
+    const std::string trace = scratch.path() + "/trace";
+    std::vector<std::string> command = withoutDacOverride;
+    command.insert(command.end(), {"strace", "-f", "-o", trace, "-e", "trace=openat"});
+    EXPECT_EQ(warnings, zipUpWith(command)) << err;
+    const std::string calls = readHostFile(trace);
+    size_t temporaryFiles = 0;
+    for (size_t at = calls.find(".corvane-tmp-"); at != std::string::npos;
+         at = calls.find(".corvane-tmp-", at + 1))
+        ++temporaryFiles;
+    EXPECT_EQ(1u, temporaryFiles) << "the archive was written more than once";
+    EXPECT_NE(std::string::npos,
+              err.find("skipped C:\\Users\\john\\Documents\\Locked\\secret9.txt: Permission denied"))
+        << err;
+    const auto entries = testing_support::zipContents(zip);
+    EXPECT_TRUE(entries.count("letter.txt"));
+    EXPECT_FALSE(entries.count("Locked/secret0.txt"));
+}
+
+TEST_F(ZipToolSafetyTest, FilesThatAreNoArchiveAreLeftAlone) {
+    struct Row {
+        const char* name;
+        std::string content;
+    };
+    const Row rows[] = {{"an empty file", ""},
+                        {"text", "not a zip archive at all"},
+                        {"a cut archive", std::string("PK\x03\x04\x14\0\0\0", 8)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeHostFile(zip, row.content);
+        EXPECT_EQ(ExitStatus::Failure, zipUp());
+        EXPECT_EQ(row.content, readHostFile(zip));
+        EXPECT_NE(std::string::npos, err.find("C:\\Zips\\John-201108.zip is not a readable zip"))
+            << err;
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    }
+}
+
+TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
+    // Stands in for a first run that holds the archive.
+    const std::string lockFile = zips + "/.John-201108.zip.corvane-lock";
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+
+    EXPECT_EQ(ExitStatus::Failure,
+              zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)", R"(C:\Users\John\Documents\)"}));
+    EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip")) << err;
+
+    const testing_support::TempFolder scratch;
+    const std::string errors = scratch.path() + "/errors";
+    const pid_t waiting = ::fork();
+    if (waiting == 0) {
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errorFile, 2);
+        ::execl(CORVANE_ZIP_TOOL, CORVANE_ZIP_TOOL, "-upr", R"(C:\Zips\John-201108.zip)",
+                R"(C:\Users\John\Documents\)", nullptr);
+        ::_exit(127);
+    }
+    // It says that it waits, and it does: no archive appears while the lock is held.
+    while (readHostFile(errors).find("waiting") == std::string::npos &&
+           ::waitpid(waiting, nullptr, WNOHANG) == 0)
+        ::usleep(10000);
+    EXPECT_EQ("corvane-zip: waiting for another run to finish writing C:\\Zips\\John-201108.zip\n",
+              readHostFile(errors));
+    EXPECT_FALSE(testing_support::zipContents(zip).size() > 0);
+    ::unlink(lockFile.c_str());
+    ::close(held);
+    int status = 0;
+    ASSERT_EQ(waiting, ::waitpid(waiting, &status, 0));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(4u, testing_support::zipContents(zip).size());
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+TEST_F(ZipToolSafetyTest, CleaningUpSparesATemporaryFileThatARunHolds) {
+    const std::string abandoned = zips + "/.John-201108.zip.corvane-tmp-999999";
+    const std::string live = zips + "/.John-201108.zip.corvane-tmp-999998";
+    writeHostFile(abandoned, "left by a killed run");
+    writeHostFile(live, "being written");
+    const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    EXPECT_EQ(std::vector<std::string>{".John-201108.zip.corvane-tmp-999998"}, leftovers());
+    ::close(fd);
+}
+
+TEST_F(ZipToolSafetyTest, ArchiveNamesUpToTheLongestAFolderTakesWork) {
+    for (const size_t length : {240u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".zip";
+        ASSERT_EQ(ExitStatus::Success,
+                  zipUp({"-upr", "C:\\Zips\\" + name, R"(C:\Users\John\Documents\)"}))
+            << err;
+        EXPECT_EQ(4u, testing_support::zipContents(zips + "/" + name).size());
+    }
+}
+
+TEST_F(ZipToolSafetyTest, ANameThatIsNoUtf8IsStoredByteForByte) {
+    const std::string name = "caf\xe9.txt"; // Latin-1, as an old system wrote it
+    writeHostFile(docs + "/" + name, "coffee");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    writeHostFile(docs + "/later.txt", "later");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << "and later updates work: " << err;
+    EXPECT_EQ(0, runCommand({"python3", "-c",
+                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                             "i=[i for i in z.infolist() if i.filename.startswith(\"caf\")][0]; "
+                             "sys.exit(i.filename.encode(\"cp437\")!=b\"caf\\xe9.txt\" or "
+                             "i.flag_bits & 0x800 or z.read(i)!=b\"coffee\" or "
+                             "\"later.txt\" not in z.namelist() or z.testzip() is not None)",
+                             zip}));
+    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+}
+
+} // namespace
