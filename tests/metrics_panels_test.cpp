@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using testing_support::Harness;
@@ -96,6 +99,59 @@ TEST_F(MetricsPanelsTest, APathWithAndWithoutItsTrailingBackslashGivesTheSameFig
     h.type("TxtSrc", "C:\\Users\\alice\\Documents\\");
     EXPECT_EQ(without, w().txtFolderSizeSpecific.text());
     EXPECT_EQ("235.567", without);
+}
+
+TEST_F(MetricsPanelsTest, KernelFoldersOfTheWholeMachineEndAtOnce) {
+    if (!h.system().prefix().mapDrive('Z', "/"))
+        GTEST_SKIP() << "cannot map Z: to /";
+    // /proc and /sys hold no data: counted where they stand, never walked.
+    for (const char* path : {"Z:\\proc", "Z:\\sys", "Z:\\proc\\self", "Z:\\sys\\class\\"}) {
+        SCOPED_TRACE(path);
+        for (const char* box : {"TxtSrc", "txtDefaultPath"})
+            h.type(box, path);
+        EXPECT_EQ("0", w().txtFileCountSpecific.text());
+        EXPECT_EQ("0", w().txtFolderCountSpecific.text());
+        EXPECT_EQ("0", w().txtFileCountDestination.text());
+        EXPECT_EQ("0", w().txtFolderSizeDestination.text());
+    }
+}
+
+// Records whether the window was kept painted, and under which pointer.
+class PaintingServices : public testing_support::ScriptedServices {
+public:
+    int repaints = 0;
+    bool alwaysUnderTheHourglass = true;
+
+    void keepPainted() override {
+        ++repaints;
+        alwaysUnderTheHourglass = alwaysUnderTheHourglass && m_pointer == MousePointer::Hourglass;
+    }
+    void mousePointerChanged(MousePointer pointer) override {
+        m_pointer = pointer;
+        ScriptedServices::mousePointerChanged(pointer);
+    }
+
+private:
+    MousePointer m_pointer = MousePointer::Default;
+};
+
+TEST(MetricsPanelsPainting, ALongWalkKeepsTheWindowPaintedUnderTheHourglass) {
+    PaintingServices services;
+    toolkit::Application ui(services);
+    Harness h(ui);
+    h.installTools(true, true);
+    for (int i = 0; i < 4; ++i)
+        h.makeFile("C:\\Slow\\" + std::to_string(i) + "\\f.txt", 1);
+    h.start();
+    services.repaints = 0;
+    // Every listing takes 30 ms, as on a slow network drive: 300 ms in all.
+    h.system().find().setSearchObserver(
+        [](std::string_view) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    h.type("TxtSrc", "C:\\Slow");
+    EXPECT_EQ("4", h.main().txtFileCountSpecific.text());
+    EXPECT_GE(services.repaints, 2);
+    EXPECT_TRUE(services.alwaysUnderTheHourglass);
+    EXPECT_EQ(MousePointer::Default, ui.mousePointer());
 }
 
 } // namespace

@@ -66,6 +66,21 @@ TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
         << "Python accepts it; UTF-8 names are flagged; text is deflated, random data stored";
 }
 
+TEST_F(ZipToolTest, FoldersAlreadyTakenAndKernelFoldersAreKeptAsEmptyFolders) {
+    ASSERT_EQ(0, ::symlink("Taxes", (docs + "/TaxesAgain").c_str()));
+    ASSERT_EQ(0, ::symlink("..", (docs + "/Photos/up").c_str()));
+    ASSERT_EQ(0, ::symlink("/proc", (docs + "/proc").c_str()));
+    // Opening a FIFO waits for a writer that never comes: it is never opened.
+    ASSERT_EQ(0, ::mkfifo((docs + "/pipe").c_str(), 0644));
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    std::vector<std::string> names;
+    for (const auto& [name, data] : contents(zip))
+        names.push_back(name);
+    EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/up/", "Photos/é-holiday.jpg",
+                                        "Taxes/2011.csv", "TaxesAgain/", "letter.txt", "proc/"}),
+              names);
+}
+
 TEST_F(ZipToolTest, UpdatingAddsAndReplacesAndKeepsTheRestByteForByte) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
     const std::string photoBefore = rawEntry(zip, "Photos/é-holiday.jpg");
