@@ -88,6 +88,8 @@ Processes::~Processes() {
 }
 
 Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle) const {
+    if (m_observer)
+        m_observer(commandLine);
     const std::vector<std::string> arguments = splitCommandLine(commandLine);
     if (arguments.empty())
         return Error{"The command line is empty"};

@@ -63,8 +63,15 @@ public:
     // Opens a child started here; invalid when it is not one.
     ProcessHandle OpenProcess(ProcessId id) const;
 
+    // Told the command line of every start asked for, so that tests can see
+    // exactly what a program would have been given.
+    void setStartObserver(std::function<void(std::string_view)> observer) {
+        m_observer = std::move(observer);
+    }
+
 private:
     const Prefix& m_prefix;
+    std::function<void(std::string_view)> m_observer;
     // The standard error files of children started and not yet opened.
     mutable std::map<ProcessId, int> m_errorFiles;
 };

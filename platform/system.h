@@ -27,8 +27,15 @@ public:
     FileFind& find() { return m_find; }
     const FileFind& find() const { return m_find; }
     const FileSystem& files() const { return m_files; }
+    Processes& processes() { return m_processes; }
     const Processes& processes() const { return m_processes; }
     const SystemInfo& info() const { return m_info; }
+    // The user's thousands separator, as when the regional settings change; what
+    // the facts gave at the start holds until then.
+    void setThousandsSeparator(std::string separator) {
+        m_facts.thousandsSeparator = separator;
+        m_info.setThousandsSeparator(std::move(separator));
+    }
 
     // The shell verb "open" on a web address: the desktop's opener (xdg-open), or
     // what the facts put in its place.

@@ -50,6 +50,9 @@ public:
 
     Date today() const;
     const Locale& locale() const { return m_locale; }
+    void setThousandsSeparator(std::string separator) {
+        m_locale = Locale::withSeparator(std::move(separator));
+    }
 
 private:
     const Prefix& m_prefix;

@@ -63,8 +63,7 @@ void ReadTextFile(MainWindow& w) {
 }
 
 void btnDefaultDestination_Click(MainWindow& w) {
-    const std::string& destination = w.txtDefaultPath.text();
-    const std::string driveRoot = destination.substr(0, 1) + ":\\";
+    const std::string driveRoot = DriveRootOf(w.txtDefaultPath.text());
     w.program.variables.DriveExists = true;
     CheckDestinationDrive(w, driveRoot);
     if (!w.program.variables.DriveExists)

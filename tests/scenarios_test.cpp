@@ -31,7 +31,7 @@ TEST_P(Scenario, Passes) {
     const std::string path = std::string(CORVANE_SCENARIO_DIR) + "/" + GetParam() + ".scn";
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
-    for (const std::string& failure : testing_support::runScenario(file, GetParam()))
+    for (const std::string& failure : testing_support::runScenario(file, GetParam()).failures)
         ADD_FAILURE() << failure;
 }
 

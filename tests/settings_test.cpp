@@ -74,9 +74,11 @@ TEST(DefaultButton, NeedsTheDestinationsDrive) {
         const char* destination;
         const char* root;
     };
-    const Row rows[] = {{"a drive that does not exist", "Q:\\Backups", "Q:\\"},
-                        {"a network path", "\\\\server\\share", "\\:\\"},
-                        {"an empty destination", "", ":\\"}};
+    const Row rows[] = {
+        {"a drive that does not exist", "Q:\\Backups", "Q:\\"},
+        {"a network path", "\\\\server\\share", "\\:\\"},
+        {"an empty destination", "", ":\\"},
+        {"a first letter beyond ASCII, whole", "\xC3\x84pfel\\Backups", "\xC3\x84:\\"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Started s("D:\\Old\r\n");

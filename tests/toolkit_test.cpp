@@ -127,6 +127,25 @@ TEST_F(ToolkitTest, EnterClicksTheFocusedButtonOrElseTheDefaultButton) {
     EXPECT_EQ((std::vector<std::string>{"go", "tabs sent"}), log);
 }
 
+TEST_F(ToolkitTest, ADisabledControlIgnoresTheUserAndIsSkippedByTab) {
+    get<CommandButton>("btnGo").setEnabled(false);
+    get<TextBox>("txtBox").setEnabled(false);
+    get<CheckBox>("chkTick").setEnabled(false);
+    input(Input::Kind::Click, "btnGo");
+    input(Input::Kind::TypeText, "txtBox", "typed");
+    input(Input::Kind::Click, "chkTick");
+    input(Input::Kind::Focus, "cmbList");
+    input(Input::Kind::Enter);
+    EXPECT_TRUE(log.empty()) << "neither the click, the typing nor Enter's default button ran";
+    EXPECT_EQ("", get<TextBox>("txtBox").text());
+    EXPECT_FALSE(get<CheckBox>("chkTick").ticked());
+    input(Input::Kind::ShiftTab);
+    EXPECT_EQ("btnTab", focus()) << "back from cmbList past txtBox and btnGo, wrapping";
+    get<CommandButton>("btnGo").setEnabled(true);
+    input(Input::Kind::Click, "btnGo");
+    EXPECT_EQ((std::vector<std::string>{"go"}), log);
+}
+
 TEST_F(ToolkitTest, TheProgramEndsWhenItsLastWindowCloses) {
     EXPECT_FALSE(app.ended());
     input(Input::Kind::CloseBox);

@@ -106,6 +106,8 @@ void Application::handle(const Input& input) {
     if (target->visible())
         m_active = target;
     Control* control = input.control.empty() ? nullptr : target->find(input.control);
+    if (control != nullptr && !control->enabled())
+        return;
     const auto focusOn = [target](Control* c) {
         if (c != nullptr && c->canTakeFocus())
             target->setFocus(c);
@@ -163,7 +165,7 @@ void Application::handle(const Input& input) {
     case Input::Kind::Enter:
         if (auto* button = dynamic_cast<CommandButton*>(target->focus()))
             button->click();
-        else if (CommandButton* fallback = target->defaultButton())
+        else if (CommandButton* fallback = target->defaultButton(); fallback && fallback->enabled())
             fallback->click();
         break;
     case Input::Kind::CloseBox:

@@ -23,6 +23,13 @@ void Control::setVisible(bool visible) {
     changed(Property::Visible);
 }
 
+void Control::setEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    changed(Property::Enabled);
+}
+
 bool Control::shown() const {
     if (!m_visible)
         return false;
@@ -33,7 +40,7 @@ bool Control::shown() const {
 }
 
 bool Control::canTakeFocus() const {
-    return m_kind != ControlKind::Label && m_kind != ControlKind::Frame && shown();
+    return m_kind != ControlKind::Label && m_kind != ControlKind::Frame && m_enabled && shown();
 }
 
 void Control::changed(Property property) {

@@ -23,7 +23,7 @@ enum class ControlKind {
 };
 
 // The properties whose changes observers are told of.
-enum class Property { Text, Caption, Items, ListIndex, Value, Visible };
+enum class Property { Text, Caption, Items, ListIndex, Value, Visible, Enabled };
 
 // A control of a form: its name, kind, look and the state every kind has. Changes
 // are reported to the form's observers; which handlers a change runs is up to
@@ -49,7 +49,12 @@ public:
     // Visible itself and inside a visible container.
     bool shown() const;
 
-    // Labels and frames never take the focus; the others do while shown.
+    // A disabled control ignores the user and never takes the focus; setting it
+    // runs no handler.
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // Labels and frames never take the focus; the others do while shown and enabled.
     bool canTakeFocus() const;
 
 protected:
@@ -62,6 +67,7 @@ private:
     Appearance m_appearance;
     std::string m_caption;
     bool m_visible = true;
+    bool m_enabled = true;
 };
 
 // For building forms: sets a control's caption and hands the control back.

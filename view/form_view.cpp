@@ -292,6 +292,7 @@ void FormView::syncControl(const Control& control) {
         frame->setTitle(caption);
     }
     widget->setVisible(control.visible());
+    widget->setEnabled(control.enabled());
     m_syncing = false;
 }
 

@@ -3,6 +3,7 @@
 #include "zipjob/preflight.h"
 
 #include "app/main_window.h"
+#include "platform/utf8.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ std::vector<std::string> splitAtBackslashes(const std::string& text) {
 }
 
 } // namespace
+
+std::string DriveRootOf(std::string_view destination) {
+    const std::u32string characters = platform::utf8::decode(destination);
+    return platform::utf8::encode(std::u32string_view(characters).substr(0, 1)) + ":\\";
+}
 
 void CheckDestinationDrive(MainWindow& w, std::string_view driveRoot) {
     const std::string message =

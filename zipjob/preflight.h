@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -11,6 +12,10 @@ class MainWindow;
 // The checks made before a backup or a save of the default destination. They
 // report through the program's flags, which the caller sets true first: each
 // check can only clear its own.
+
+// The drive root a destination names: its first character, ":\". A character,
+// not a byte, so that a letter beyond ASCII reaches the message whole.
+std::string DriveRootOf(std::string_view destination);
 
 // Clears DriveExists, after telling the user, when the drive root is no folder.
 void CheckDestinationDrive(MainWindow& window, std::string_view driveRoot);

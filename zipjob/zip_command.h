@@ -18,4 +18,11 @@ std::string ZipCommandLine(std::string_view systemDrive, std::string_view zipFil
 // the tool as options; no Windows path can hold one.
 bool holdsQuote(std::string_view text);
 
+// A control character (NUL and codes 1 to 31) would cut the tool's argument short
+// or change it unseen; no Windows path holds one either.
+bool holdsControlCharacter(std::string_view text);
+// The text with each control character written as [0xNN], so that a message box
+// can show where it is.
+std::string showControlCharacters(std::string_view text);
+
 } // namespace corvane

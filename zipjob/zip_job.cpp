@@ -19,16 +19,21 @@ namespace corvane {
 
 namespace {
 
-std::string driveRootOf(const std::string& destination) {
-    return destination.substr(0, 1) + ":\\";
-}
-
-bool refuseQuotes(MainWindow& w, const std::string& zipFile, const std::string& source) {
+// Texts that would reach the tool other than as typed are refused before anything
+// starts: a double quote ends its argument early, and a control character (NUL
+// above all) cuts it short.
+bool refuseUnsafeText(MainWindow& w, const std::string& zipFile, const std::string& source) {
     for (const std::string* text : {&zipFile, &source}) {
         if (holdsQuote(*text)) {
             w.program.message(
                 {"The backup cannot start: a path or name may not hold a double quote (\").", "",
                  *text});
+            return true;
+        }
+        if (holdsControlCharacter(*text)) {
+            w.program.message(
+                {"The backup cannot start: a path or name may not hold a control character.", "",
+                 showControlCharacters(*text)});
             return true;
         }
     }
@@ -52,28 +57,64 @@ std::vector<std::string> linesStartingWith(const std::string& output, const std:
     return lines;
 }
 
-// The files the tool left out, a few by name.
-void reportSkipped(MainWindow& w, const std::string& zipFile, const std::string& errors) {
+// Every warning line of the tool starts with this; those that name a skipped file
+// go on with ziptool::skippedPrefix's "skipped ".
+constexpr const char* warningPrefix = "corvane-zip: warning: ";
+
+bool isSkippedFile(const std::string& warning) {
+    return (warningPrefix + warning).rfind(ziptool::skippedPrefix, 0) == 0;
+}
+
+// The files the tool left out, a few by name, then its other warnings in full:
+// they say what became of the archive itself.
+void reportWarnings(MainWindow& w, const std::string& zipFile, const std::string& errors) {
     const std::vector<std::string> skipped = linesStartingWith(errors, ziptool::skippedPrefix);
+    std::string others;
+    for (const std::string& warning : linesStartingWith(errors, warningPrefix)) {
+        if (!isSkippedFile(warning))
+            others += (others.empty() ? "" : "\r\n") + warning;
+    }
+    const std::string title = "The backup to " + zipFile + " completed with warnings.";
+    if (skipped.empty() && !others.empty()) {
+        w.program.message({title, others});
+        return;
+    }
     std::string list;
     constexpr size_t shown = 10;
     for (size_t i = 0; i < skipped.size() && i < shown; ++i)
         list += (i > 0 ? "\r\n" : "") + skipped[i];
     if (skipped.size() > shown)
         list += "\r\nand " + std::to_string(skipped.size() - shown) + " more";
-    w.program.message({"The backup to " + zipFile + " completed with warnings.",
-                       "These files could not be read and were left out:", list});
+    if (!others.empty())
+        list += "\r\n" + others;
+    w.program.message({title, "These files could not be read and were left out:", list});
+}
+
+// Why the tool failed: for the failures it knows, the first line it wrote that is
+// no warning; for any other end (an unknown code, a signal) the code itself, as
+// the tool cannot have explained it.
+std::string failureReason(int exitCode, const std::string& errors) {
+    const bool known = exitCode == static_cast<int>(ziptool::ExitStatus::UsageError) ||
+                       exitCode == static_cast<int>(ziptool::ExitStatus::Failure);
+    if (known) {
+        for (const std::string& line : linesStartingWith(errors, "corvane-zip: ")) {
+            if (line.rfind("warning: ", 0) != 0)
+                return line;
+        }
+    }
+    return "the zip tool ended with exit code " + std::to_string(exitCode) + ".";
 }
 
 // Runs the tool once and waits for it without time-out; tells the user when it
-// could not start or did not finish its work.
+// could not start or did not finish its work. An end whose code could not be
+// read is no success either.
 void runTool(MainWindow& w, const std::string& commandLine, const std::string& zipFile) {
     const platform::Processes& processes = w.program.system.processes();
     const platform::Result<platform::ProcessId> started =
         processes.StartProgram(commandLine, platform::WindowStyle::MinimizedWithFocus);
+    const std::string failed = "The backup to " + zipFile + " did not complete:";
     if (!started) {
-        w.program.message(
-            {"The backup to " + zipFile + " did not complete:", started.error().text});
+        w.program.message({failed, started.error().text});
         return;
     }
     platform::ProcessHandle process = processes.OpenProcess(*started);
@@ -81,24 +122,24 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     const std::optional<int> exitCode = process.exitCode();
     const std::string errors = process.errorOutput();
     process.CloseHandle();
-    if (!exitCode || *exitCode == static_cast<int>(ziptool::ExitStatus::Success))
-        return;
-    if (*exitCode == static_cast<int>(ziptool::ExitStatus::CompletedWithWarnings)) {
-        reportSkipped(w, zipFile, errors);
+    if (!exitCode) {
+        w.program.message({failed, "the zip tool's exit code could not be read."});
         return;
     }
-    std::vector<std::string> reasons = linesStartingWith(errors, "corvane-zip: ");
-    std::string reason = "the zip tool ended with exit code " + std::to_string(*exitCode) + ".";
-    if (!reasons.empty())
-        reason = reasons.front();
-    w.program.message({"The backup to " + zipFile + " did not complete:", reason});
+    if (*exitCode == static_cast<int>(ziptool::ExitStatus::Success))
+        return;
+    if (*exitCode == static_cast<int>(ziptool::ExitStatus::CompletedWithWarnings)) {
+        reportWarnings(w, zipFile, errors);
+        return;
+    }
+    w.program.message({failed, failureReason(*exitCode, errors)});
 }
 
 // The checks and the run both jobs share once their paths are composed.
 void checkAndRun(MainWindow& w, const std::string& drive, const std::string& zipFile,
                  const std::string& source) {
     const std::string commandLine = ZipCommandLine(drive, zipFile, source);
-    CheckDestinationDrive(w, driveRootOf(w.txtDefaultPath.text()));
+    CheckDestinationDrive(w, DriveRootOf(w.txtDefaultPath.text()));
     if (!w.program.variables.DriveExists)
         return;
     MakeSureDirectoryTreeExists(w);
@@ -131,7 +172,7 @@ void ZipSpecificUser(MainWindow& w) {
     const std::string name = ProperCase(w.txtUsers.text(), w.program.system.info().locale());
     const std::string zipFile = prefix + name + "-" + year + month + ".zip";
     const std::string source = drive + ":\\Users\\" + name + "\\Documents\\*.*";
-    if (refuseQuotes(w, zipFile, source))
+    if (refuseUnsafeText(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);
 }
@@ -147,7 +188,7 @@ void ZipUserDefined(MainWindow& w) {
         ProperCase(w.txtSpecificBackupFileName.text(), w.program.system.info().locale());
     const std::string zipFile =
         w.txtDefaultPath.text() + "\\" + label + "-" + year + w.cmbFileNameMonth.text() + ".zip";
-    if (refuseQuotes(w, zipFile, source))
+    if (refuseUnsafeText(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);
 }

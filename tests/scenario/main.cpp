@@ -3,7 +3,6 @@
 // Runs one scenario file headless on a fresh temporary prefix; with --print it
 // shows the main window's controls as text afterwards.
 #include "scenario/scenario_runner.h"
-#include "support/harness.h"
 
 #include <fstream>
 #include <iostream>
@@ -28,10 +27,10 @@ int main(int argc, char** argv) {
         std::cerr << "cannot open " << file << '\n';
         return 2;
     }
-    testing_support::Harness harness;
-    const std::vector<std::string> failures = testing_support::runScenario(scenario, file, harness);
-    if (print)
-        std::cout << testing_support::describeForm(harness, "frmCorvane");
+    const testing_support::ScenarioOutcome outcome =
+        testing_support::runScenario(scenario, file, print ? "frmCorvane" : "");
+    const std::vector<std::string>& failures = outcome.failures;
+    std::cout << outcome.form;
     for (const std::string& failure : failures)
         std::cerr << failure << '\n';
     std::cout << (failures.empty() ? "scenario passed" : "scenario failed") << ": " << file << '\n';

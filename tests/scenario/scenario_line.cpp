@@ -168,6 +168,8 @@ std::string controlProperty(const Control& control, const std::string& key) {
         return look.parent.empty() ? "-" : look.parent;
     if (key == "visible")
         return yesNo(control.visible());
+    if (key == "enabled")
+        return yesNo(control.enabled());
     if (key == "value") {
         if (const auto* box = dynamic_cast<const CheckBox*>(&control))
             return yesNo(box->ticked());

@@ -3,15 +3,15 @@
 #include "scenario/scenario_runner.h"
 
 #include "scenario/scenario_line.h"
+#include "scenario/scenario_step.h"
 #include "support/harness.h"
+#include "support/no_dac.h"
 #include "support/zip_contents.h"
 
-#include <sys/stat.h>
-#include <sys/xattr.h>
+#include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <sstream>
 
 namespace testing_support {
@@ -21,23 +21,6 @@ namespace {
 using toolkit::Input;
 using toolkit::MessageBoxAnswer;
 using toolkit::MessageBoxButtons;
-
-struct Step {
-    Harness& harness;
-    const ScenarioLine& line;
-    std::vector<std::string>& failures;
-
-    void fail(const std::string& what) const {
-        failures.push_back("line " + std::to_string(line.number) + ": " + what);
-    }
-    void expectEqual(const std::string& what, const std::string& expected,
-                     const std::string& actual) const {
-        if (expected != actual)
-            fail(what + ": expected \"" + printable(expected) + "\", got \"" + printable(actual) +
-                 "\"");
-    }
-    const std::string& arg(size_t i) const { return line.argument(i); }
-};
 
 // "txtUsers" is on frmCorvane; "frmHelp.txtHelp" names its form.
 std::pair<std::string, std::string> formAndControl(const std::string& name) {
@@ -68,63 +51,33 @@ MessageBoxAnswer answerNamed(const std::string& name) {
     return MessageBoxAnswer::Ok;
 }
 
-using Command = std::function<void(const Step&)>;
+// The entries of a host folder, sorted, or a failure.
+std::vector<std::string> folderEntries(const Step& s, const std::string& windowsFolder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(s.harness.hostPath(windowsFolder).c_str());
+    if (dir == nullptr) {
+        s.fail("cannot list " + windowsFolder);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-const std::map<std::string, Command>& commands() {
-    static const std::map<std::string, Command> table = {
-        // The world.
-        {"today",
-         [](const Step& s) {
-             int year = 0, month = 0, day = 0;
-             std::sscanf(s.arg(0).c_str(), "%d-%d-%d", &year, &month, &day);
-             s.harness.setToday(year, month, day);
-         }},
-        {"login", [](const Step& s) { s.harness.facts().userName = s.arg(0); }},
-        {"login-fails", [](const Step& s) { s.harness.facts().userNameFails = true; }},
-        {"windows-directory-fails",
-         [](const Step& s) { s.harness.facts().windowsDirectoryFails = true; }},
-        {"system-drive",
-         [](const Step& s) {
-             if (!s.harness.system().prefix().setSystemDrive(s.arg(0)[0]))
-                 s.fail("cannot set the system drive");
-         }},
-        {"drive", [](const Step& s) { s.harness.mapDrive(s.arg(0)[0]); }},
-        {"folder", [](const Step& s) { s.harness.makeFolder(s.arg(0)); }},
-        {"file",
-         [](const Step& s) {
-             s.harness.makeFile(s.arg(0), s.line.size() > 1 ? std::stoull(s.arg(1)) : 0);
-         }},
-        {"text", [](const Step& s) { s.harness.writeFile(s.arg(0), s.arg(1)); }},
-        {"tools",
-         [](const Step& s) {
-             const bool winZip = s.line.has("winzip");
-             const bool addOn = s.line.has("addon");
-             s.harness.installTools(winZip, addOn);
-         }},
-        {"attributes",
-         [](const Step& s) {
-             // DOS attributes the way Wine keeps them: "0x26" in user.DOSATTRIB.
-             const std::string& value = s.arg(1);
-             if (::setxattr(s.harness.hostPath(s.arg(0)).c_str(), "user.DOSATTRIB", value.data(),
-                            value.size(), 0) != 0)
-                 s.fail("cannot set the attributes of " + s.arg(0));
-         }},
-        {"addon-exits",
-         [](const Step& s) {
-             // A stand-in for the add-on that only writes its one line of errors
-             // (if given) and ends with this code.
-             const std::string script = s.harness.root() + "/addon-exits-" + s.arg(0);
-             std::string body = "#!/bin/sh\n";
-             if (s.line.size() > 1)
-                 body += "cat >&2 <<'END'\n" + s.arg(1) + "\nEND\n";
-             writeHostFile(script, body + "exit " + s.arg(0) + "\n");
-             ::chmod(script.c_str(), 0755);
-             s.harness.installAddOn(script);
-         }},
-        {"screen",
-         [](const Step& s) {
-             s.harness.ui().setScreenSize(std::stoi(s.arg(0)) * 15, std::stoi(s.arg(1)) * 15);
-         }},
+std::string joinedArguments(const Step& s, size_t first, const std::string& separator) {
+    std::string joined;
+    for (size_t i = first; i < s.line.size(); ++i)
+        joined += (i > first ? separator : "") + s.arg(i);
+    return joined;
+}
+
+CommandTable actsAndChecks() {
+    return {
         {"reset-counts", [](const Step& s) { s.harness.resetCounts(); }},
 
         // Message boxes expected by the next act.
@@ -217,12 +170,9 @@ const std::map<std::string, Command>& commands() {
          }},
         {"expect-items",
          [](const Step& s) {
-             if (toolkit::Control* c = findControl(s, s.arg(0))) {
-                 std::string expected;
-                 for (size_t i = 1; i < s.line.size(); ++i)
-                     expected += (i > 1 ? "," : "") + s.arg(i);
-                 s.expectEqual(s.arg(0) + " items", expected, controlProperty(*c, "items"));
-             }
+             if (toolkit::Control* c = findControl(s, s.arg(0)))
+                 s.expectEqual(s.arg(0) + " items", joinedArguments(s, 1, ","),
+                               controlProperty(*c, "items"));
          }},
         {"expect-focus",
          [](const Step& s) {
@@ -244,13 +194,10 @@ const std::map<std::string, Command>& commands() {
          }},
         {"expect-zip",
          [](const Step& s) {
-             std::string expected;
-             for (size_t i = 1; i < s.line.size(); ++i)
-                 expected += (i > 1 ? "," : "") + s.arg(i);
              std::string actual;
              for (const auto& [name, data] : zipContents(s.harness.hostPath(s.arg(0))))
                  actual += (actual.empty() ? "" : ",") + name;
-             s.expectEqual(s.arg(0) + " entries", expected, actual);
+             s.expectEqual(s.arg(0) + " entries", joinedArguments(s, 1, ","), actual);
          }},
         {"expect-zip-entry",
          [](const Step& s) {
@@ -259,6 +206,33 @@ const std::map<std::string, Command>& commands() {
              if (found == entries.end())
                  return s.fail(s.arg(0) + " has no entry " + s.arg(1));
              s.expectEqual(s.arg(0) + " " + s.arg(1), s.arg(2), found->second);
+         }},
+        {"expect-folder",
+         [](const Step& s) {
+             std::vector<std::string> expected(s.line.arguments.begin() + 1,
+                                               s.line.arguments.end());
+             std::sort(expected.begin(), expected.end());
+             std::string wanted;
+             for (const std::string& name : expected)
+                 wanted += (wanted.empty() ? "" : "|") + name;
+             std::string found;
+             for (const std::string& name : folderEntries(s, s.arg(0)))
+                 found += (found.empty() ? "" : "|") + name;
+             s.expectEqual(s.arg(0) + " entries", wanted, found);
+         }},
+        {"expect-command",
+         [](const Step& s) {
+             const std::vector<std::string>& started = s.harness.commandLines();
+             if (started.empty())
+                 return s.fail("no program was started");
+             s.expectEqual("command line", s.arg(0), started.back());
+         }},
+        {"expect-commands",
+         [](const Step& s) {
+             std::string started;
+             for (const std::string& line : s.harness.commandLines())
+                 started += (started.empty() ? "" : "\n") + line;
+             s.expectEqual("command lines", joinedArguments(s, 0, "\n"), started);
          }},
         {"expect-exists",
          [](const Step& s) {
@@ -285,6 +259,14 @@ const std::map<std::string, Command>& commands() {
                            std::to_string(s.harness.services().shown().size()));
          }},
     };
+}
+
+const CommandTable& commands() {
+    static const CommandTable table = [] {
+        CommandTable all = worldCommands();
+        all.merge(actsAndChecks());
+        return all;
+    }();
     return table;
 }
 
@@ -294,26 +276,25 @@ bool isAct(const std::string& command) {
            command == "close";
 }
 
-} // namespace
-
-std::vector<std::string> runScenario(std::istream& scenario, const std::string& name) {
-    Harness harness;
-    return runScenario(scenario, name, harness);
-}
-
-std::vector<std::string> runScenario(std::istream& scenario, const std::string& name,
-                                     Harness& harness) {
-    std::vector<std::string> failures;
+std::vector<ScenarioLine> readLines(std::istream& scenario) {
+    std::vector<ScenarioLine> lines;
     int number = 0;
     for (std::string text; std::getline(scenario, text);) {
-        ++number;
-        const ScenarioLine line = ScenarioLine::parse(text, number);
-        if (line.command.empty())
-            continue;
+        ScenarioLine line = ScenarioLine::parse(text, ++number);
+        if (!line.command.empty())
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> runLines(const std::vector<ScenarioLine>& lines, const std::string& name,
+                                  Harness& harness) {
+    std::vector<std::string> failures;
+    for (const ScenarioLine& line : lines) {
         const auto command = commands().find(line.command);
         if (command == commands().end()) {
-            failures.push_back(name + " line " + std::to_string(number) + ": unknown command " +
-                               line.command);
+            failures.push_back(name + " line " + std::to_string(line.number) +
+                               ": unknown command " + line.command);
             continue;
         }
         const Step step{harness, line, failures};
@@ -330,6 +311,54 @@ std::vector<std::string> runScenario(std::istream& scenario, const std::string& 
     for (const std::string& failure : harness.services().takeFailures())
         failures.push_back(name + " at its end: " + failure);
     return failures;
+}
+
+// Texts through the pipe from a child run: each as its length, ':' and itself.
+std::string pack(const ScenarioOutcome& outcome) {
+    std::string packed = std::to_string(outcome.form.size()) + ":" + outcome.form;
+    for (const std::string& failure : outcome.failures)
+        packed += std::to_string(failure.size()) + ":" + failure;
+    return packed;
+}
+
+ScenarioOutcome unpack(const std::string& packed) {
+    std::vector<std::string> texts;
+    for (size_t at = 0; at < packed.size();) {
+        const size_t colon = packed.find(':', at);
+        if (colon == std::string::npos || colon == at ||
+            packed.find_first_not_of("0123456789", at) != colon)
+            return {{"the scenario's child run said: " + packed}, {}};
+        const size_t length = std::stoul(packed.substr(at, colon - at));
+        texts.push_back(packed.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    if (texts.empty())
+        return {{"the scenario's child run said nothing"}, {}};
+    return {std::vector<std::string>(texts.begin() + 1, texts.end()), texts.front()};
+}
+
+// Root reads unreadable files; a scenario that makes one runs in a child
+// process that cannot, and neither can the tools it starts.
+bool needsNoDacOverride(const std::vector<ScenarioLine>& lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const ScenarioLine& line) { return line.command == "unreadable"; });
+}
+
+} // namespace
+
+ScenarioOutcome runScenario(std::istream& scenario, const std::string& name,
+                            const std::string& describedForm) {
+    const std::vector<ScenarioLine> lines = readLines(scenario);
+    Harness harness;
+    const auto run = [&] {
+        ScenarioOutcome outcome{runLines(lines, name, harness), {}};
+        if (!describedForm.empty())
+            outcome.form = describeForm(harness, describedForm);
+        return outcome;
+    };
+    if (!needsNoDacOverride(lines))
+        return run();
+    return unpack(runWithoutDacOverride([&] { return pack(run()); }));
 }
 
 std::string describeForm(Harness& harness, const std::string& form) {

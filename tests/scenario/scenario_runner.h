@@ -10,16 +10,21 @@ namespace testing_support {
 
 class Harness;
 
+// What a scenario run found: each failure naming its line (none when it passed),
+// and the description of the form asked for, taken at its end.
+struct ScenarioOutcome {
+    std::vector<std::string> failures;
+    std::string form;
+};
+
 // Runs a scenario (the format is in tests/scenarios/FORMAT.md) against the
-// program on a fresh temporary prefix and returns what differed from it, each
-// failure naming its line. An empty result means the scenario passed.
-std::vector<std::string> runScenario(std::istream& scenario, const std::string& name);
+// program on a fresh temporary prefix. A scenario that makes a file unreadable
+// runs in a child process, so the program is described there when describedForm
+// names a form.
+ScenarioOutcome runScenario(std::istream& scenario, const std::string& name,
+                            const std::string& describedForm = {});
 
-// As above on a given harness, so that a caller can look at it afterwards.
-std::vector<std::string> runScenario(std::istream& scenario, const std::string& name,
-                                     Harness& harness);
-
-// The forms of the program as text, one line per control.
+// A form of the program as text, one line per control.
 std::string describeForm(Harness& harness, const std::string& form);
 
 } // namespace testing_support

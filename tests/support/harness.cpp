@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -29,6 +30,9 @@ std::unique_ptr<platform::System> makeSystem(const std::string& root,
         throw std::runtime_error("cannot unmap Z:");
     return system;
 }
+
+constexpr std::string_view winZipPresence = "C:\\Program Files\\WinZip\\winzip32.exe";
+constexpr std::string_view addOnPresence = "C:\\Program Files\\WinZip\\wzzip.exe";
 
 std::string toolMissingText(std::string_view firstLine) {
     return corvane::joinLines({firstLine, "", "(1) not found to be installed or",
@@ -80,6 +84,8 @@ void Harness::prepare() {
         if (separator != std::string_view::npos && searchText.substr(separator + 1) == "*.*")
             ++m_searches[folderKey(searchText.substr(0, separator + 1))];
     });
+    m_system->processes().setStartObserver(
+        [this](std::string_view commandLine) { m_commandLines.emplace_back(commandLine); });
 }
 
 Harness::~Harness() {
@@ -136,13 +142,29 @@ bool Harness::exists(std::string_view windowsPath) const {
 
 void Harness::installTools(bool winZip, bool addOn) {
     if (winZip)
-        makeFile("C:\\Program Files\\WinZip\\winzip32.exe");
+        makeFile(winZipPresence);
     if (addOn)
         installAddOn(CORVANE_ZIP_TOOL);
 }
 
+void Harness::setTools(bool winZip, bool addOn) {
+    installTools(winZip, addOn);
+    if (!winZip)
+        ::unlink(hostPath(winZipPresence).c_str());
+    if (!addOn)
+        ::unlink(hostPath(addOnPresence).c_str());
+}
+
+void Harness::installAddOnScript(const std::string& name, const std::string& body) {
+    const std::string script = root() + "/" + name;
+    writeHostFile(script, "#!/bin/sh\n" + body);
+    if (::chmod(script.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make " + script + " runnable");
+    installAddOn(script);
+}
+
 void Harness::installAddOn(const std::string& hostProgram) {
-    const std::string link = hostPath("C:\\Program Files\\WinZip\\wzzip.exe");
+    const std::string link = hostPath(addOnPresence);
     makeHostFolder(link.substr(0, link.rfind('/')));
     ::unlink(link.c_str());
     if (::symlink(hostProgram.c_str(), link.c_str()) != 0)

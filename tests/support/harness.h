@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -43,8 +44,12 @@ public:
     bool exists(std::string_view windowsPath) const;
     // The zip tools; the add-on is our real corvane-zip.
     void installTools(bool winZip, bool addOn);
+    // Exactly these tools from now on: those not named are removed, at any time.
+    void setTools(bool winZip, bool addOn);
     // Puts another program where the add-on is looked for and run.
     void installAddOn(const std::string& hostProgram);
+    // Puts a shell script with this body in the add-on's place.
+    void installAddOnScript(const std::string& name, const std::string& body);
 
     // The program.
     void start();
@@ -82,7 +87,13 @@ public:
     // How many times a folder was measured (both walks list it once each) since the
     // last reset of the counts.
     int measurements(std::string_view windowsFolder) const;
-    void resetCounts() { m_searches.clear(); }
+    // The command lines of the programs the program started (or tried to), in
+    // order, since the last reset of the counts.
+    const std::vector<std::string>& commandLines() const { return m_commandLines; }
+    void resetCounts() {
+        m_searches.clear();
+        m_commandLines.clear();
+    }
 
     const std::string& root() const { return m_folder.path(); }
 
@@ -97,6 +108,7 @@ private:
     toolkit::Application* m_ui;
     std::unique_ptr<corvane::Program> m_program;
     std::map<std::u32string, int> m_searches;
+    std::vector<std::string> m_commandLines;
 };
 
 // The search key of a folder: letter case folded, one trailing backslash.

@@ -13,6 +13,13 @@ namespace testing_support {
 namespace {
 
 bool dropDacCapabilities() {
+    // Out of the bounding set as well: root regains every capability it still
+    // bounds when it starts a program, and the programs work starts must meet
+    // the same unreadable files.
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    }
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (::syscall(SYS_capget, &header, data) != 0)
