@@ -10,6 +10,10 @@
 // about 1.7 GB: small text files, office-like files (text, records, random
 // blocks), already-compressed media (random bytes), a few files of 50 to 300 MB,
 // and some names beyond ASCII.
+#include "ziptool/entry_check.h"
+
+#include <zip.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -252,6 +257,23 @@ int main(int argc, char** argv) {
     const Run zipSome = run({"zip", "-q", "-r", "-u", theirs, "."}, docs.c_str());
     const Run ourSome = run(ourCommand);
     report("update, 1% changed", ourSome, zipSome, sizeOf(ours), sizeOf(theirs), 1.0);
+
+    // What checking the entries an update copies costs: every entry of the
+    // archive read back and its CRC compared, on the tool's worker threads.
+    std::vector<zip_uint64_t> everyEntry;
+    if (zip_t* archive = zip_open(ours.c_str(), ZIP_RDONLY, nullptr)) {
+        for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+            everyEntry.push_back(static_cast<zip_uint64_t>(i));
+        zip_discard(archive);
+    }
+    const auto checkStart = Clock::now();
+    const size_t damaged =
+        ziptool::damagedEntries(ours, everyEntry, std::max(1u, std::thread::hardware_concurrency()))
+            .size();
+    const double checkSeconds = std::chrono::duration<double>(Clock::now() - checkStart).count();
+    std::printf(
+        "%-22s checking %zu copied entries: %.2f s (%.0f%% of the 1%% update; %zu damaged)\n", "",
+        everyEntry.size(), checkSeconds, 100.0 * checkSeconds / ourSome.seconds, damaged);
 
     const Run check = run({"unzip", "-tq", ours});
     std::printf("unzip -t of corvane-zip's archive: exit %d\n", check.exitCode);

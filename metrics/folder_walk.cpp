@@ -93,8 +93,8 @@ void CountFilesDestination(const platform::FileFind& find, std::string_view fold
     countFilesFrom(find, folder, metrics, &TrimNullDestination, tick);
 }
 
-void CountFilesUser(const platform::FileFind& find, std::string_view folder,
-                    FolderMetrics& metrics, const WalkTick& tick) {
+void CountFilesUser(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
+                    const WalkTick& tick) {
     countFilesFrom(find, folder, metrics, &TrimNullUser, tick);
 }
 

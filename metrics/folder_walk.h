@@ -24,8 +24,8 @@ using WalkTick = std::function<void()>;
 // files and folders alike. A folder that cannot be listed adds nothing.
 void CountFilesDestination(const platform::FileFind& find, std::string_view folder,
                            FolderMetrics& metrics, const WalkTick& tick = {});
-void CountFilesUser(const platform::FileFind& find, std::string_view folder,
-                    FolderMetrics& metrics, const WalkTick& tick = {});
+void CountFilesUser(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
+                    const WalkTick& tick = {});
 void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
                         FolderMetrics& metrics, const WalkTick& tick = {});
 

@@ -14,7 +14,7 @@ namespace corvane {
 namespace {
 
 using ContentWalk = void (*)(const platform::FileFind&, std::string_view, FolderMetrics&,
-                            const WalkTick&);
+                             const WalkTick&);
 using Qualifier = std::string (*)(std::string_view);
 
 struct Panel {

@@ -97,7 +97,8 @@ TEST_F(ForeignArchivesTest, EntriesByInfoZipAreKeptByteForByte) {
     EXPECT_EQ("for the password holder", readHostFile(out.path() + "/secret.txt"));
     // Info-ZIP can go on updating what we wrote.
     writeHostFile(other + "/more.txt", "more");
-    EXPECT_EQ(0, runCommand({"sh", "-c", "cd \"" + other + "\" && zip -q -u \"" + zip + "\" more.txt"}));
+    EXPECT_EQ(
+        0, runCommand({"sh", "-c", "cd \"" + other + "\" && zip -q -u \"" + zip + "\" more.txt"}));
     EXPECT_EQ(0, runCommand({"unzip", "-tq", "-P", "hunter2", zip}));
 }
 

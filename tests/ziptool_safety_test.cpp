@@ -70,8 +70,8 @@ TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
          false},
         {"rename across devices", "rename:error=EXDEV", failure, "Invalid cross-device link",
          false},
-        {"full disk while writing", "write:error=ENOSPC:when=1", failure,
-         "No space left on device", false},
+        {"full disk while writing", "write:error=ENOSPC:when=1", failure, "No space left on device",
+         false},
         {"the folder's flush fails after the rename", "fsync:error=EIO:when=2", warnings,
          "is in place, but its folder could not be flushed: Input/output error", true},
     };
@@ -186,8 +186,9 @@ TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
          at = calls.find(".corvane-tmp-", at + 1))
         ++temporaryFiles;
     EXPECT_EQ(1u, temporaryFiles) << "the archive was written more than once";
-    EXPECT_NE(std::string::npos,
-              err.find("skipped C:\\Users\\john\\Documents\\Locked\\secret9.txt: Permission denied"))
+    EXPECT_NE(
+        std::string::npos,
+        err.find("skipped C:\\Users\\john\\Documents\\Locked\\secret9.txt: Permission denied"))
         << err;
     const auto entries = testing_support::zipContents(zip);
     EXPECT_TRUE(entries.count("letter.txt"));
@@ -219,9 +220,10 @@ TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
     const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(0, ::flock(held, LOCK_EX));
 
-    EXPECT_EQ(ExitStatus::Failure,
-              zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)", R"(C:\Users\John\Documents\)"}));
-    EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip")) << err;
+    EXPECT_EQ(ExitStatus::Failure, zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)",
+                                          R"(C:\Users\John\Documents\)"}));
+    EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip"))
+        << err;
 
     const testing_support::TempFolder scratch;
     const std::string errors = scratch.path() + "/errors";

@@ -12,7 +12,7 @@ namespace ziptool {
 // What putting the new archive in place came to.
 struct Committed {
     platform::Status status = platform::success(); // a failure: the old archive is as it was
-    std::string warning;     // the new archive is in place, but not all of it is certain
+    std::string warning; // the new archive is in place, but not all of it is certain
 };
 
 // Where an archive is written before it takes the place of the old one: hidden

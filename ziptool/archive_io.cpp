@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -211,9 +211,8 @@ private:
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote < 0) {
-                m_committed.status =
-                    platform::systemError("Cannot write the new archive for " + m_file.shownName(),
-                                          errno);
+                m_committed.status = platform::systemError(
+                    "Cannot write the new archive for " + m_file.shownName(), errno);
                 return fail(ZIP_ER_WRITE, errno);
             }
             done += static_cast<size_t>(wrote);
@@ -262,7 +261,7 @@ template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
 } // namespace
 
 zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
-                           zip_error_t* error) {
+                            zip_error_t* error) {
     return make(new ArchiveSource(file, std::move(old), committed), error);
 }
 

@@ -19,8 +19,8 @@ public:
 
     // Takes the claim, waiting for another run to let go of it (onWait is told
     // once, when waiting starts), or failing at once with Wait::No.
-    static platform::Result<std::unique_ptr<ArchiveLock>> acquire(const ArchiveFile& file, Wait wait,
-                                                                  const std::function<void()>& onWait);
+    static platform::Result<std::unique_ptr<ArchiveLock>>
+    acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait);
 
     ArchiveLock(const ArchiveFile& file, int fd) : m_file(file), m_fd(fd) {}
     ~ArchiveLock();

@@ -202,8 +202,8 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive,
     Jobs planned = compressionJobs(fresh, samples);
     CompressionPipeline pipeline(std::move(planned.jobs), workerCount(), pipelineBudget);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), *fresh[i].entry, samples[i].packing, &pipeline,
-                    planned.slots[i], planned.chunks[i], problems))
+        if (!addNew(archive.get(), *fresh[i].entry, samples[i].packing, &pipeline, planned.slots[i],
+                    planned.chunks[i], problems))
             return platform::Error{"Cannot add " + shownPath(fresh[i].entry->hostPath) + ": " +
                                    archiveError(archive.get())};
     }
@@ -284,8 +284,8 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         if (!damaged) {
             // Checked once, before the first write: an entry copied unread would
             // carry its damage on. One whose file is unchanged is taken anew.
-            damaged = damagedEntries(file.target(), keptEntries(archive.get(), fresh),
-                                     workerCount());
+            damaged =
+                damagedEntries(file.target(), keptEntries(archive.get(), fresh), workerCount());
         }
         if (!damaged->empty())
             fresh = planFresh(archive.get(), scan, onlyChanged, excluded, *damaged);
@@ -293,12 +293,11 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         leaveOutUnreadable(fresh, samples, excluded, outcome);
         if (fresh.empty())
             return outcome;
-        const std::vector<std::string> warnings =
-            damagedKept(archive.get(), *damaged, fresh, file);
+        const std::vector<std::string> warnings = damagedKept(archive.get(), *damaged, fresh, file);
 
         ReadProblems problems;
-        const platform::Status written = writeArchive(file, std::move(archive), fresh, samples,
-                                                      problems, committed, shownPath);
+        const platform::Status written =
+            writeArchive(file, std::move(archive), fresh, samples, problems, committed, shownPath);
         if (!written) {
             file.discard();
             if (problems.files.empty() || !problems.fatal.empty())

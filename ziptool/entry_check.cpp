@@ -40,7 +40,8 @@ std::set<zip_uint64_t> damagedEntries(const std::string& path,
     if (indices.empty())
         return damaged;
     std::mutex mutex;
-    const auto count = static_cast<unsigned>(std::clamp<size_t>(workers, 1, std::max<size_t>(indices.size(), 1)));
+    const auto count =
+        static_cast<unsigned>(std::clamp<size_t>(workers, 1, std::max<size_t>(indices.size(), 1)));
     runOnWorkers(count, [&](unsigned first, unsigned step) {
         // Each thread reads through an archive of its own: libzip's are not shared.
         const Archive archive(zip_open(path.c_str(), ZIP_RDONLY, nullptr));

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -231,8 +231,7 @@ private:
 namespace {
 
 // Whether a piece of data shrinks by at least 3% at the fastest level.
-bool compresses(const std::vector<uint8_t>& data, size_t size,
-                libdeflate_compressor* compressor) {
+bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compressor* compressor) {
     std::vector<uint8_t> packed(size - size * 3 / 100);
     return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(),
                                        packed.size()) != 0;
