@@ -1009,15 +1009,14 @@ def loop_two_runs(base):
         if extra:
             if second.rc != 3:
                 problems.append("expected exit 3 from the second: %r" % second)
-            if entries != {k[4:]: v for k, v in first_files.items()}:
+            if entries != first_files:
                 problems.append("the archive does not hold just the first run's files: %s" % sorted(entries))
         else:
             if second.rc != 0:
                 problems.append("the second run: %r" % second)
             if "a.zip" not in second.err:
                 problems.append("the second run's stderr does not name the archive: %r" % second.err)
-            want = {k[4:]: v for k, v in dict(first_files, **second_files).items()}
-            if entries != want:
+            if entries != dict(first_files, **second_files):
                 problems.append("the archive holds %s, not both runs' files" % sorted(entries))
         if os.path.exists(zip_path):
             problems += archive_problems(zip_path)
