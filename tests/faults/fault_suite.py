@@ -327,7 +327,7 @@ def spread(items, count):
 
 
 def strace_inject(name, action, nth):
-    return ["strace", "-f", "-qq", "-o", "/dev/null", "--seccomp-bpf", "-e", "trace=" + name,
+    return ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + name,
             "-e", "inject=%s:%s:when=%d" % (name, action, nth)]
 
 
@@ -344,11 +344,18 @@ def loop_kill(base):
              "renameat2", "close", "lseek", "ftruncate", "openat", "read", "unlink", "unlinkat",
              "newfstatat", "flock", "fcntl", "link", "linkat"}
     candidates = [(name, nth) for name, nth, text in sequence if name in kinds]
+    # Every step that changes what lies on disk, then writes, then the rest, so
+    # that the many reads of the sources do not crowd out the writes.
     must = [(name, nth) for name, nth, text in sequence
-            if name in ("fsync", "fdatasync", "rename", "renameat", "renameat2")
+            if name in ("fsync", "fdatasync", "rename", "renameat", "renameat2", "flock",
+                        "unlink", "unlinkat", "link", "linkat", "ftruncate")
             or (name == "openat" and ".corvane-tmp" in text)]
-    points = sorted(set(spread(candidates, 12 if QUICK else 32)) | set(must),
-                    key=candidates.index)
+    writes = [c for c in candidates if c[0] in ("write", "pwrite64")]
+    reads = [c for c in candidates if c[0] == "read"]
+    rest = [c for c in candidates if c not in writes and c not in reads and c not in must]
+    points = set(must) | set(spread(writes, 5 if QUICK else 14))
+    points |= set(spread(rest, 3 if QUICK else 10)) | set(spread(reads, 2 if QUICK else 6))
+    points = sorted(points, key=candidates.index)
     intact = left = not_reached = 0
     for name, nth in points:
         label = "%s #%d" % (name, nth)
