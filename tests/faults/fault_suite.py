@@ -316,6 +316,12 @@ def trace_update(case, base):
             fsyncs.append((name, nth, renamed))
         if name in ("write", "pwrite64") and temp_fd is not None and text.startswith(name + "(" + temp_fd + ","):
             writes.append((name, nth, False))
+        # The close that ends the writing, and the rename, fail on some file systems too.
+        if name == "close" and writes and not renamed and text.startswith("close(" + str(temp_fd) + ")"):
+            fsyncs.append((name, nth, False))
+        if name in ("rename", "renameat", "renameat2") and ".corvane-tmp" in text:
+            fsyncs.append((name, nth, False))
+    fsyncs.sort(key=lambda call: next(i for i, c in enumerate(calls) if c[:2] == call[:2]))
     return calls[first:], writes, fsyncs
 
 
@@ -394,8 +400,8 @@ def loop_error(base, errno_name, reason):
         loop.skip("every point", "strace is not installed")
         return loop, "%s: skipped, strace is not installed" % title
     case = UpdateCase(base)
-    _, writes, fsyncs = trace_update(case, base)
-    points = spread(writes, 5 if QUICK else 16) + fsyncs
+    _, writes, closing = trace_update(case, base)
+    points = spread(writes, 5 if QUICK else 16) + closing
     good = 0
     for name, nth, after_rename in points:
         label = "%s #%d%s" % (name, nth, " (after the rename)" if after_rename else "")
@@ -422,7 +428,7 @@ def loop_error(base, errno_name, reason):
         if loop.check(label, problems):
             good += 1
     case.drive.remove()
-    return loop, "%s: %d/%d exit 3 with the old archive byte-identical, no temporary file, %r named" % (
+    return loop, "%s: %d/%d on writes, flushes, close and rename exit 3 with the old archive byte-identical, no temporary file, %r named" % (
         title, good, len(points), reason)
 
 
