@@ -17,6 +17,7 @@ code is 1 when a row failed.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import random
@@ -450,7 +451,7 @@ def full_disk_child(root, size, tool):
     report["then_err"] = second.err[-400:]
     try:
         report["then_entries"] = sorted(file_entries(os.path.join(zips, "a.zip")).items())
-        report["then_entries"] = [[k, len(v), hash(v)] for k, v in report["then_entries"]]
+        report["then_entries"] = [[k, len(v), hashlib.sha256(v).hexdigest()] for k, v in report["then_entries"]]
         report["then_problems"] = archive_problems(os.path.join(zips, "a.zip"))
     except Exception as error:
         report["then_problems"] = [str(error)]
@@ -475,7 +476,7 @@ def loop_full_disk(base):
         loop.check("an untouched update", ["failed"])
         return loop, "full disk: the untouched update failed"
     new_size = len(read(case.zip))
-    expected = sorted([k, len(v), hash(v)] for k, v in case.expected.items())
+    expected = sorted([k, len(v), hashlib.sha256(v).hexdigest()] for k, v in case.expected.items())
     page = 4096
     fills = (0.0, 0.5, 0.95) if QUICK else (0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99)
     good = 0
