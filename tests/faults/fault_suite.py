@@ -105,6 +105,9 @@ def put(path, data):
 
 class Result:
     def __init__(self, rc, out, err):
+        # strace's note on the paths it watches is no word of the tool's.
+        err = "".join(line for line in err.splitlines(True)
+                      if not line.startswith("strace: Requested path"))
         self.rc, self.out, self.err = rc, out, err
 
     def __repr__(self):
@@ -532,31 +535,42 @@ def act(path, action, original):
     raise ValueError(action)
 
 
-def watch_and_act(command, env, trace, trigger_name, trigger_nth, do):
-    """Runs the tool under strace, acting on the file once strace shows the trigger."""
+def watch_and_act(command, env, trace, ready, do):
+    """Runs the tool under strace and acts on the file once strace's lines so far
+    (the last one perhaps cut short) satisfy ready."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     acted = None
-    seen = 0
-    offset = 0
     deadline = time.time() + 120
     while process.poll() is None and acted is None and time.time() < deadline:
         time.sleep(0.005)
         try:
             with open(trace, errors="replace") as f:
-                f.seek(offset)
-                chunk = f.read()
+                lines = [line.split(None, 1)[1] for line in f.read().split("\n")
+                         if len(line.split(None, 1)) == 2 and line[:1].isdigit()]
         except FileNotFoundError:
             continue
-        complete = chunk[:chunk.rfind("\n") + 1]
-        offset += len(complete.encode(errors="replace"))
-        for line in complete.splitlines():
-            parts = line.split(None, 1)
-            if len(parts) == 2 and parts[1].startswith(trigger_name + "("):
-                seen += 1
-                if seen == trigger_nth and acted is None:
-                    acted = do()
+        if ready(lines):
+            acted = do()
     out, err = process.communicate(timeout=300)
     return Result(process.returncode, out.decode(errors="replace"), err.decode(errors="replace")), acted
+
+
+def opened_then_read(opens):
+    """Ready once the file was opened that many times and a read after that is held."""
+    def ready(lines):
+        seen = 0
+        for line in lines:
+            if line.startswith("openat("):
+                seen += 1
+            elif seen >= opens and line.startswith(("read(", "pread64(")) and "(DELAYED)" in line:
+                return True
+        return False
+    return ready
+
+
+def first_open(lines):
+    # The open is held on its way in: the file changes before the tool gets to it.
+    return any(line.startswith("openat(") for line in lines)
 
 
 def loop_changing(base):
@@ -565,17 +579,13 @@ def loop_changing(base):
                     "keep/zz.txt": b"last"}
     targets = {"stored": ("data/target.bin", rand_bytes(2_000_000, 7)),
                "deflated": ("data/target.txt", text_bytes(2_000_000, 8))}
-    # (kind, when, action, syscall strace watches, its injection, the nth printed call to act on)
-    rows = []
-    for kind in ("stored", "deflated"):
-        for action in ("vanishes", "shrinks", "grows"):
-            rows.append((kind, "after the scan", action, "newfstatat", "when=1", 1))
-    for action in ("shrinks", "grows", "is rewritten"):
-        rows.append(("stored", "while it is read", action, "read", "when=3", 3))
-        rows.append(("deflated", "while it is read", action, "pread64", "when=1+", None))
+    rows = [(kind, "after the scan", action) for kind in targets
+            for action in ("vanishes", "shrinks", "grows")]
+    rows += [(kind, "while it is read", action) for kind in targets
+             for action in ("shrinks", "grows", "is rewritten")]
     good = 0
     total = 0
-    for kind, when, action, syscall, injection, nth in rows:
+    for kind, when, action in rows:
         label = "a %s file that %s %s" % (kind, action, when)
         if not have("strace"):
             loop.skip(label, "strace is not installed")
@@ -586,36 +596,32 @@ def loop_changing(base):
         write_tree(drive.path("src"), dict(others_files, **{name: original}))
         host = drive.path("src", name)
         spelled = os.path.join(drive.root, "prefix", "dosdevices", "d:", "src", name)
-        paths = ["-P", host, "-P", spelled]
-        trace = os.path.join(drive.root, "trace.txt")
-        if nth is None:
-            # The read that compresses comes after the sampling: find it in an untouched run.
-            learn = run_tool(drive, wrapper=["strace", "-f", "-qq", "-o", trace, *paths,
-                                             "-e", "trace=openat,pread64"])
-            lines = [l.split(None, 1) for l in open(trace) if l[:1].isdigit()]
-            opens = [i for i, (pid, text) in enumerate(lines) if text.startswith("openat(")]
-            preads = [i for i, (pid, text) in enumerate(lines) if text.startswith("pread64(")]
-            if learn.rc != 0 or len(opens) < 1 or not preads:
+        watch = ["strace", "-f", "-qq", "-o", os.path.join(drive.root, "trace.txt"),
+                 "-P", host, "-P", spelled]
+        trace = watch[4]
+        if when == "after the scan":
+            command = [*watch, "-e", "trace=openat",
+                       "-e", "inject=openat:delay_enter=700000:when=1"]
+            ready = first_open
+        else:
+            # The tool may open the file more than once (to sample it, then to read
+            # it): an untouched run tells how often, so the change comes after the last.
+            learn = run_tool(drive, wrapper=[*watch, "-e", "trace=openat"])
+            opens = sum(1 for line in open(trace) if "openat(" in line)
+            os.unlink(drive.path("zips", "a.zip"))
+            os.unlink(trace)
+            if learn.rc != 0 or not opens:
                 loop.check(label, ["an untouched run under strace: %r" % learn])
                 drive.remove()
                 continue
-            last_open = opens[-1]
-            reader = lines[last_open][0]
-            nth = 1 + sum(1 for i in preads if i < last_open) + 0
-            for i in preads:
-                if i > last_open and lines[i][0] == reader:
-                    nth = preads.index(i) + 1
-                    break
-            os.unlink(drive.path("zips", "a.zip"))
-            os.unlink(trace)
-            injection = "when=1+"
-        command = ["strace", "-f", "-qq", "-o", trace, *paths, "-e", "trace=" + syscall,
-                   "-e", "inject=%s:delay_exit=700000:%s" % (syscall, injection), *zip_args()]
-        result, acted = watch_and_act(command, drive.env, trace, syscall, nth,
+            command = [*watch, "-e", "trace=openat,read,pread64",
+                       "-e", "inject=read,pread64:delay_exit=500000:when=1..65534+100"]
+            ready = opened_then_read(opens)
+        result, acted = watch_and_act([*command, *zip_args()], drive.env, trace, ready,
                                       lambda: act(host, action, original) or b"")
         problems = []
         if acted is None:
-            problems.append("strace never showed call #%d of %s" % (nth, syscall))
+            problems.append("strace never showed the moment to change the file")
         problems += changing_problems(drive, result, name, {original, acted}, others_files)
         if loop.check(label, problems):
             good += 1
