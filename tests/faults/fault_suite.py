@@ -617,12 +617,14 @@ def loop_changing(base):
             command = [*watch, "-e", "trace=openat,read,pread64",
                        "-e", "inject=read,pread64:delay_exit=500000:when=1..65534+100"]
             ready = opened_then_read(opens)
+        # The versions the file had: an entry for it holds one of them whole, or is absent.
         result, acted = watch_and_act([*command, *zip_args()], drive.env, trace, ready,
-                                      lambda: act(host, action, original) or b"")
+                                      lambda: [act(host, action, original)])
         problems = []
         if acted is None:
             problems.append("strace never showed the moment to change the file")
-        problems += changing_problems(drive, result, name, {original, acted}, others_files)
+        versions = {original} | {v for v in (acted or []) if v is not None}
+        problems += changing_problems(drive, result, name, versions, others_files)
         if loop.check(label, problems):
             good += 1
         drive.remove()
