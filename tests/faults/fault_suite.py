@@ -601,7 +601,7 @@ def loop_changing(base):
         trace = watch[4]
         if when == "after the scan":
             command = [*watch, "-e", "trace=openat",
-                       "-e", "inject=openat:delay_enter=700000:when=1"]
+                       "-e", "inject=openat:delay_enter=1500000:when=1"]
             ready = first_open
         else:
             # The tool may open the file more than once (to sample it, then to read
@@ -615,7 +615,7 @@ def loop_changing(base):
                 drive.remove()
                 continue
             command = [*watch, "-e", "trace=openat,read,pread64",
-                       "-e", "inject=read,pread64:delay_exit=500000:when=1..65534+100"]
+                       "-e", "inject=read,pread64:delay_exit=1000000:when=1..65534+100"]
             ready = opened_then_read(opens)
         # The versions the file had: an entry for it holds one of them whole, or is absent.
         result, acted = watch_and_act([*command, *zip_args()], drive.env, trace, ready,
