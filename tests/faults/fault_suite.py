@@ -13,7 +13,7 @@ Loops: bad-archives interop long-names changing two-runs kill enospc eio full-di
 Each loop prints one line with its figure, then one indented line per failed row.
 A row whose helper program (strace, setpriv, unshare) is missing is skipped with
 the reason. The last line is "faults: N passed, N failed, N skipped"; the exit
-code is 1 when a row failed.
+code is 1 when a row failed, 77 when every row was skipped.
 """
 
 import argparse
@@ -551,7 +551,11 @@ def watch_and_act(command, env, trace, ready, do):
             continue
         if ready(lines):
             acted = do()
-    out, err = process.communicate(timeout=300)
+    try:
+        out, err = process.communicate(timeout=300)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
     return Result(process.returncode, out.decode(errors="replace"), err.decode(errors="replace")), acted
 
 
@@ -1023,7 +1027,11 @@ def loop_two_runs(base):
         if not lock_held(drive.zips(), "a.zip", first):
             problems.append("no lock file while the first run writes")
         second = run([*zip_args(source="src2", extra=extra)], env=drive.env)
-        first_out, first_err = first.communicate(timeout=120)
+        try:
+            first_out, first_err = first.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            first.kill()
+            first_out, first_err = first.communicate()
         if first.returncode != 0:
             problems.append("the first run: exit %s %r" % (first.returncode, first_err[-200:]))
         zip_path = drive.path("zips", "a.zip")
@@ -1104,7 +1112,10 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("faults: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
-    return 1 if failed else 0
+    if failed:
+        return 1
+    # Nothing could run here: CTest shows the test as skipped, not passed.
+    return 77 if skipped and not passed else 0
 
 
 if __name__ == "__main__":
