@@ -22,7 +22,6 @@ import json
 import os
 import random
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -279,7 +278,6 @@ def parse_trace(path):
         if main is None:
             main = pid
         if text.startswith("<..."):
-            name = text[5:].split(" ", 1)[0]
             if pid in pending:
                 index = pending.pop(pid)
                 calls[index] = (calls[index][0], calls[index][1], calls[index][2], calls[index][3] + text)
@@ -820,7 +818,7 @@ def loop_interop(base):
             problems.append("the archive does not hold the sources")
         return problems
 
-    def info_zip_then_ours(drive, extra_setup=None):
+    def info_zip_then_ours(drive):
         write_tree(drive.path("src"), sources)
         zip_path = drive.path("zips", "a.zip")
         done = subprocess.run(["zip", "-q", "-r", zip_path, "."], cwd=drive.path("src"), capture_output=True)
