@@ -727,8 +727,11 @@ def loop_bad_archives(base):
         drive.remove()
 
     # A deflated entry whose data fail their check, mended from the source or kept.
+    # Entries are checked as a write copies them: a run that writes nothing
+    # (nothing changed) reads no entry and leaves the archive as it is.
     mended = [("a corrupt entry whose source is unchanged, beside a new file", "present", True),
-              ("a corrupt entry whose source is unchanged, nothing else changed", "present", False),
+              ("a corrupt entry whose source is unchanged, nothing else changed", "untouched",
+               False),
               ("a corrupt entry whose source is gone, beside a new file", "gone", True)]
     for label, source, add in mended:
         drive = Drive(base)
@@ -746,7 +749,12 @@ def loop_bad_archives(base):
             os.unlink(drive.path("src", "letter.txt"))
         result = run_tool(drive)
         problems = []
-        if source == "present":
+        if source == "untouched":
+            if result.rc != 0:
+                problems.append("expected exit 0: %r" % result)
+            if read(zip_path) != corrupted:
+                problems.append("an update with nothing to write rewrote the archive")
+        elif source == "present":
             if result.rc != 0:
                 problems.append("expected exit 0: %r" % result)
             problems += archive_problems(zip_path)
