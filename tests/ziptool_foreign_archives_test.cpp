@@ -8,7 +8,7 @@
 
 #include <zip.h>
 
-#include <fstream>
+#include <map>
 
 namespace {
 
@@ -44,12 +44,18 @@ void damage(const std::string& archivePath, const std::string& name) {
 class ForeignArchivesTest : public ZipToolTest {};
 
 TEST_F(ForeignArchivesTest, ADamagedEntryIsTakenAgainFromItsUnchangedFile) {
-    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    damage(zip, "letter.txt");
-    writeHostFile(docs + "/new.txt", "new"); // an update that copies the rest
-    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    EXPECT_EQ(std::string(20000, 'a'), testing_support::zipContents(zip).at("letter.txt"));
-    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+    const std::map<std::string, std::string> sources = {
+        {"letter.txt", std::string(20000, 'a')},                        // deflated
+        {"Photos/é-holiday.jpg", testing_support::randomBytes(50000)}}; // stored
+    for (const auto& [name, data] : sources) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        damage(zip, name);
+        writeHostFile(docs + "/new-" + std::to_string(data.size()) + ".txt", "new");
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        EXPECT_EQ(data, testing_support::zipContents(zip).at(name));
+        EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+    }
 }
 
 TEST_F(ForeignArchivesTest, ADamagedEntryWithoutItsFileIsKeptAndNamed) {

@@ -57,12 +57,10 @@ std::vector<std::string> linesStartingWith(const std::string& output, const std:
     return lines;
 }
 
-// Every warning line of the tool starts with this; those that name a skipped file
-// go on with ziptool::skippedPrefix's "skipped ".
-constexpr const char* warningPrefix = "corvane-zip: warning: ";
-
+// Every warning line of the tool starts with ziptool::warningPrefix; those that
+// name a skipped file go on with ziptool::skippedPrefix's "skipped ".
 bool isSkippedFile(const std::string& warning) {
-    return (warningPrefix + warning).rfind(ziptool::skippedPrefix, 0) == 0;
+    return (ziptool::warningPrefix + warning).rfind(ziptool::skippedPrefix, 0) == 0;
 }
 
 // The files the tool left out, a few by name, then its other warnings in full:
@@ -70,7 +68,7 @@ bool isSkippedFile(const std::string& warning) {
 void reportWarnings(MainWindow& w, const std::string& zipFile, const std::string& errors) {
     const std::vector<std::string> skipped = linesStartingWith(errors, ziptool::skippedPrefix);
     std::string others;
-    for (const std::string& warning : linesStartingWith(errors, warningPrefix)) {
+    for (const std::string& warning : linesStartingWith(errors, ziptool::warningPrefix)) {
         if (!isSkippedFile(warning))
             others += (others.empty() ? "" : "\r\n") + warning;
     }

@@ -126,10 +126,12 @@ std::vector<zip_uint64_t> keptEntries(zip_t* archive, const std::vector<Fresh>& 
         if (file.replaces)
             replaced.insert(*file.replaces);
     std::vector<zip_uint64_t> kept;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(std::max<zip_int64_t>(count, 0)); ++i)
+    const auto count =
+        static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
+    for (zip_uint64_t i = 0; i < count; ++i) {
         if (replaced.count(i) == 0)
             kept.push_back(i);
+    }
     return kept;
 }
 
