@@ -77,6 +77,11 @@ TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's runtime probes memory with writes of its own.
+        if (std::string(row.inject).rfind("write", 0) == 0)
+            continue;
+#endif
         const std::string before = archiveWithChangePending();
         EXPECT_EQ(row.exitCode, zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
                                            std::string("inject=") + row.inject}));

@@ -31,6 +31,7 @@ import zipfile
 
 TOOL = None
 QUICK = False
+SANITIZED = False
 SCRIPT = os.path.abspath(__file__)
 STOCK_TIME = 1_700_000_000  # sources get fixed, even times: DOS times keep them exactly
 LATER_TIME = STOCK_TIME + 3600
@@ -404,6 +405,10 @@ def loop_error(base, errno_name, reason):
     case = UpdateCase(base)
     _, writes, closing = trace_update(case, base)
     points = spread(writes, 5 if QUICK else 16) + closing
+    if SANITIZED:
+        # The sanitizer's runtime writes and closes on its own (it probes memory
+        # through a pipe): numbered points on those calls land on its calls.
+        points = [point for point in points if point[0] not in ("write", "pwrite64", "close")]
     good = 0
     for name, nth, after_rename in points:
         label = "%s #%d%s" % (name, nth, " (after the rename)" if after_rename else "")
@@ -1079,16 +1084,19 @@ LOOPS = {
 
 
 def main():
-    global TOOL, QUICK
+    global TOOL, QUICK, SANITIZED
     if len(sys.argv) > 1 and sys.argv[1] == "--full-disk-child":
         full_disk_child(sys.argv[2], int(sys.argv[3]), sys.argv[4])
         return 0
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--quick", action="store_true", help="fewer points in each loop")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the tool runs under a sanitizer: no error points on its writes and closes")
     parser.add_argument("tool")
     parser.add_argument("loops", nargs="*", help=" ".join(LOOPS))
     args = parser.parse_args()
     QUICK = args.quick
+    SANITIZED = args.sanitized
     unknown = [name for name in args.loops if name not in LOOPS]
     if unknown:
         parser.error("no loop named %s" % ", ".join(unknown))

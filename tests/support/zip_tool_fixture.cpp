@@ -55,7 +55,13 @@ ziptool::ExitStatus ZipToolTest::zipUp(std::vector<std::string> arguments) {
 }
 
 int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker cannot work under strace, and says so with exit code 1.
+    std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0"};
+    command.insert(command.end(), wrapper.begin(), wrapper.end());
+#else
     std::vector<std::string> command = wrapper;
+#endif
     command.insert(command.end(), {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
                                    R"(C:\Users\John\Documents\*.*)"});
     return runCommand(command, &err);
