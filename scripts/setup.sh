@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
-          libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format)
+          libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
+          pigz p7zip-full)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "bench_runs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double toSeconds(const timeval& value) {
+    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
+}
+
+double medianOf(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+Run runCommand(const std::vector<std::string>& argv, const std::string& folder) {
+    // Spawned, not forked: a forked child would count the benchmark's own pages
+    // in its peak memory.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> args;
+    for (const std::string& part : argv)
+        args.push_back(const_cast<char*>(part.c_str()));
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    Run run;
+    if (::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        run.exitCode = 127;
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    run.peakKiB = usage.ru_maxrss;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Run runShell(const std::string& script, const std::string& folder) {
+    return runCommand({"sh", "-c", script}, folder);
+}
+
+double Series::median() const {
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.seconds);
+    return medianOf(values);
+}
+
+double Series::fastest() const {
+    double best = 1e300;
+    for (const Run& run : runs)
+        best = std::min(best, run.seconds);
+    return runs.empty() ? 0 : best;
+}
+
+double Series::slowest() const {
+    double worst = 0;
+    for (const Run& run : runs)
+        worst = std::max(worst, run.seconds);
+    return worst;
+}
+
+double Series::medianCpu() const {
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.cpuSeconds);
+    return medianOf(values);
+}
+
+long Series::peakKiB() const {
+    long peak = 0;
+    for (const Run& run : runs)
+        peak = std::max(peak, run.peakKiB);
+    return peak;
+}
+
+bool Series::allExited(int code1, int code2) const {
+    return std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
+        return run.exitCode == code1 || run.exitCode == code2;
+    });
+}
+
+std::pair<Series, Series> alternate(const Contender& ours, const Contender& peer, int rounds) {
+    Series ourSeries;
+    Series peerSeries;
+    const auto once = [](const Contender& contender, Series& series) {
+        if (contender.prepare)
+            contender.prepare();
+        series.runs.push_back(contender.run());
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            once(peer, peerSeries);
+            once(ours, ourSeries);
+        } else {
+            once(ours, ourSeries);
+            once(peer, peerSeries);
+        }
+    }
+    return {ourSeries, peerSeries};
+}
+
+void printSeries(const std::string& name, const Series& series, unsigned long long size) {
+    std::printf("    %-22s %8.2f s (%.2f-%.2f)  cpu %7.2f s  peak %5ld MiB", name.c_str(),
+                series.median(), series.fastest(), series.slowest(), series.medianCpu(),
+                series.peakKiB() / 1024);
+    if (size != 0)
+        std::printf("  %llu bytes", size);
+    std::printf("\n");
+}
+
+bool printRatio(const std::string& what, double ours, double peer, double target) {
+    const double ratio = peer > 0 ? ours / peer : 0;
+    const bool met = ratio <= target;
+    std::printf("    %-42s %6.2f (target at most %.2f)  %s\n", what.c_str(), ratio, target,
+                met ? "met" : "MISSED");
+    return met;
+}
+
+} // namespace bench

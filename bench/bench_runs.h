@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// One run of a command: wall time, CPU time (user and system, its children
+// included) and the peak resident memory of the largest process.
+struct Run {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+    int exitCode = 0;
+};
+
+// Runs argv (no shell) in `folder` (none: here), standard output to /dev/null.
+Run runCommand(const std::vector<std::string>& argv, const std::string& folder = {});
+// Runs a shell pipeline, for the peers that are one (tar | pigz).
+Run runShell(const std::string& script, const std::string& folder = {});
+
+// The figures of several rounds of one contender.
+struct Series {
+    std::vector<Run> runs;
+    double median() const;
+    double fastest() const;
+    double slowest() const;
+    double medianCpu() const;
+    long peakKiB() const;
+    bool allExited(int code1, int code2 = -1) const;
+};
+
+// A contender in a comparison: how to get ready for a round (untimed) and how
+// to run it (timed).
+struct Contender {
+    std::string name;
+    std::function<void()> prepare;
+    std::function<Run()> run;
+};
+
+// Runs us and a peer alternately, `rounds` times each, the order switching every
+// round, so that a noisy machine weighs on both alike.
+std::pair<Series, Series> alternate(const Contender& ours, const Contender& peer, int rounds);
+
+// Prints one contender's line: median with min-max, CPU, peak memory, and size.
+void printSeries(const std::string& name, const Series& series, unsigned long long size = 0);
+
+// Prints the ratio of our median to the peer's against a target, and tells
+// whether it was met.
+bool printRatio(const std::string& what, double ours, double peer, double target);
+
+} // namespace bench
