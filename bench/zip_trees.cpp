@@ -129,7 +129,6 @@ Tree makeDocuments(const std::string& root, double scale) {
     return tree;
 }
 
-
 Tree makeSmallFiles(const std::string& root, double scale) {
     Random random(300000);
     Tree tree;

@@ -16,6 +16,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,9 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,17 +91,20 @@ Contender ourFresh(const Settings& settings, const Arena& arena) {
 std::vector<Contender> peers(const Arena& arena) {
     std::vector<Contender> all{
         {"zip -r -6", [&arena] { std::remove(arena.zip.c_str()); },
-         [&arena] { return bench::runCommand({"zip", "-q", "-r", "-6", arena.zip, "."}, arena.folder); }},
+         [&arena] {
+             return bench::runCommand({"zip", "-q", "-r", "-6", arena.zip, "."}, arena.folder);
+         }},
         {"tar | pigz -6 -p2", [&arena] { std::remove(arena.tgz.c_str()); },
          [&arena] {
-             return bench::runShell("tar -cf - . | pigz -6 -p2 > '" + arena.tgz + "'", arena.folder);
+             return bench::runShell("tar -cf - . | pigz -6 -p2 > '" + arena.tgz + "'",
+                                    arena.folder);
          }}};
     if (have("7z"))
         all.push_back({"7z a -tzip -mx5 -mmt2", [&arena] { std::remove(arena.sevenZip.c_str()); },
                        [&arena] {
-                           return bench::runCommand({"7z", "a", "-bd", "-tzip", "-mx5", "-mmt2",
-                                                     arena.sevenZip, "."},
-                                                    arena.folder);
+                           return bench::runCommand(
+                               {"7z", "a", "-bd", "-tzip", "-mx5", "-mmt2", arena.sevenZip, "."},
+                               arena.folder);
                        }});
     else
         std::printf("    (7-Zip is not installed: p7zip-full)\n");
@@ -118,12 +124,12 @@ bool freshArchive(const Settings& settings, const Arena& arena, const FreshTarge
     for (const Contender& peer : peers(arena)) {
         const auto [our, their] = bench::alternate(ours, peer, settings.rounds);
         bench::printSeries(peer.name, their,
-                           sizeOf(peer.name[0] == 'z' ? arena.zip
+                           sizeOf(peer.name[0] == 'z'   ? arena.zip
                                   : peer.name[0] == 't' ? arena.tgz
                                                         : arena.sevenZip));
         bench::printSeries("corvane-zip", our, sizeOf(arena.ours));
         met = met && our.allExited(0) && their.allExited(0);
-        const double target = peer.name[0] == 'z' ? targets.zip
+        const double target = peer.name[0] == 'z'   ? targets.zip
                               : peer.name[0] == 't' ? targets.pigz
                                                     : 0;
         if (target > 0)
@@ -165,9 +171,8 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
 
     std::printf("  update, nothing changed\n");
     {
-        const auto [our, their] =
-            bench::alternate({"corvane-zip", {}, ourUpdate}, {"zip -u", {}, zipUpdate},
-                             settings.rounds);
+        const auto [our, their] = bench::alternate({"corvane-zip", {}, ourUpdate},
+                                                   {"zip -u", {}, zipUpdate}, settings.rounds);
         bench::printSeries("zip -u", their);
         bench::printSeries("corvane-zip -u", our);
         met = bench::printRatio("time against zip -u", our.median(), their.median(), 0.5) && met;
@@ -176,8 +181,10 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
     std::printf("  update, 1%% of the files changed\n");
     const std::string ourSaved = arena.ours + ".saved";
     const std::string zipSaved = arena.zip + ".saved";
-    std::filesystem::copy_file(arena.ours, ourSaved, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(arena.zip, zipSaved, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(arena.ours, ourSaved,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(arena.zip, zipSaved,
+                               std::filesystem::copy_options::overwrite_existing);
     bench::changeOnePercent(tree);
     const auto restore = [](const std::string& from, const std::string& to) {
         return [from, to] {
@@ -202,14 +209,42 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
         zip_discard(archive);
     }
     const auto start = std::chrono::steady_clock::now();
-    const size_t damaged = ziptool::damagedEntries(arena.ours, everyEntry,
-                                                   std::max(1u, std::thread::hardware_concurrency()))
-                               .size();
+    const size_t damaged =
+        ziptool::damagedEntries(arena.ours, everyEntry,
+                                std::max(1u, std::thread::hardware_concurrency()))
+            .size();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("    checking its %zu copied entries: %.2f s, %.0f%% of the update (%zu damaged)\n",
                 everyEntry.size(), seconds, 100.0 * seconds / our.median(), damaged);
     return met;
+}
+
+// Makes the tree in a child process: a process that ever held the large strings
+// of a tree passes that peak on to every program it starts, whose own peak the
+// benchmark then could not see. The files as found on disk, in name order.
+bench::Tree madeApart(const std::string& shape, const std::string& folder, double scale) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (shape == "docs")
+            bench::makeDocuments(folder, scale);
+        else if (shape == "small")
+            bench::makeSmallFiles(folder, scale);
+        else
+            bench::makeLargeFile(folder, scale);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    bench::Tree tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            tree.files.push_back(entry.path().string());
+            tree.bytes += entry.file_size();
+        }
+    }
+    std::sort(tree.files.begin(), tree.files.end());
+    return tree;
 }
 
 bool benchShape(const Settings& settings, const std::string& drive, const std::string& shape) {
@@ -221,25 +256,18 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     arena.tgz = drive + "/../theirs.tgz";
     arena.sevenZip = drive + "/../theirs-7z.zip";
     std::printf("%s (scale %.2f): making the tree...\n", shape.c_str(), settings.scale);
-    bench::Tree tree;
-    FreshTargets targets;
-    if (shape == "docs") {
-        tree = bench::makeDocuments(arena.folder, settings.scale);
-        targets = {0.2, 0.4};
-    } else if (shape == "small") {
-        tree = bench::makeSmallFiles(arena.folder, settings.scale);
-        targets = {0.5, 1.0};
-    } else {
-        tree = bench::makeLargeFile(arena.folder, settings.scale);
-        targets = {0, 0.6};
-    }
+    const FreshTargets targets = shape == "docs"    ? FreshTargets{0.2, 0.4}
+                                 : shape == "small" ? FreshTargets{0.5, 1.0}
+                                                    : FreshTargets{0, 0.6};
+    const bench::Tree tree = madeApart(shape, arena.folder, settings.scale);
     std::printf("  %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
     bool met = freshArchive(settings, arena, targets);
     met = archiveTestsWhole(arena.ours) && met;
     if (shape == "docs") {
         const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
         std::printf("    %-42s %6.3f (target at most 1.00)  %s\n", "archive size against zip",
-                    static_cast<double>(sizeOf(arena.ours)) / static_cast<double>(sizeOf(arena.zip)),
+                    static_cast<double>(sizeOf(arena.ours)) /
+                        static_cast<double>(sizeOf(arena.zip)),
                     smaller ? "met" : "MISSED");
         met = updates(settings, arena, tree) && smaller && met;
         met = archiveTestsWhole(arena.ours) && met;

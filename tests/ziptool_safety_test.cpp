@@ -70,8 +70,8 @@ TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
          false},
         {"rename across devices", "rename:error=EXDEV", failure, "Invalid cross-device link",
          false},
-        {"full disk while writing", "write:error=ENOSPC:when=1", failure, "No space left on device",
-         false},
+        {"full disk while writing", "pwrite64:error=ENOSPC:when=1", failure,
+         "No space left on device", false},
         {"the folder's flush fails after the rename", "fsync:error=EIO:when=2", warnings,
          "is in place, but its folder could not be flushed: Input/output error", true},
     };
@@ -79,7 +79,7 @@ TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
         SCOPED_TRACE(row.name);
 #if defined(__SANITIZE_ADDRESS__)
         // The sanitizer's runtime probes memory with writes of its own.
-        if (std::string(row.inject).rfind("write", 0) == 0)
+        if (std::string(row.inject).rfind("pwrite", 0) == 0)
             continue;
 #endif
         const std::string before = archiveWithChangePending();

@@ -118,10 +118,11 @@ TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
     const std::string before = readHostFile(zip);
     writeHostFile(docs + "/letter.txt", std::string(40000, 'c'));
-    for (const char* when : {"1", "2", "3"}) {
-        SCOPED_TRACE(when);
+    // Killed as it writes the archive out, as it flushes it, and as it renames it.
+    for (const char* call : {"pwrite64", "fsync", "rename"}) {
+        SCOPED_TRACE(call);
         zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
-                   std::string("inject=write:signal=KILL:when=") + when});
+                   std::string("inject=") + call + ":signal=KILL:when=1"});
         EXPECT_EQ(before, readHostFile(zip));
         EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
     }
@@ -205,6 +206,25 @@ TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
                              "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
                              zips + "/many.zip"}));
     EXPECT_EQ(0, runCommand({"unzip", "-tq", zips + "/many.zip"}));
+}
+
+TEST_F(ZipToolTest, ALargeFileMixingRandomAndTextChunksIsOneStreamThatReadsBack) {
+    // Random chunks go in as stored blocks, text chunks deflated, in one stream.
+    std::string data = randomBytes(9u << 20, 1);
+    data += std::string(9u << 20, 't');
+    data += randomBytes((6u << 20) + 12345, 2);
+    writeHostFile(docs + "/Images/mixed.img", data);
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(nullptr, archive);
+    zip_stat_t st;
+    ASSERT_EQ(0, zip_stat(archive, "Images/mixed.img", 0, &st));
+    zip_close(archive);
+    EXPECT_EQ(ZIP_CM_DEFLATE, st.comp_method);
+    EXPECT_LT(st.comp_size, data.size() - (8u << 20)) << "the text shrank";
+    EXPECT_LT(st.comp_size, data.size() - (9u << 20) + (64u << 10)) << "random chunks barely grew";
+    EXPECT_TRUE(data == contents(zip).at("Images/mixed.img")) << "the data read back differ";
+    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
 }
 
 TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_io.h"
 
+#include "ziptool/archive_writer.h"
 #include "ziptool/file_reading.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -115,21 +117,19 @@ private:
         case ZIP_SOURCE_WRITE:
             return write(static_cast<const uint8_t*>(data), length);
         case ZIP_SOURCE_TELL_WRITE:
-            return m_written + static_cast<zip_int64_t>(m_buffer.size());
+            return static_cast<zip_int64_t>(m_writer->position());
         case ZIP_SOURCE_SEEK_WRITE: {
-            if (flush() < 0)
-                return -1;
             zip_int64_t to = 0;
-            if (seekTo(data, length, m_written, fileSize(), to) < 0)
+            if (seekTo(data, length, static_cast<zip_int64_t>(m_writer->position()),
+                       static_cast<zip_int64_t>(m_writer->size()), to) < 0)
                 return -1;
-            if (::lseek(m_fd, to, SEEK_SET) < 0)
-                return fail(ZIP_ER_SEEK, errno);
-            m_written = to;
+            m_writer->seek(static_cast<uint64_t>(to));
             return 0;
         }
         case ZIP_SOURCE_COMMIT_WRITE:
             return commit();
         case ZIP_SOURCE_ROLLBACK_WRITE:
+            m_writer.reset();
             if (m_fd >= 0)
                 ::close(m_fd);
             m_fd = -1;
@@ -187,47 +187,27 @@ private:
             return fail(ZIP_ER_TMPOPEN, EIO);
         }
         m_fd = *created;
-        m_written = 0;
-        m_buffer.clear();
+        m_writer.emplace(m_fd);
         return 0;
     }
 
-    zip_int64_t fileSize() const {
-        struct stat info {};
-        return ::fstat(m_fd, &info) == 0 ? info.st_size : 0;
+    zip_int64_t writeFailed() {
+        const int error = errno;
+        m_committed.status =
+            platform::systemError("Cannot write the new archive for " + m_file.shownName(), error);
+        return fail(ZIP_ER_WRITE, error);
     }
 
     zip_int64_t write(const uint8_t* data, zip_uint64_t length) {
-        m_buffer.insert(m_buffer.end(), data, data + length);
-        if (m_buffer.size() >= batchSize && flush() < 0)
-            return -1;
+        if (!m_writer->write(data, length))
+            return writeFailed();
         return static_cast<zip_int64_t>(length);
     }
 
-    zip_int64_t flush() {
-        size_t done = 0;
-        while (done < m_buffer.size()) {
-            const ssize_t wrote = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote < 0) {
-                m_committed.status = platform::systemError(
-                    "Cannot write the new archive for " + m_file.shownName(), errno);
-                return fail(ZIP_ER_WRITE, errno);
-            }
-            done += static_cast<size_t>(wrote);
-        }
-        // Start writing the batch out now, so that the flush before the rename
-        // finds little left to wait for.
-        ::sync_file_range(m_fd, m_written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
-        m_written += static_cast<zip_int64_t>(done);
-        m_buffer.clear();
-        return 0;
-    }
-
     zip_int64_t commit() {
-        if (flush() < 0)
-            return -1;
+        if (!m_writer->flush())
+            return writeFailed();
+        m_writer.reset();
         m_committed = m_file.commit(std::exchange(m_fd, -1));
         if (!m_committed.status) {
             m_file.discard();
@@ -246,8 +226,7 @@ private:
     zip_int64_t m_bufferStart = 0;
 
     int m_fd = -1;
-    zip_int64_t m_written = 0; // what reached the file, up to its position
-    std::vector<uint8_t> m_buffer;
+    std::optional<ArchiveWriter> m_writer;
 };
 
 template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {

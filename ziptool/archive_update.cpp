@@ -136,26 +136,14 @@ std::vector<zip_uint64_t> keptEntries(zip_t* archive, const std::vector<Fresh>& 
 }
 
 bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
-            size_t slot, size_t chunks, ReadProblems& problems) {
-    zip_int64_t added = -1;
-    const mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
-    if (entry.folder) {
-        added = zip_dir_add(to, entry.name.c_str(), nameEncoding(entry.name));
-    } else {
-        zip_source_t* source = makeFileSource(to, entry, packing, pipeline, slot, chunks, problems);
-        if (source == nullptr)
-            return false;
-        added = zip_file_add(to, entry.name.c_str(), source, nameEncoding(entry.name));
-        if (added < 0) {
-            zip_source_free(source);
-            return false;
-        }
-        if (packing == Packing::Store)
-            zip_set_file_compression(to, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
-    }
+            size_t slot, size_t jobs, ReadProblems& problems) {
+    const zip_int64_t added = entry.folder
+                                  ? zip_dir_add(to, entry.name.c_str(), nameEncoding(entry.name))
+                                  : addFile(to, entry, packing, pipeline, slot, jobs, problems);
     if (added < 0)
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
+    const mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     setModificationTime(to, at, entry.mtime);
     zip_file_set_external_attributes(to, at, 0, ZIP_OPSYS_UNIX,
                                      static_cast<zip_uint32_t>(mode) << 16);
@@ -179,12 +167,13 @@ Jobs compressionJobs(const std::vector<Fresh>& fresh, const std::vector<Sample>&
         planned.slots[i] = planned.jobs.size();
         if (file.folder || samples[i].packing == Packing::Store)
             continue;
-        if (samples[i].packing == Packing::Deflate) {
-            planned.jobs.push_back({file, 0, file.size, true, true});
+        if (samples[i].packing == Packing::Whole) {
+            planned.jobs.push_back({&file, 0, file.size, true, true});
         } else {
             for (uint64_t offset = 0; offset < file.size; offset += chunkSize) {
                 const uint64_t length = std::min(chunkSize, file.size - offset);
-                planned.jobs.push_back({file, offset, length, false, offset + length == file.size});
+                planned.jobs.push_back(
+                    {&file, offset, length, false, offset + length == file.size});
             }
         }
         planned.chunks[i] = planned.jobs.size() - planned.slots[i];

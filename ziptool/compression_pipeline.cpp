@@ -2,10 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/compression_pipeline.h"
 
+#include "ziptool/deflate_chunk.h"
 #include "ziptool/file_reading.h"
+#include "ziptool/file_sampling.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -39,47 +40,81 @@ bool unchanged(int fd, const SourceEntry& file) {
            info.st_mtime == file.mtime;
 }
 
-// Raw deflate with zlib; a chunk that does not end the file ends on a full flush.
-bool deflateChunk(const uint8_t* input, size_t size, bool last, std::vector<uint8_t>& output) {
-    z_stream stream{};
-    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    output.resize(deflateBound(&stream, size) + 16);
-    stream.next_in = const_cast<uint8_t*>(input);
-    stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = output.data();
-    stream.avail_out = static_cast<uInt>(output.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
-    output.resize(output.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return last ? result == Z_STREAM_END : result == Z_OK;
+} // namespace
+
+Compressors::Compressors()
+    : level6(libdeflate_alloc_compressor(compressionLevel)),
+      fastest(libdeflate_alloc_compressor(1)) {
+    if (level6 == nullptr || fastest == nullptr) {
+        libdeflate_free_compressor(level6);
+        libdeflate_free_compressor(fastest);
+        throw std::bad_alloc();
+    }
+}
+
+Compressors::~Compressors() {
+    libdeflate_free_compressor(level6);
+    libdeflate_free_compressor(fastest);
+}
+
+namespace {
+
+// Whether data are worth deflating: pieces from their start, middle and end
+// tried at the fastest level, so that random data cost a copy and no deflate.
+bool worthDeflating(const uint8_t* data, uint64_t length, Compressors& compressors) {
+    constexpr uint64_t piece = 16u << 10;
+    if (length <= 4 * piece)
+        return true; // the real attempt costs little more
+    for (const uint64_t at : {uint64_t{0}, (length - piece) / 2, length - piece}) {
+        if (compresses(data + at, piece, compressors.fastest, compressors.scratch))
+            return true;
+    }
+    return false;
+}
+
+// A whole file at level 6, or kept as it is when that does not save 3%.
+void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& compressors,
+                   Compressed& result) {
+    result.data.resize(length - length * 3 / 100);
+    const size_t packed =
+        length == 0 || !worthDeflating(input.data(), length, compressors)
+            ? 0
+            : libdeflate_deflate_compress(compressors.level6, input.data(), length,
+                                          result.data.data(), result.data.size());
+    if (packed == 0) {
+        input.resize(length);
+        result.data = std::move(input);
+        result.stored = true;
+    } else {
+        result.data.resize(packed);
+    }
 }
 
 } // namespace
 
-Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor) {
-    const FileDescriptor fd(::open(job.file.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+Compressed compress(const CompressionJob& job, Compressors& compressors) {
+    const FileDescriptor fd(::open(job.file->hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return failed(errno, std::strerror(errno));
-    // A whole file is read one byte past its end, to see one that grew.
+    // A whole file is read one byte past its end, to see one that grew; a read
+    // that brings exactly its length ends the reading.
     std::vector<uint8_t> input(job.length + (job.whole ? 1 : 0));
-    const ssize_t got = preadFully(fd.get(), input.data(), input.size(), job.offset);
+    const ssize_t got = preadFully(fd.get(), input.data(), input.size(), job.offset, job.length);
     const int readError = errno;
     if (got < 0)
         return failed(readError, std::strerror(readError));
-    if (static_cast<uint64_t>(got) != job.length || !unchanged(fd.get(), job.file))
+    if (static_cast<uint64_t>(got) != job.length || !unchanged(fd.get(), *job.file))
         return failed(EIO, "changed while it was read");
 
     Compressed result;
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), job.length));
     result.inputSize = job.length;
-    if (job.whole) {
-        result.data.resize(libdeflate_deflate_compress_bound(compressor, job.length));
-        result.data.resize(libdeflate_deflate_compress(compressor, input.data(), job.length,
-                                                       result.data.data(), result.data.size()));
-    } else if (!deflateChunk(input.data(), job.length, job.last, result.data)) {
+    if (job.whole)
+        compressWhole(input, job.length, compressors, result);
+    else if (!worthDeflating(input.data(), job.length, compressors))
+        storeChunk(input.data(), job.length, job.last, result.data);
+    else if (!deflateChunk(compressors.level6, input.data(), job.length, job.last, result.data))
         return failed(EIO, "could not be compressed");
-    }
     result.data.shrink_to_fit();
     result.ok = true;
     return result;
@@ -88,11 +123,11 @@ Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor
 namespace {
 
 // A worker that runs out of memory fails the whole archive, not the file.
-Compressed compressGuarded(const CompressionJob& job, libdeflate_compressor* compressor) {
+Compressed compressGuarded(const CompressionJob& job, Compressors* compressors) {
     try {
-        if (compressor == nullptr)
+        if (compressors == nullptr)
             throw std::bad_alloc();
-        return compress(job, compressor);
+        return compress(job, *compressors);
     } catch (const std::bad_alloc&) {
         Compressed result;
         result.fatal = true;
@@ -132,8 +167,12 @@ void CompressionPipeline::stop() {
 }
 
 void CompressionPipeline::work() {
-    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-        libdeflate_alloc_compressor(compressionLevel), &libdeflate_free_compressor);
+    std::unique_ptr<Compressors> compressors;
+    try {
+        compressors = std::make_unique<Compressors>();
+    } catch (const std::bad_alloc&) {
+        // Each job then reports the shortage.
+    }
     std::unique_lock lock(m_mutex);
     for (;;) {
         // The next file in order, once the budget has room for it; a file larger
@@ -148,7 +187,7 @@ void CompressionPipeline::work() {
         m_states[index] = State::Running;
         m_held += m_jobs[index].length;
         lock.unlock();
-        Compressed result = compressGuarded(m_jobs[index], compressor.get());
+        Compressed result = compressGuarded(m_jobs[index], compressors.get());
         lock.lock();
         m_results[index] = std::move(result);
         m_states[index] = State::Done;

@@ -15,26 +15,39 @@ struct libdeflate_compressor;
 
 namespace ziptool {
 
-// A piece of work: a whole file for libdeflate, or one chunk of a large file.
-// Chunks are deflated with zlib and flushed to a byte boundary without ending the
-// stream, so that their outputs joined in order form one deflate stream.
+// A piece of work: a whole file, or one chunk of a large file. The outputs of a
+// file's chunks joined in order form one deflate stream.
 struct CompressionJob {
-    SourceEntry file;
+    const SourceEntry* file = nullptr;
     uint64_t offset = 0;
     uint64_t length = 0;
     bool whole = true;
     bool last = true; // the chunk that ends its file's stream
 };
 
-// One job's deflated data, or the reason it could not be done.
+// One job's data, deflated or (stored) as read, or the reason it could not be done.
 struct Compressed {
     bool ok = false;
-    bool fatal = false; // the tool's own failure (no memory), not the file's
+    bool fatal = false;  // the tool's own failure (no memory), not the file's
+    bool stored = false; // a whole file that does not shrink: its data as they are
     int error = 0;
     std::string reason;
     std::vector<uint8_t> data;
     uint32_t crc = 0; // of the job's input
     uint64_t inputSize = 0;
+};
+
+// A worker's compressors: level 6 for the data, the fastest level to tell
+// random data from the rest.
+struct Compressors {
+    Compressors();
+    ~Compressors();
+    Compressors(const Compressors&) = delete;
+    Compressors& operator=(const Compressors&) = delete;
+
+    libdeflate_compressor* level6;
+    libdeflate_compressor* fastest;
+    std::vector<uint8_t> scratch; // what a try at the fastest level writes
 };
 
 // Deflates at level 6 on worker threads ahead of libzip, which writes the
@@ -69,6 +82,6 @@ private:
 };
 
 // Reads and deflates one job's data, checking that the file did not change.
-Compressed compress(const CompressionJob& job, libdeflate_compressor* compressor);
+Compressed compress(const CompressionJob& job, Compressors& compressors);
 
 } // namespace ziptool

@@ -28,9 +28,9 @@ ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset) {
+ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset, size_t enough) {
     size_t done = 0;
-    while (done < size) {
+    while (done < size && done < enough) {
         const ssize_t got =
             ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)

@@ -36,6 +36,8 @@ private:
 // over: short reads and interruptions (legal on network and FUSE file systems)
 // are no end of file. -1 on an error (errno tells).
 ssize_t readFully(int fd, uint8_t* buffer, size_t size);
-ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset);
+// With `enough`, a read that has brought at least that much ends the reading
+// early: a file read one byte past its expected end costs one call.
+ssize_t preadFully(int fd, uint8_t* buffer, size_t size, uint64_t offset, size_t enough = SIZE_MAX);
 
 } // namespace ziptool

@@ -4,16 +4,14 @@
 
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/file_reading.h"
-#include "ziptool/worker_threads.h"
+#include "ziptool/zip_archive.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,20 +21,20 @@ namespace ziptool {
 
 namespace {
 
-constexpr size_t sampleSize = 8u << 10;
-
 // The libzip source of one file, as a callback object that libzip frees.
 class FileSource {
 public:
-    FileSource(const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
-               size_t slot, size_t chunks, ReadProblems& problems)
-        : m_entry(entry), m_packing(packing), m_pipeline(pipeline), m_slot(slot), m_chunks(chunks),
-          m_problems(problems) {
+    FileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
+               CompressionPipeline* pipeline, size_t slot, size_t jobs, ReadProblems& problems)
+        : m_archive(archive), m_entry(entry), m_packing(packing), m_pipeline(pipeline),
+          m_slot(slot), m_jobs(jobs), m_problems(problems) {
         zip_error_init(&m_error);
     }
     ~FileSource() { zip_error_fini(&m_error); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
+
+    void setIndex(zip_uint64_t index) { m_index = index; }
 
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command) {
@@ -102,51 +100,61 @@ private:
     zip_int64_t stat(zip_stat_t* st) {
         zip_stat_init(st);
         st->mtime = static_cast<time_t>(m_entry.mtime);
-        st->valid |= ZIP_STAT_MTIME;
-        if (m_packing == Packing::Deflate) {
-            if (!m_prepared && compressWhole() < 0)
+        st->size = m_entry.size;
+        st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+        switch (m_packing) {
+        case Packing::Whole:
+            if (!m_taken && takeWhole() < 0)
                 return -1;
-            st->size = m_entry.size;
-            st->comp_size = m_compressedSize;
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->crc = m_crc;
-            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        } else if (m_packing == Packing::ChunkedDeflate) {
+            if (m_stored) {
+                st->comp_method = ZIP_CM_STORE; // libzip takes the data as they are
+            } else {
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->comp_size = m_compressedSize;
+                st->crc = m_crc;
+                st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+            }
+            break;
+        case Packing::Chunked:
             // Deflated data of a size known only once written; the CRC once read.
-            st->size = m_entry.size;
             st->comp_method = ZIP_CM_DEFLATE;
-            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
-            if (m_chunksTaken == m_chunks) {
+            if (m_jobsTaken == m_jobs) {
                 st->crc = m_crc;
                 st->valid |= ZIP_STAT_CRC;
             }
-        } else {
-            st->size = m_entry.size;
-            st->comp_method = ZIP_CM_STORE; // plain data: libzip stores or deflates it
-            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+            break;
+        case Packing::Store:
+            st->comp_method = ZIP_CM_STORE;
+            break;
         }
         return sizeof(zip_stat_t);
     }
 
-    zip_int64_t compressWhole() {
+    // Whether a whole file was deflated is known only once it was read: a file
+    // that did not shrink becomes a stored entry here, before libzip, asking for
+    // these figures, decides how to write it.
+    zip_int64_t takeWhole() {
         Compressed result = m_pipeline->take(m_slot);
         if (!result.ok)
             return failed(result);
-        m_compressed = std::move(result.data);
-        m_compressedSize = m_compressed.size();
+        m_data = std::move(result.data);
+        m_compressedSize = m_data.size();
         m_crc = result.crc;
-        m_prepared = true;
+        m_stored = result.stored;
+        m_taken = true;
+        if (m_stored && zip_set_file_compression(m_archive, m_index, ZIP_CM_STORE, 0) != 0)
+            return fatal("cannot store " + m_entry.name);
         return 0;
     }
 
     zip_int64_t open() {
         m_position = 0;
-        if (m_packing == Packing::Deflate)
-            return m_prepared || compressWhole() == 0 ? 0 : -1;
-        if (m_packing == Packing::ChunkedDeflate) {
-            m_chunksTaken = 0;
+        if (m_packing == Packing::Whole)
+            return m_taken || takeWhole() == 0 ? 0 : -1;
+        if (m_packing == Packing::Chunked) {
+            m_jobsTaken = 0;
             m_crc = 0;
-            m_compressed.clear();
+            m_data.clear();
             return 0;
         }
         m_fd = FileDescriptor(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
@@ -158,11 +166,11 @@ private:
     }
 
     zip_int64_t read(uint8_t* buffer, zip_uint64_t length) {
-        if (m_packing == Packing::ChunkedDeflate)
+        if (m_packing == Packing::Chunked)
             return readChunks(buffer, length);
-        if (m_packing == Packing::Deflate) {
-            const size_t count = std::min<size_t>(length, m_compressed.size() - m_position);
-            std::memcpy(buffer, m_compressed.data() + m_position, count);
+        if (m_packing == Packing::Whole) {
+            const size_t count = std::min<size_t>(length, m_data.size() - m_position);
+            std::memcpy(buffer, m_data.data() + m_position, count);
             m_position += count;
             return static_cast<zip_int64_t>(count);
         }
@@ -182,20 +190,20 @@ private:
     zip_int64_t readChunks(uint8_t* buffer, zip_uint64_t length) {
         zip_uint64_t done = 0;
         while (done < length) {
-            if (m_position == m_compressed.size()) {
-                if (m_chunksTaken == m_chunks)
+            if (m_position == m_data.size()) {
+                if (m_jobsTaken == m_jobs)
                     break;
-                Compressed chunk = m_pipeline->take(m_slot + m_chunksTaken++);
+                Compressed chunk = m_pipeline->take(m_slot + m_jobsTaken++);
                 if (!chunk.ok)
                     return failed(chunk);
                 m_crc = static_cast<uint32_t>(
                     crc32_combine(m_crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
-                m_compressed = std::move(chunk.data);
+                m_data = std::move(chunk.data);
                 m_position = 0;
                 continue;
             }
-            const size_t count = std::min<size_t>(length - done, m_compressed.size() - m_position);
-            std::memcpy(buffer + done, m_compressed.data() + m_position, count);
+            const size_t count = std::min<size_t>(length - done, m_data.size() - m_position);
+            std::memcpy(buffer + done, m_data.data() + m_position, count);
             m_position += count;
             done += count;
         }
@@ -204,23 +212,26 @@ private:
 
     zip_int64_t close() {
         // Only the figures stay: libzip asks for them once more after writing.
-        m_compressed.clear();
-        m_compressed.shrink_to_fit();
+        m_data.clear();
+        m_data.shrink_to_fit();
         m_fd.reset();
         return 0;
     }
 
-    SourceEntry m_entry;
+    zip_t* m_archive;
+    zip_uint64_t m_index = 0;
+    const SourceEntry& m_entry; // the scan outlives the archive's sources
     Packing m_packing;
     CompressionPipeline* m_pipeline;
-    size_t m_slot;   // the first of the file's jobs in the pipeline
-    size_t m_chunks; // how many jobs the file has there
-    size_t m_chunksTaken = 0;
+    size_t m_slot; // the first of the file's jobs in the pipeline
+    size_t m_jobs; // how many jobs the file has there
+    size_t m_jobsTaken = 0;
     ReadProblems& m_problems;
     zip_error_t m_error;
     FileDescriptor m_fd;
-    std::vector<uint8_t> m_compressed;
-    bool m_prepared = false;
+    std::vector<uint8_t> m_data;
+    bool m_taken = false;
+    bool m_stored = false;
     uint64_t m_compressedSize = 0;
     uint32_t m_crc = 0;
     uint64_t m_position = 0;
@@ -228,70 +239,25 @@ private:
 
 } // namespace
 
-namespace {
-
-// Whether a piece of data shrinks by at least 3% at the fastest level.
-bool compresses(const std::vector<uint8_t>& data, size_t size, libdeflate_compressor* compressor) {
-    std::vector<uint8_t> packed(size - size * 3 / 100);
-    return libdeflate_deflate_compress(compressor, data.data(), size, packed.data(),
-                                       packed.size()) != 0;
-}
-
-// Samples pieces spread evenly over a file, from its start to its end, more of
-// them for larger files: data is stored only when none of them compresses, so
-// that files mixing random blocks with text are still compressed.
-Sample sampleFile(const SourceEntry& entry, libdeflate_compressor* compressor,
-                  std::vector<uint8_t>& sample) {
-    const FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return {Packing::Store, errno};
-    if (entry.size == 0)
-        return {Packing::Store, 0};
-    const Packing compressed =
-        entry.size <= wholeFileLimit ? Packing::Deflate : Packing::ChunkedDeflate;
-    sample.resize(std::min<uint64_t>(entry.size, sampleSize));
-    const uint64_t last = entry.size - sample.size();
-    const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);
-    for (uint64_t piece = 0; piece < pieces; ++piece) {
-        const uint64_t offset = last * piece / (pieces - 1);
-        const ssize_t got = preadFully(fd.get(), sample.data(), sample.size(), offset);
-        if (got > 0 && compresses(sample, static_cast<size_t>(got), compressor))
-            return {compressed, 0};
-        if (last == 0)
-            break;
+zip_int64_t addFile(zip_t* archive, const SourceEntry& entry, Packing packing,
+                    CompressionPipeline* pipeline, size_t slot, size_t jobs,
+                    ReadProblems& problems) {
+    auto* file = new FileSource(archive, entry, packing, pipeline, slot, jobs, problems);
+    zip_source_t* source = zip_source_function(archive, &FileSource::callback, file);
+    if (source == nullptr) {
+        delete file;
+        return -1;
     }
-    return {Packing::Store, 0};
-}
-
-} // namespace
-
-std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, unsigned workers) {
-    std::vector<Sample> samples(entries.size());
-    const unsigned count =
-        std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
-    runOnWorkers(count, [&](unsigned first, unsigned step) {
-        // The sample only tells random data from the rest: the fastest level does.
-        const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-            libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
-        if (!compressor)
-            throw std::bad_alloc();
-        std::vector<uint8_t> sample;
-        for (size_t i = first; i < entries.size(); i += step) {
-            if (!entries[i]->folder)
-                samples[i] = sampleFile(*entries[i], compressor.get(), sample);
-        }
-    });
-    return samples;
-}
-
-zip_source_t* makeFileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
-                             CompressionPipeline* pipeline, size_t slot, size_t chunks,
-                             ReadProblems& problems) {
-    auto* source = new FileSource(entry, packing, pipeline, slot, chunks, problems);
-    zip_source_t* made = zip_source_function(archive, &FileSource::callback, source);
-    if (made == nullptr)
-        delete source;
-    return made;
+    const zip_int64_t added =
+        zip_file_add(archive, entry.name.c_str(), source, nameEncoding(entry.name));
+    if (added < 0) {
+        zip_source_free(source);
+        return -1;
+    }
+    file->setIndex(static_cast<zip_uint64_t>(added));
+    if (packing == Packing::Store)
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
+    return added;
 }
 
 } // namespace ziptool
