@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-// One metrics panel measurement (the content walk and the folder walk, through
-// the prefix) side by side with `du -sb` on the same tree, warm cache.
+// The walks side by side with `du -sb` on the same tree, warm cache, taking
+// turns over several rounds: one metrics panel measurement (the content walk
+// and the folder walk, through the prefix), and the window's start-up with
+// that tree as the user's Documents (it walks them twice, as it must).
 //
-//   metrics_bench [--scale S] [--keep DIR]
+//   metrics_bench [--scale S] [--rounds N]
 //
 // The tree: about 150,000 small files in 10,000 folders up to depth 8 at scale 1.
+// The exit code is 1 when a target is missed or a figure is wrong.
+#include "app/corvane.h"
+#include "app/main_window.h"
+#include "app/program.h"
 #include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
 #include "platform/prefix.h"
+#include "platform/system.h"
+#include "toolkit/application.h"
+#include "toolkit/services.h"
 
 #include <algorithm>
 #include <chrono>
@@ -115,13 +124,78 @@ int removeEntry(const char* path, const struct stat*, int, FTW*) {
     return ::remove(path);
 }
 
+// A user who answers every message box with its default.
+class AbsentUser : public toolkit::Services {
+public:
+    toolkit::MessageBoxAnswer showMessageBox(const toolkit::MessageBoxRequest& request) override {
+        return request.defaultAnswer;
+    }
+    void mousePointerChanged(toolkit::MousePointer) override {}
+    std::optional<std::string> browseForFolder(const toolkit::Form&) override {
+        return std::nullopt;
+    }
+};
+
+// The window program's start-up, headless, with the tree as the Documents of
+// the logged-on user; the user panel's figures as it shows them.
+struct StartUp {
+    double seconds;
+    std::string files;
+};
+
+StartUp timeStartUp(const std::string& prefixRoot) {
+    platform::Prefix prefix = platform::Prefix::openOrCreate(prefixRoot, {"bench", {}}).value();
+    platform::Facts facts;
+    facts.userName = "bench";
+    platform::System system(std::move(prefix), facts);
+    AbsentUser user;
+    toolkit::Application ui(user);
+    corvane::Program program(system, ui);
+    corvane::registerWindows(program);
+    const auto start = Clock::now();
+    corvane::start(program);
+    const double taken = seconds(start);
+    const std::string files = program.mainWindow()->txtFileCountUser.text();
+    ui.end();
+    return {taken, files};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool report(const char* what, const std::vector<double>& ours, const std::vector<double>& du,
+            double target) {
+    const double ratio = median(ours) / median(du);
+    const bool met = ratio <= target;
+    std::printf("%-26s %.3f s (%.3f-%.3f), du -sb %.3f s: %.2f x du (target at most %.2f)  %s\n",
+                what, median(ours), *std::min_element(ours.begin(), ours.end()),
+                *std::max_element(ours.begin(), ours.end()), median(du), ratio, target,
+                met ? "met" : "MISSED");
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     double scale = 1.0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--scale")
-            scale = std::atof(argv[i + 1]);
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::printf("usage: metrics_bench [--scale S] [--rounds N]\n");
+            return 0;
+        }
+        if (argument == "--scale" && i + 1 < argc) {
+            scale = std::atof(argv[++i]);
+        } else if (argument == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: metrics_bench [--scale S] [--rounds N]\n");
+            return 2;
+        }
     }
     char base[] = "/tmp/corvane-bench-XXXXXX";
     if (::mkdtemp(base) == nullptr)
@@ -132,37 +206,43 @@ int main(int argc, char** argv) {
     std::printf("making the tree (scale %.2f)...\n", scale);
     const Tree made = makeTree(tree, scale);
 
-    platform::Prefix prefix = platform::Prefix::openOrCreate(root + "/prefix", {}).value();
+    const std::string prefixRoot = root + "/prefix";
+    platform::Prefix prefix = platform::Prefix::openOrCreate(prefixRoot, {"bench", tree}).value();
     if (!prefix.mapDrive('D', root + "/data"))
         return 1;
     const platform::FileFind find(prefix);
 
     timeDu(tree);
     timePanel(find); // warm the cache for both
-    double du = 1e9;
-    Panel best{1e9, {}, 0};
-    for (int run = 0; run < 3; ++run) {
-        du = std::min(du, timeDu(tree));
-        const Panel panel = timePanel(find);
-        if (panel.seconds < best.seconds)
-            best = panel;
+    std::vector<double> du;
+    std::vector<double> panels;
+    std::vector<double> duAgain;
+    std::vector<double> startUps;
+    Panel panel{0, {}, 0};
+    StartUp startUp{0, {}};
+    for (int round = 0; round < rounds; ++round) {
+        du.push_back(timeDu(tree));
+        panel = timePanel(find);
+        panels.push_back(panel.seconds);
+        startUp = timeStartUp(prefixRoot);
+        startUps.push_back(startUp.seconds);
+        duAgain.push_back(timeDu(tree));
     }
+    du.insert(du.end(), duAgain.begin(), duAgain.end());
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
 
     std::printf("tree: %d files, %d folders, %lld bytes\n", made.files, made.folders, made.bytes);
-    std::printf("panel: %d files, %d folders, %.0f bytes\n", best.metrics.FileCount, best.folders,
-                best.metrics.TotalSize);
-    std::printf("du -sb:            %.3f s\n", du);
-    std::printf("panel measurement: %.3f s (both walks)\n", best.seconds);
-    std::printf("ratio:             %.2f x du (target at most 1.20)\n", best.seconds / du);
-    std::printf("peak memory:       %ld KiB\n", usage.ru_maxrss);
-    const bool right = best.metrics.FileCount == made.files && best.folders == made.folders &&
-                       static_cast<long long>(best.metrics.TotalSize) == made.bytes;
+    std::printf("panel: %d files, %d folders, %.0f bytes; start-up's user panel: %s files\n",
+                panel.metrics.FileCount, panel.folders, panel.metrics.TotalSize,
+                startUp.files.c_str());
+    bool met = report("panel measurement", panels, du, 1.0);
+    met = report("window start-up", startUps, du, 2.2) && met;
+    std::printf("peak memory of the benchmark: %ld KiB\n", usage.ru_maxrss);
+    const bool right = panel.metrics.FileCount == made.files && panel.folders == made.folders &&
+                       static_cast<long long>(panel.metrics.TotalSize) == made.bytes;
     ::nftw(root.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-    if (!right) {
+    if (!right)
         std::printf("the panel's figures differ from the tree's\n");
-        return 1;
-    }
-    return 0;
+    return right && met ? 0 : 1;
 }

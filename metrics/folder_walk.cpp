@@ -38,9 +38,17 @@ bool enter(Walk& walk, const FindHandle& search) {
     return true;
 }
 
-void countFiles(Walk& walk, const std::string& folder, FolderMetrics& metrics, Trimmer trim) {
+// The search of a folder: below its parent's open search when there is one.
+FindHandle findFirst(Walk& walk, const FindHandle* parent, const std::string& searchText,
+                     WIN32_FIND_DATA& entry, FindDetail detail) {
+    return parent == nullptr ? walk.find.FindFirstFile(searchText, entry, detail)
+                             : walk.find.FindFirstFileBelow(*parent, searchText, entry, detail);
+}
+
+void countFiles(Walk& walk, const FindHandle* parent, const std::string& folder,
+                FolderMetrics& metrics, Trimmer trim) {
     WIN32_FIND_DATA entry;
-    FindHandle search = walk.find.FindFirstFile(folder + "*.*", entry, FindDetail::Standard);
+    FindHandle search = findFirst(walk, parent, folder + "*.*", entry, FindDetail::Standard);
     if (!enter(walk, search))
         return;
     do {
@@ -54,7 +62,7 @@ void countFiles(Walk& walk, const std::string& folder, FolderMetrics& metrics, T
         } else if (metrics.Recurse) {
             const std::string name =
                 trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
-            countFiles(walk, folder + name + "\\", metrics, trim);
+            countFiles(walk, &search, folder + name + "\\", metrics, trim);
         }
     } while (walk.find.FindNextFile(search, entry));
 }
@@ -62,13 +70,14 @@ void countFiles(Walk& walk, const std::string& folder, FolderMetrics& metrics, T
 void countFilesFrom(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
                     Trimmer trim, const WalkTick& tick) {
     Walk walk{find, tick, {}};
-    countFiles(walk, std::string(folder), metrics, trim);
+    countFiles(walk, nullptr, std::string(folder), metrics, trim);
 }
 
-int32_t countFolders(Walk& walk, const std::string& basePath, const FolderMetrics& metrics) {
+int32_t countFolders(Walk& walk, const FindHandle* parent, const std::string& basePath,
+                     const FolderMetrics& metrics) {
     WIN32_FIND_DATA entry;
     FindHandle search =
-        walk.find.FindFirstFile(basePath + metrics.Pattern, entry, FindDetail::NamesAndTypes);
+        findFirst(walk, parent, basePath + metrics.Pattern, entry, FindDetail::NamesAndTypes);
     if (!enter(walk, search))
         return 0;
     int32_t count = 0;
@@ -81,7 +90,7 @@ int32_t countFolders(Walk& walk, const std::string& basePath, const FolderMetric
             continue;
         ++count;
         if (metrics.Recurse)
-            count += countFolders(walk, basePath + name + "\\", metrics);
+            count += countFolders(walk, &search, basePath + name + "\\", metrics);
     } while (walk.find.FindNextFile(search, entry));
     return count;
 }
@@ -106,7 +115,7 @@ void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
 int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics,
                      const WalkTick& tick) {
     Walk walk{find, tick, {}};
-    return countFolders(walk, QualifyPath(metrics.RootPath), metrics);
+    return countFolders(walk, nullptr, QualifyPath(metrics.RootPath), metrics);
 }
 
 } // namespace corvane

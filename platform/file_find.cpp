@@ -15,8 +15,20 @@ namespace platform {
 
 namespace {
 
-DIR* asDir(void* dir) {
-    return static_cast<DIR*>(dir);
+constexpr size_t batchSize = 32u << 10;
+
+// The next entry of an open search, or none at the folder's end.
+const dirent64* nextEntry(int fd, char* batch, size_t& offset, size_t& filled) {
+    if (offset >= filled) {
+        const ssize_t got = ::getdents64(fd, batch, batchSize);
+        if (got <= 0)
+            return nullptr;
+        filled = static_cast<size_t>(got);
+        offset = 0;
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(batch + offset);
+    offset += entry->d_reclen;
+    return entry;
 }
 
 void setName(WIN32_FIND_DATA& data, std::string_view name) {
@@ -62,8 +74,10 @@ FindHandle::FindHandle(FindHandle&& other) noexcept {
 FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
     if (this != &other) {
         close();
-        m_dir = std::exchange(other.m_dir, nullptr);
         m_fd = std::exchange(other.m_fd, -1);
+        m_batch = std::move(other.m_batch);
+        m_batchOffset = other.m_batchOffset;
+        m_batchFilled = other.m_batchFilled;
         m_pattern = std::move(other.m_pattern);
         m_detail = other.m_detail;
         m_folder = other.m_folder;
@@ -78,10 +92,10 @@ FindHandle::~FindHandle() {
 }
 
 void FindHandle::close() {
-    if (m_dir != nullptr)
-        ::closedir(asDir(m_dir));
-    m_dir = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = -1;
+    m_batch.reset();
 }
 
 FindHandle FileFind::FindFirstFile(std::string_view searchText, WIN32_FIND_DATA& data,
@@ -106,22 +120,44 @@ FindHandle FileFind::FindFirstFile(std::string_view searchText, WIN32_FIND_DATA&
         host = m_prefix.resolve(*folder).value_or(host);
         fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
+    return openSearch(fd, std::move(host), patternText, detail, folder->isDriveRoot(), data);
+}
+
+FindHandle FileFind::FindFirstFileBelow(const FindHandle& parent, std::string_view searchText,
+                                        WIN32_FIND_DATA& data, FindDetail detail) const {
+    if (m_observer)
+        m_observer(searchText);
+    std::string_view folderText;
+    std::string_view patternText;
+    if (!parent.valid() || searchText.size() >= MAX_PATH ||
+        !splitSearchText(searchText, folderText, patternText))
+        return FindHandle();
+    // The folder's own name, the last part of its path, as the parent lists it.
+    const std::string_view path = folderText.substr(0, folderText.find_last_not_of("\\/") + 1);
+    const std::string name(path.substr(path.find_last_of("\\/") + 1));
+    if (name.empty() || name == "." || name == "..")
+        return FindHandle();
+    const int fd = ::openat(parent.m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openSearch(fd, parent.m_hostFolder + "/" + name, patternText, detail, false, data);
+}
+
+FindHandle FileFind::openSearch(int fd, std::string hostFolder, std::string_view pattern,
+                                FindDetail detail, bool driveRoot, WIN32_FIND_DATA& data) const {
+    FindHandle handle;
     if (fd < 0)
         return handle;
     struct stat info {};
-    DIR* dir = ::fstat(fd, &info) == 0 ? ::fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return handle;
     }
-
-    handle.m_dir = dir;
     handle.m_fd = fd;
-    handle.m_pattern = Wildcard(patternText);
+    handle.m_batch.reset(new char[batchSize]);
+    handle.m_pattern = Wildcard(pattern);
     handle.m_detail = detail;
     handle.m_folder = FileIdentity{info.st_dev, info.st_ino};
-    handle.m_hostFolder = std::move(host);
-    handle.m_dotsPending = folder->isDriveRoot() ? 0 : 2;
+    handle.m_hostFolder = std::move(hostFolder);
+    handle.m_dotsPending = driveRoot ? 0 : 2;
     if (!FindNextFile(handle, data))
         handle.close();
     return handle;
@@ -142,7 +178,8 @@ bool FileFind::FindNextFile(FindHandle& handle, WIN32_FIND_DATA& data) const {
         return true;
     }
 
-    while (const dirent* entry = ::readdir(asDir(handle.m_dir))) {
+    while (const dirent64* entry = nextEntry(handle.m_fd, handle.m_batch.get(), handle.m_batchOffset,
+                                             handle.m_batchFilled)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == ".." || !handle.m_pattern.matches(name))
             continue;

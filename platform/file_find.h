@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,7 +61,7 @@ public:
     FindHandle& operator=(const FindHandle&) = delete;
     ~FindHandle();
 
-    bool valid() const { return m_dir != nullptr; }
+    bool valid() const { return m_fd >= 0; }
     // The folder being searched.
     FileIdentity folderIdentity() const { return m_folder; }
 
@@ -69,8 +70,12 @@ private:
     friend class FolderVisits;
     void close();
 
-    void* m_dir = nullptr; // DIR*
     int m_fd = -1;
+    // Entries read from the folder a batch at a time, straight from the system:
+    // a walk pays one call per batch and nothing per folder for a stream object.
+    std::unique_ptr<char[]> m_batch;
+    size_t m_batchOffset = 0;
+    size_t m_batchFilled = 0;
     Wildcard m_pattern{"*"};
     FindDetail m_detail = FindDetail::Standard;
     FileIdentity m_folder;
@@ -88,6 +93,13 @@ public:
 
     FindHandle FindFirstFile(std::string_view searchText, WIN32_FIND_DATA& data,
                              FindDetail detail = FindDetail::Standard) const;
+    // The same search in a folder that `parent`, still open, lists: opened
+    // through the parent rather than resolved again from the drive, which costs
+    // a deep walk nothing per level. searchText is the folder's full path and
+    // pattern, as FindFirstFile takes it.
+    FindHandle FindFirstFileBelow(const FindHandle& parent, std::string_view searchText,
+                                  WIN32_FIND_DATA& data,
+                                  FindDetail detail = FindDetail::Standard) const;
     bool FindNextFile(FindHandle& handle, WIN32_FIND_DATA& data) const;
     void FindClose(FindHandle& handle) const { handle.close(); }
 
@@ -98,6 +110,9 @@ public:
     }
 
 private:
+    FindHandle openSearch(int fd, std::string hostFolder, std::string_view pattern,
+                          FindDetail detail, bool driveRoot, WIN32_FIND_DATA& data) const;
+
     const Prefix& m_prefix;
     std::function<void(std::string_view)> m_observer;
 };

@@ -26,7 +26,7 @@ namespace ziptool {
 namespace {
 
 // Input held by finished and running compressions at once.
-constexpr uint64_t pipelineBudget = 32u << 20;
+constexpr uint64_t pipelineBudget = 16u << 20;
 
 unsigned workerCount() {
     return std::max(1u, std::thread::hardware_concurrency());
