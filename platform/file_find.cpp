@@ -178,8 +178,8 @@ bool FileFind::FindNextFile(FindHandle& handle, WIN32_FIND_DATA& data) const {
         return true;
     }
 
-    while (const dirent64* entry = nextEntry(handle.m_fd, handle.m_batch.get(), handle.m_batchOffset,
-                                             handle.m_batchFilled)) {
+    while (const dirent64* entry = nextEntry(handle.m_fd, handle.m_batch.get(),
+                                             handle.m_batchOffset, handle.m_batchFilled)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == ".." || !handle.m_pattern.matches(name))
             continue;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -112,6 +113,36 @@ TEST_F(ZipToolTest, ASecondUpdateOfAnUnchangedTreeLeavesTheArchiveAlone) {
     EXPECT_NE(std::string::npos, out.find("up to date"));
 }
 
+TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& docs)> change;
+        std::string entry;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"same size, another time",
+         [](const std::string& d) {
+             writeHostFile(d + "/letter.txt", std::string(20000, 'b'));
+             const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+             ::utimensat(AT_FDCWD, (d + "/letter.txt").c_str(), times, 0);
+         },
+         "letter.txt", std::string(20000, 'b')},
+        {"a new file", [](const std::string& d) { writeHostFile(d + "/new.txt", "new"); },
+         "new.txt", "new"},
+        {"a new empty folder",
+         [](const std::string& d) { testing_support::makeHostFolder(d + "/Later"); }, "Later/", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        row.change(docs);
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        EXPECT_EQ(std::string::npos, out.find("up to date"));
+        EXPECT_EQ(row.expected, contents(zip).at(row.entry));
+    }
+}
+
 TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
     if (runCommand({"strace", "-V"}) != 0)
         GTEST_SKIP() << "strace is not installed";
@@ -206,6 +237,15 @@ TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
                              "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
                              zips + "/many.zip"}));
     EXPECT_EQ(0, runCommand({"unzip", "-tq", zips + "/many.zip"}));
+
+    // The quick look at a Zip64 directory sees nothing changed, then one change.
+    struct stat before {};
+    ::stat((zips + "/many.zip").c_str(), &before);
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
+    EXPECT_NE(std::string::npos, out.find("up to date"));
+    writeHostFile(many + "/f65999", "changed");
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
+    EXPECT_EQ(std::string::npos, out.find("up to date"));
 }
 
 TEST_F(ZipToolTest, ALargeFileMixingRandomAndTextChunksIsOneStreamThatReadsBack) {

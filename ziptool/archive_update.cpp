@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_update.h"
 
+#include "ziptool/archive_index.h"
 #include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/entry_check.h"
@@ -98,14 +99,17 @@ struct Fresh {
     std::optional<zip_uint64_t> replaces;
 };
 
+// Files left out of this update: they could not be read.
+using Excluded = std::set<const SourceEntry*>;
+
+// The files to store anew, in name order.
 std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
-                             const std::set<std::string>& excluded,
-                             const std::set<zip_uint64_t>& damaged) {
+                             const Excluded& excluded, const std::set<zip_uint64_t>& damaged) {
     std::vector<Fresh> fresh;
     for (const SourceEntry& entry : scan.entries) {
-        if (excluded.count(entry.hostPath) != 0)
+        if (excluded.count(&entry) != 0)
             continue;
-        const zip_int64_t index = locateEntry(archive, entry.name);
+        const zip_int64_t index = locateEntry(archive, entry.name());
         if (index < 0) {
             fresh.push_back({&entry, std::nullopt});
             continue;
@@ -116,6 +120,9 @@ std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
         if (!kept)
             fresh.push_back({&entry, at});
     }
+    std::sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
+        return std::strcmp(a.entry->name(), b.entry->name()) < 0;
+    });
     return fresh;
 }
 
@@ -135,11 +142,11 @@ std::vector<zip_uint64_t> keptEntries(zip_t* archive, const std::vector<Fresh>& 
     return kept;
 }
 
-bool addNew(zip_t* to, const SourceEntry& entry, Packing packing, CompressionPipeline* pipeline,
-            size_t slot, size_t jobs, ReadProblems& problems) {
-    const zip_int64_t added = entry.folder
-                                  ? zip_dir_add(to, entry.name.c_str(), nameEncoding(entry.name))
-                                  : addFile(to, entry, packing, pipeline, slot, jobs, problems);
+bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packing,
+            CompressionPipeline* pipeline, size_t slot, size_t jobs, ReadProblems& problems) {
+    const zip_int64_t added =
+        entry.folder ? zip_dir_add(to, entry.name(), nameEncoding(entry.name()))
+                     : addFile(to, scan, entry, packing, pipeline, slot, jobs, problems);
     if (added < 0)
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
@@ -183,7 +190,7 @@ Jobs compressionJobs(const std::vector<Fresh>& fresh, const std::vector<Sample>&
 
 // One attempt at writing the new archive; files that change while being read
 // end it, and are named in problems.
-platform::Status writeArchive(const ArchiveFile& file, Archive archive,
+platform::Status writeArchive(const ArchiveFile& file, Archive archive, const Scan& scan,
                               const std::vector<Fresh>& fresh, const std::vector<Sample>& samples,
                               ReadProblems& problems, const Committed& committed,
                               const PathNamer& shownPath) {
@@ -191,12 +198,12 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive,
         if (entry.replaces)
             zip_delete(archive.get(), *entry.replaces);
     Jobs planned = compressionJobs(fresh, samples);
-    CompressionPipeline pipeline(std::move(planned.jobs), workerCount(), pipelineBudget);
+    CompressionPipeline pipeline(scan.root, std::move(planned.jobs), workerCount(), pipelineBudget);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), *fresh[i].entry, samples[i].packing, &pipeline, planned.slots[i],
-                    planned.chunks[i], problems))
-            return platform::Error{"Cannot add " + shownPath(fresh[i].entry->hostPath) + ": " +
-                                   archiveError(archive.get())};
+        if (!addNew(archive.get(), scan, *fresh[i].entry, samples[i].packing, &pipeline,
+                    planned.slots[i], planned.chunks[i], problems))
+            return platform::Error{"Cannot add " + shownPath(scan.hostPath(*fresh[i].entry)) +
+                                   ": " + archiveError(archive.get())};
     }
     if (zip_close(archive.get()) == 0) {
         archive.release();
@@ -213,13 +220,14 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive,
 
 // Leaves out the files that cannot be opened, naming them, before anything is
 // written: however many there are, the archive is written once.
-void leaveOutUnreadable(std::vector<Fresh>& fresh, std::vector<Sample>& samples,
-                        std::set<std::string>& excluded, UpdateOutcome& outcome) {
+void leaveOutUnreadable(const Scan& scan, std::vector<Fresh>& fresh, std::vector<Sample>& samples,
+                        Excluded& excluded, UpdateOutcome& outcome) {
     size_t kept = 0;
     for (size_t i = 0; i < fresh.size(); ++i) {
         if (samples[i].error != 0) {
-            excluded.insert(fresh[i].entry->hostPath);
-            outcome.skipped.push_back({fresh[i].entry->hostPath, std::strerror(samples[i].error)});
+            excluded.insert(fresh[i].entry);
+            outcome.skipped.push_back(
+                {scan.hostPath(*fresh[i].entry), std::strerror(samples[i].error)});
             continue;
         }
         fresh[kept] = fresh[i];
@@ -260,7 +268,9 @@ std::vector<const SourceEntry*> entriesOf(const std::vector<Fresh>& fresh) {
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
                                               bool onlyChanged, const PathNamer& shownPath) {
     UpdateOutcome outcome;
-    std::set<std::string> excluded;
+    if (onlyChanged && archiveHoldsUnchanged(file.target(), scan))
+        return outcome; // nothing would change: the archive stays as it is
+    Excluded excluded;
     std::optional<std::set<zip_uint64_t>> damaged;
     for (;;) {
         Committed committed;
@@ -280,23 +290,23 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         }
         if (!damaged->empty())
             fresh = planFresh(archive.get(), scan, onlyChanged, excluded, *damaged);
-        std::vector<Sample> samples = sampleFiles(entriesOf(fresh), workerCount());
-        leaveOutUnreadable(fresh, samples, excluded, outcome);
+        std::vector<Sample> samples = sampleFiles(scan, entriesOf(fresh), workerCount());
+        leaveOutUnreadable(scan, fresh, samples, excluded, outcome);
         if (fresh.empty())
             return outcome;
         const std::vector<std::string> warnings = damagedKept(archive.get(), *damaged, fresh, file);
 
         ReadProblems problems;
-        const platform::Status written =
-            writeArchive(file, std::move(archive), fresh, samples, problems, committed, shownPath);
+        const platform::Status written = writeArchive(file, std::move(archive), scan, fresh,
+                                                      samples, problems, committed, shownPath);
         if (!written) {
             file.discard();
             if (problems.files.empty() || !problems.fatal.empty())
                 return written.error();
             // A file changed under us: leave it out and write the archive again.
-            for (const Skipped& problem : problems.files) {
-                excluded.insert(problem.hostPath);
-                outcome.skipped.push_back(problem);
+            for (const ReadProblem& problem : problems.files) {
+                excluded.insert(problem.file);
+                outcome.skipped.push_back({scan.hostPath(*problem.file), problem.reason});
             }
             continue;
         }
@@ -305,7 +315,7 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         if (!committed.warning.empty())
             outcome.warnings.push_back(committed.warning);
         for (const Fresh& f : fresh)
-            outcome.added.push_back(f.entry->name);
+            outcome.added.emplace_back(f.entry->name());
         return outcome;
     }
 }

@@ -92,8 +92,9 @@ void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& co
 
 } // namespace
 
-Compressed compress(const CompressionJob& job, Compressors& compressors) {
-    const FileDescriptor fd(::open(job.file->hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+Compressed compress(const CompressionJob& job, const std::string& hostPath,
+                    Compressors& compressors) {
+    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return failed(errno, std::strerror(errno));
     // A whole file is read one byte past its end, to see one that grew; a read
@@ -123,11 +124,12 @@ Compressed compress(const CompressionJob& job, Compressors& compressors) {
 namespace {
 
 // A worker that runs out of memory fails the whole archive, not the file.
-Compressed compressGuarded(const CompressionJob& job, Compressors* compressors) {
+Compressed compressGuarded(const CompressionJob& job, const std::string& root,
+                           Compressors* compressors) {
     try {
         if (compressors == nullptr)
             throw std::bad_alloc();
-        return compress(job, *compressors);
+        return compress(job, root + "/" + job.file->path, *compressors);
     } catch (const std::bad_alloc&) {
         Compressed result;
         result.fatal = true;
@@ -138,10 +140,10 @@ Compressed compressGuarded(const CompressionJob& job, Compressors* compressors) 
 
 } // namespace
 
-CompressionPipeline::CompressionPipeline(std::vector<CompressionJob> jobs, unsigned workers,
-                                         uint64_t budget)
-    : m_jobs(std::move(jobs)), m_states(m_jobs.size(), State::Waiting), m_results(m_jobs.size()),
-      m_budget(budget) {
+CompressionPipeline::CompressionPipeline(std::string root, std::vector<CompressionJob> jobs,
+                                         unsigned workers, uint64_t budget)
+    : m_root(std::move(root)), m_jobs(std::move(jobs)), m_states(m_jobs.size(), State::Waiting),
+      m_results(m_jobs.size()), m_budget(budget) {
     try {
         for (unsigned i = 0; i < std::max(1u, workers) && i < m_jobs.size(); ++i)
             m_workers.emplace_back([this] { work(); });
@@ -187,7 +189,7 @@ void CompressionPipeline::work() {
         m_states[index] = State::Running;
         m_held += m_jobs[index].length;
         lock.unlock();
-        Compressed result = compressGuarded(m_jobs[index], compressors.get());
+        Compressed result = compressGuarded(m_jobs[index], m_root, compressors.get());
         lock.lock();
         m_results[index] = std::move(result);
         m_states[index] = State::Done;

@@ -56,7 +56,9 @@ struct Compressors {
 // the files: at most the budget plus, per worker, one job and its output.
 class CompressionPipeline {
 public:
-    CompressionPipeline(std::vector<CompressionJob> jobs, unsigned workers, uint64_t budget);
+    // root: the source folder's host path, below which the jobs' files lie.
+    CompressionPipeline(std::string root, std::vector<CompressionJob> jobs, unsigned workers,
+                        uint64_t budget);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
@@ -69,6 +71,7 @@ private:
     void work();
     void stop();
 
+    std::string m_root;
     std::vector<CompressionJob> m_jobs;
     std::vector<State> m_states;
     std::vector<Compressed> m_results;
@@ -82,6 +85,7 @@ private:
 };
 
 // Reads and deflates one job's data, checking that the file did not change.
-Compressed compress(const CompressionJob& job, Compressors& compressors);
+Compressed compress(const CompressionJob& job, const std::string& hostPath,
+                    Compressors& compressors);
 
 } // namespace ziptool

@@ -22,9 +22,10 @@ constexpr size_t sampleSize = 8u << 10;
 
 // Samples pieces spread evenly over a large file, from its start to its end:
 // it is stored only when none of them shrinks.
-Sample sampleLarge(const SourceEntry& entry, libdeflate_compressor* fastest,
-                   std::vector<uint8_t>& sample, std::vector<uint8_t>& scratch) {
-    const FileDescriptor fd(::open(entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+Sample sampleLarge(const std::string& hostPath, const SourceEntry& entry,
+                   libdeflate_compressor* fastest, std::vector<uint8_t>& sample,
+                   std::vector<uint8_t>& scratch) {
+    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return {Packing::Store, errno};
     sample.resize(sampleSize);
@@ -39,13 +40,14 @@ Sample sampleLarge(const SourceEntry& entry, libdeflate_compressor* fastest,
     return {Packing::Store, 0};
 }
 
-Sample sampleFile(const SourceEntry& entry, libdeflate_compressor* fastest,
-                  std::vector<uint8_t>& sample, std::vector<uint8_t>& scratch) {
+Sample sampleFile(const std::string& hostPath, const SourceEntry& entry,
+                  libdeflate_compressor* fastest, std::vector<uint8_t>& sample,
+                  std::vector<uint8_t>& scratch) {
     if (entry.size > wholeFileLimit)
-        return sampleLarge(entry, fastest, sample, scratch);
+        return sampleLarge(hostPath, entry, fastest, sample, scratch);
     // Whether open would let this process read it, without opening it: the
     // read that compresses it is its only open.
-    if (::faccessat(AT_FDCWD, entry.hostPath.c_str(), R_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, hostPath.c_str(), R_OK, AT_EACCESS) != 0)
         return {Packing::Whole, errno};
     return {Packing::Whole, 0};
 }
@@ -59,7 +61,8 @@ bool compresses(const uint8_t* data, size_t size, libdeflate_compressor* fastest
                                        size - size * 3 / 100) != 0;
 }
 
-std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, unsigned workers) {
+std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const SourceEntry*>& entries,
+                                unsigned workers) {
     std::vector<Sample> samples(entries.size());
     const unsigned count =
         std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
@@ -73,7 +76,8 @@ std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, 
         std::vector<uint8_t> scratch;
         for (size_t i = first; i < entries.size(); i += step) {
             if (!entries[i]->folder)
-                samples[i] = sampleFile(*entries[i], fastest.get(), sample, scratch);
+                samples[i] = sampleFile(scan.hostPath(*entries[i]), *entries[i], fastest.get(),
+                                        sample, scratch);
         }
     });
     return samples;

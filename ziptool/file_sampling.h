@@ -37,7 +37,8 @@ struct Sample {
 // Finds the files that cannot be read, and samples the large ones, on
 // `workers` threads. Whole files are not opened here: the read that compresses
 // them decides whether they are stored.
-std::vector<Sample> sampleFiles(const std::vector<const SourceEntry*>& entries, unsigned workers);
+std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const SourceEntry*>& entries,
+                                unsigned workers);
 
 // Whether data shrink by at least 3% at the fastest level; scratch takes the
 // output, which is thrown away.

@@ -24,10 +24,10 @@ namespace {
 // The libzip source of one file, as a callback object that libzip frees.
 class FileSource {
 public:
-    FileSource(zip_t* archive, const SourceEntry& entry, Packing packing,
+    FileSource(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
                CompressionPipeline* pipeline, size_t slot, size_t jobs, ReadProblems& problems)
-        : m_archive(archive), m_entry(entry), m_packing(packing), m_pipeline(pipeline),
-          m_slot(slot), m_jobs(jobs), m_problems(problems) {
+        : m_archive(archive), m_scan(scan), m_entry(entry), m_packing(packing),
+          m_pipeline(pipeline), m_slot(slot), m_jobs(jobs), m_problems(problems) {
         zip_error_init(&m_error);
     }
     ~FileSource() { zip_error_fini(&m_error); }
@@ -85,7 +85,7 @@ private:
     }
 
     zip_int64_t fail(const std::string& reason, int error = EIO) {
-        m_problems.files.push_back({m_entry.hostPath, reason});
+        m_problems.files.push_back({&m_entry, reason});
         zip_error_set(&m_error, ZIP_ER_READ, error);
         return -1;
     }
@@ -143,7 +143,7 @@ private:
         m_stored = result.stored;
         m_taken = true;
         if (m_stored && zip_set_file_compression(m_archive, m_index, ZIP_CM_STORE, 0) != 0)
-            return fatal("cannot store " + m_entry.name);
+            return fatal(std::string("cannot store ") + m_entry.name());
         return 0;
     }
 
@@ -157,7 +157,7 @@ private:
             m_data.clear();
             return 0;
         }
-        m_fd = FileDescriptor(::open(m_entry.hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+        m_fd = FileDescriptor(::open(m_scan.hostPath(m_entry).c_str(), O_RDONLY | O_CLOEXEC));
         if (!m_fd.valid())
             return fail(std::strerror(errno), errno);
         if (!unchanged(m_fd.get()))
@@ -220,7 +220,8 @@ private:
 
     zip_t* m_archive;
     zip_uint64_t m_index = 0;
-    const SourceEntry& m_entry; // the scan outlives the archive's sources
+    const Scan& m_scan; // outlives the archive's sources
+    const SourceEntry& m_entry;
     Packing m_packing;
     CompressionPipeline* m_pipeline;
     size_t m_slot; // the first of the file's jobs in the pipeline
@@ -239,17 +240,17 @@ private:
 
 } // namespace
 
-zip_int64_t addFile(zip_t* archive, const SourceEntry& entry, Packing packing,
+zip_int64_t addFile(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
                     CompressionPipeline* pipeline, size_t slot, size_t jobs,
                     ReadProblems& problems) {
-    auto* file = new FileSource(archive, entry, packing, pipeline, slot, jobs, problems);
+    auto* file = new FileSource(archive, scan, entry, packing, pipeline, slot, jobs, problems);
     zip_source_t* source = zip_source_function(archive, &FileSource::callback, file);
     if (source == nullptr) {
         delete file;
         return -1;
     }
     const zip_int64_t added =
-        zip_file_add(archive, entry.name.c_str(), source, nameEncoding(entry.name));
+        zip_file_add(archive, entry.name(), source, nameEncoding(entry.name()));
     if (added < 0) {
         zip_source_free(source);
         return -1;

@@ -15,8 +15,12 @@ namespace ziptool {
 // Files that vanished, shrank, grew or changed while the archive was written;
 // the archive is then written again without them. `fatal` names a failure of the
 // tool itself (no memory): then nothing is written.
+struct ReadProblem {
+    const SourceEntry* file;
+    std::string reason;
+};
 struct ReadProblems {
-    std::vector<Skipped> files;
+    std::vector<ReadProblem> files;
     std::string fatal;
 };
 
@@ -25,7 +29,7 @@ class CompressionPipeline;
 // Adds one new file to the archive; its data are read only when libzip writes
 // the entry. Whole and chunked files come from the pipeline: `jobs` jobs from
 // `slot` on. The entry's index, or -1 with libzip's error set.
-zip_int64_t addFile(zip_t* archive, const SourceEntry& entry, Packing packing,
+zip_int64_t addFile(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
                     CompressionPipeline* pipeline, size_t slot, size_t jobs,
                     ReadProblems& problems);
 

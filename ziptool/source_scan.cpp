@@ -22,17 +22,18 @@ using Descriptor = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 class Scanner {
 public:
-    Scanner(const std::string& pattern, bool recurse, bool paths)
-        : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {}
+    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths)
+        : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {
+        m_scan.root = root;
+    }
 
     // The folder `entry` below the one open as parent (or a path when there is
-    // none), known to the archive as `name`.
-    void folder(int parent, const std::string& entry, const std::string& host,
-                const std::string& name) {
+    // none), at `relative` ("" or ending in "/") below the source folder.
+    void folder(int parent, const std::string& entry, const std::string& relative) {
         const int fd = ::openat(parent, entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat own {};
         if (fd < 0 || ::fstat(fd, &own) != 0) {
-            warn(host, errno);
+            warn(relative, errno);
             if (fd >= 0)
                 ::close(fd);
             return;
@@ -41,12 +42,12 @@ public:
         // is kept as an empty folder: the link that leads there stays visible.
         if (!m_visits.enter(fd, {own.st_dev, own.st_ino})) {
             ::close(fd);
-            keepEmpty(host, name, own);
+            keepEmpty(relative, own);
             return;
         }
         const Descriptor dir(::fdopendir(fd), &::closedir);
         if (!dir) {
-            warn(host, errno);
+            warn(relative, errno);
             ::close(fd);
             return;
         }
@@ -56,47 +57,46 @@ public:
             if (childName != "." && childName != "..")
                 names.push_back(childName);
         }
+        // Name order, so that what the tool says comes in the same order each time.
         std::sort(names.begin(), names.end());
         if (names.empty())
-            keepEmpty(host, name, own);
+            keepEmpty(relative, own);
 
         for (const std::string& child : names) {
-            const std::string childHost = host + "/" + child;
-            const std::string childName = m_paths ? name + child : child;
             struct stat info {};
             if (::fstatat(::dirfd(dir.get()), child.c_str(), &info, 0) != 0) {
                 struct stat link {};
                 if (::fstatat(::dirfd(dir.get()), child.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
                     !S_ISLNK(link.st_mode))
-                    warn(childHost, errno); // a broken link is no file to keep
+                    warn(relative + child, errno); // a broken link is no file to keep
                 continue;
             }
             if (S_ISDIR(info.st_mode)) {
                 if (m_recurse)
-                    folder(::dirfd(dir.get()), child, childHost, childName + "/");
+                    folder(::dirfd(dir.get()), child, relative + child + "/");
             } else if (S_ISREG(info.st_mode) && m_pattern.matches(child)) {
                 // FIFOs, sockets and devices are never opened: they hold no data
                 // to keep, and opening some of them blocks.
-                m_scan.entries.push_back({childHost, childName, false,
+                const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
+                m_scan.entries.push_back({relative + child, nameStart, false,
                                           static_cast<uint64_t>(info.st_size),
                                           static_cast<int64_t>(info.st_mtime)});
             }
         }
     }
 
-    Scan take() {
-        std::sort(m_scan.entries.begin(), m_scan.entries.end(),
-                  [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
-        return std::move(m_scan);
-    }
+    Scan take() { return std::move(m_scan); }
 
 private:
-    void keepEmpty(const std::string& host, const std::string& name, const struct stat& own) {
-        if (m_paths && !name.empty())
-            m_scan.entries.push_back({host, name, true, 0, static_cast<int64_t>(own.st_mtime)});
+    void keepEmpty(const std::string& relative, const struct stat& own) {
+        if (m_paths && !relative.empty())
+            m_scan.entries.push_back({relative, 0, true, 0, static_cast<int64_t>(own.st_mtime)});
     }
 
-    void warn(const std::string& host, int error) {
+    void warn(const std::string& relative, int error) {
+        std::string host = m_scan.root + "/" + relative;
+        if (host.back() == '/')
+            host.pop_back();
         m_scan.skipped.push_back({host, std::strerror(error)});
     }
 
@@ -111,9 +111,20 @@ private:
 
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
                 bool paths) {
-    Scanner scanner(pattern, recurse, paths);
-    scanner.folder(AT_FDCWD, hostFolder, hostFolder, "");
+    Scanner scanner(hostFolder, pattern, recurse, paths);
+    scanner.folder(AT_FDCWD, hostFolder, "");
     return scanner.take();
+}
+
+} // namespace ziptool
+
+namespace ziptool {
+
+std::string Scan::hostPath(const SourceEntry& entry) const {
+    std::string host = root + "/" + entry.path;
+    if (entry.folder)
+        host.pop_back();
+    return host;
 }
 
 } // namespace ziptool

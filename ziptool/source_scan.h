@@ -8,13 +8,19 @@
 
 namespace ziptool {
 
-// A file or an empty folder to put into the archive.
+// A file or an empty folder to put into the archive. It keeps one string, its
+// path below the source folder; the archive's name is that path or its end, and
+// the host path is made when the file is opened, so that a scan of hundreds of
+// thousands of files stays small.
 struct SourceEntry {
-    std::string hostPath;
-    std::string name; // in the archive: forward slashes, a folder's ending in "/"
+    std::string path;       // '/'-separated; a folder's ends in "/"
+    uint32_t nameStart = 0; // where the archive's name starts in path
     bool folder = false;
     uint64_t size = 0;
     int64_t mtime = 0; // seconds since 1970
+
+    // In the archive: forward slashes, a folder's ending in "/".
+    const char* name() const { return path.c_str() + nameStart; }
 };
 
 // A file or folder left out, and why.
@@ -24,14 +30,18 @@ struct Skipped {
 };
 
 struct Scan {
-    std::vector<SourceEntry> entries; // sorted by name
+    std::string root;                 // the source folder's host path
+    std::vector<SourceEntry> entries; // folder by folder, each in name order
     std::vector<Skipped> skipped;     // folders and files that could not be read
+
+    std::string hostPath(const SourceEntry& entry) const;
 };
 
 // Collects what `pattern` matches in hostFolder (and, with recurse, in every
-// folder below it; links back up the tree are not followed). With paths, names
-// carry their path below hostFolder and folders that hold nothing are kept as
-// folder entries; without, names are bare file names.
+// folder below it). Each folder is entered once however many links lead to it,
+// and none on a kernel file system: such a folder is kept as an empty one. With
+// paths, names carry their path below hostFolder and folders that hold nothing
+// are kept as folder entries; without, names are bare file names.
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
                 bool paths);
 

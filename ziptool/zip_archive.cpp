@@ -36,7 +36,7 @@ std::string archiveError(zip_t* archive) {
 
 namespace {
 
-bool validUtf8(const std::string& text) {
+bool validUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -65,7 +65,7 @@ bool validUtf8(const std::string& text) {
 
 } // namespace
 
-zip_flags_t nameEncoding(const std::string& name) {
+zip_flags_t nameEncoding(std::string_view name) {
     return validUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
 }
 
@@ -73,12 +73,12 @@ zip_flags_t nameEncoding(const std::string& name) {
 
 namespace ziptool {
 
-zip_int64_t locateEntry(zip_t* archive, const std::string& name) {
+zip_int64_t locateEntry(zip_t* archive, const char* name) {
     // libzip's quick lookup sees names converted to UTF-8, which changes only
     // those that are no UTF-8; they are found byte for byte by its slow one.
     if (nameEncoding(name) == ZIP_FL_ENC_UTF_8)
-        return zip_name_locate(archive, name.c_str(), 0);
-    return zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW | ZIP_FL_ENC_CP437);
+        return zip_name_locate(archive, name, 0);
+    return zip_name_locate(archive, name, ZIP_FL_ENC_RAW | ZIP_FL_ENC_CP437);
 }
 
 } // namespace ziptool

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ziptool {
 
@@ -29,10 +30,10 @@ std::string archiveError(zip_t* archive);
 
 // How a new entry's name is stored: flagged as UTF-8 when it is valid UTF-8,
 // else byte for byte without the flag, as other zip tools store such names.
-zip_flags_t nameEncoding(const std::string& name);
+zip_flags_t nameEncoding(std::string_view name);
 
 // The entry of this name, compared byte for byte (an entry another tool named in
 // its own code page is found by the bytes of that name); -1 when there is none.
-zip_int64_t locateEntry(zip_t* archive, const std::string& name);
+zip_int64_t locateEntry(zip_t* archive, const char* name);
 
 } // namespace ziptool

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/archive_index.h"
+
+#include "ziptool/file_reading.h"
+#include "ziptool/zip_archive.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+namespace ziptool {
+
+namespace {
+
+// What a central directory record says of its entry.
+struct Indexed {
+    uint64_t size = 0;
+    std::optional<int64_t> mtime; // from the extended timestamp
+};
+
+uint16_t read16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+uint32_t read32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+uint64_t read64(const uint8_t* at) {
+    return static_cast<uint64_t>(read32(at)) | (static_cast<uint64_t>(read32(at + 4)) << 32);
+}
+
+std::optional<std::vector<uint8_t>> readAt(int fd, uint64_t offset, uint64_t size) {
+    std::vector<uint8_t> data(size);
+    if (preadFully(fd, data.data(), size, offset) != static_cast<ssize_t>(size))
+        return std::nullopt;
+    return data;
+}
+
+// Where the central directory lies: from the end record, or the Zip64 one.
+struct Directory {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+std::optional<Directory> findDirectory(int fd, uint64_t fileSize) {
+    constexpr uint64_t endRecord = 22;
+    const uint64_t tail = std::min<uint64_t>(fileSize, endRecord + 0xFFFF + 20);
+    const std::optional<std::vector<uint8_t>> data = readAt(fd, fileSize - tail, tail);
+    if (!data || tail < endRecord)
+        return std::nullopt;
+    for (uint64_t at = tail - endRecord + 1; at-- > 0;) {
+        const uint8_t* record = data->data() + at;
+        if (read32(record) != 0x06054b50 || at + endRecord + read16(record + 20) != tail)
+            continue;
+        Directory directory{read32(record + 16), read32(record + 12)};
+        if (directory.offset != 0xFFFFFFFF && directory.size != 0xFFFFFFFF)
+            return directory;
+        // Zip64: the locator stands just before the end record.
+        if (at < 20 || read32(record - 20) != 0x07064b50)
+            return std::nullopt;
+        const std::optional<std::vector<uint8_t>> zip64 = readAt(fd, read64(record - 20 + 8), 56);
+        if (!zip64 || read32(zip64->data()) != 0x06064b50)
+            return std::nullopt;
+        return Directory{read64(zip64->data() + 48), read64(zip64->data() + 40)};
+    }
+    return std::nullopt;
+}
+
+// The size a record gives, or its Zip64 field's, and the time of its UT field.
+Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLength) {
+    Indexed entry;
+    entry.size = read32(record + 24);
+    for (uint32_t at = 0; at + 4 <= extraLength;) {
+        const uint16_t id = read16(extra + at);
+        const uint16_t length = read16(extra + at + 2);
+        const uint8_t* field = extra + at + 4;
+        if (at + 4 + length > extraLength)
+            break;
+        if (id == 0x0001 && entry.size == 0xFFFFFFFF && length >= 8)
+            entry.size = read64(field);
+        if (id == extendedTimestampId && length >= 5 && (field[0] & 0x01) != 0)
+            entry.mtime = static_cast<int64_t>(read32(field + 1));
+        at += 4 + length;
+    }
+    return entry;
+}
+
+std::optional<std::unordered_map<std::string_view, Indexed>>
+indexDirectory(const std::vector<uint8_t>& directory) {
+    std::unordered_map<std::string_view, Indexed> entries;
+    for (size_t at = 0; at + 46 <= directory.size();) {
+        const uint8_t* record = directory.data() + at;
+        if (read32(record) != 0x02014b50)
+            return std::nullopt;
+        const uint16_t nameLength = read16(record + 28);
+        const uint16_t extraLength = read16(record + 30);
+        const uint16_t commentLength = read16(record + 32);
+        if (at + 46 + nameLength + extraLength + commentLength > directory.size())
+            return std::nullopt;
+        const std::string_view name(reinterpret_cast<const char*>(record + 46), nameLength);
+        entries.emplace(name, describe(record, record + 46 + nameLength, extraLength));
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
+}
+
+} // namespace
+
+bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return false;
+    const std::optional<Directory> where =
+        findDirectory(fd.get(), static_cast<uint64_t>(info.st_size));
+    if (!where || where->offset + where->size > static_cast<uint64_t>(info.st_size))
+        return false;
+    const std::optional<std::vector<uint8_t>> directory =
+        readAt(fd.get(), where->offset, where->size);
+    if (!directory)
+        return false;
+    const auto entries = indexDirectory(*directory);
+    if (!entries)
+        return false;
+    return std::all_of(scan.entries.begin(), scan.entries.end(), [&](const SourceEntry& file) {
+        const auto found = entries->find(file.name());
+        if (found == entries->end())
+            return false;
+        return file.folder ||
+               (found->second.mtime == file.mtime && found->second.size == file.size);
+    });
+}
+
+} // namespace ziptool
