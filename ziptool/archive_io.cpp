@@ -74,8 +74,9 @@ protected:
 
 class ArchiveSource : public SourceBase {
 public:
-    ArchiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed)
-        : m_file(file), m_old(std::move(old)), m_committed(committed) {
+    ArchiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
+                  CommitGate& gate)
+        : m_file(file), m_old(std::move(old)), m_committed(committed), m_gate(gate) {
         struct stat info {};
         if (m_old.valid() && ::fstat(m_old.get(), &info) == 0) {
             m_size = info.st_size;
@@ -207,6 +208,10 @@ private:
     zip_int64_t commit() {
         if (!m_writer->flush())
             return writeFailed();
+        if (m_gate.mayCommit && !mayCommit()) {
+            m_gate.heldBack = true;
+            return fail(ZIP_ER_CANCELLED);
+        }
         m_writer.reset();
         m_committed = m_file.commit(std::exchange(m_fd, -1));
         if (!m_committed.status) {
@@ -216,9 +221,19 @@ private:
         return 0;
     }
 
+    bool mayCommit() {
+        try {
+            return m_gate.mayCommit();
+        } catch (...) {
+            m_gate.failure = std::current_exception();
+            return false;
+        }
+    }
+
     const ArchiveFile& m_file;
     FileDescriptor m_old;
     Committed& m_committed;
+    CommitGate& m_gate;
     zip_int64_t m_size = 0;
     time_t m_mtime = 0;
     zip_int64_t m_position = 0;
@@ -240,8 +255,8 @@ template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
 } // namespace
 
 zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
-                            zip_error_t* error) {
-    return make(new ArchiveSource(file, std::move(old), committed), error);
+                            CommitGate& gate, zip_error_t* error) {
+    return make(new ArchiveSource(file, std::move(old), committed, gate), error);
 }
 
 } // namespace ziptool

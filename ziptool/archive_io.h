@@ -7,9 +7,19 @@
 
 #include <zip.h>
 
+#include <exception>
+#include <functional>
 #include <string>
 
 namespace ziptool {
+
+// Asked, when set, just before the new archive would take the old one's place:
+// false holds it back (heldBack), and what it throws is kept for the caller.
+struct CommitGate {
+    std::function<bool()> mayCommit;
+    bool heldBack = false;
+    std::exception_ptr failure;
+};
 
 // The archive as libzip reads and updates it: the old archive's file for reading
 // (none for a new archive), and the new archive written to the file's temporary
@@ -18,6 +28,6 @@ namespace ziptool {
 // batches. What the commit came to, and the system's reason for any failure to
 // write, are left in `committed`.
 zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
-                            zip_error_t* error);
+                            CommitGate& gate, zip_error_t* error);
 
 } // namespace ziptool

@@ -58,13 +58,14 @@ platform::Result<FileDescriptor> openOld(const ArchiveFile& file) {
 }
 
 // The archive opened for update: read from the old file, written to a new one.
-platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& committed) {
+platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& committed,
+                                        CommitGate& gate) {
     platform::Result<FileDescriptor> old = openOld(file);
     if (!old)
         return old.error();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = archiveSource(file, std::move(old).value(), committed, &error);
+    zip_source_t* source = archiveSource(file, std::move(old).value(), committed, gate, &error);
     zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, &error);
     if (archive == nullptr) {
         if (source != nullptr)
@@ -124,22 +125,6 @@ std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
         return std::strcmp(a.entry->name(), b.entry->name()) < 0;
     });
     return fresh;
-}
-
-// The old entries that a write with this plan copies.
-std::vector<zip_uint64_t> keptEntries(zip_t* archive, const std::vector<Fresh>& fresh) {
-    std::set<zip_uint64_t> replaced;
-    for (const Fresh& file : fresh)
-        if (file.replaces)
-            replaced.insert(*file.replaces);
-    std::vector<zip_uint64_t> kept;
-    const auto count =
-        static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
-    for (zip_uint64_t i = 0; i < count; ++i) {
-        if (replaced.count(i) == 0)
-            kept.push_back(i);
-    }
-    return kept;
 }
 
 bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packing,
@@ -271,36 +256,47 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
     if (onlyChanged && archiveHoldsUnchanged(file.target(), scan))
         return outcome; // nothing would change: the archive stays as it is
     Excluded excluded;
+    // Entries whose data fail their check, known once a check has ended: an
+    // entry copied unread would carry its damage on.
     std::optional<std::set<zip_uint64_t>> damaged;
     for (;;) {
         Committed committed;
-        platform::Result<Archive> opened = openForUpdate(file, committed);
+        CommitGate gate;
+        platform::Result<Archive> opened = openForUpdate(file, committed, gate);
         if (!opened)
             return opened.error();
         Archive archive = std::move(opened).value();
 
-        std::vector<Fresh> fresh = planFresh(archive.get(), scan, onlyChanged, excluded, {});
+        const std::set<zip_uint64_t> none;
+        std::vector<Fresh> fresh =
+            planFresh(archive.get(), scan, onlyChanged, excluded, damaged ? *damaged : none);
         if (fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
-        if (!damaged) {
-            // Checked once, before the first write: an entry copied unread would
-            // carry its damage on. One whose file is unchanged is taken anew.
-            damaged =
-                damagedEntries(file.target(), keptEntries(archive.get(), fresh), workerCount());
-        }
-        if (!damaged->empty())
-            fresh = planFresh(archive.get(), scan, onlyChanged, excluded, *damaged);
         std::vector<Sample> samples = sampleFiles(scan, entriesOf(fresh), workerCount());
         leaveOutUnreadable(scan, fresh, samples, excluded, outcome);
         if (fresh.empty())
             return outcome;
-        const std::vector<std::string> warnings = damagedKept(archive.get(), *damaged, fresh, file);
+        // The first write checks the old entries beside it, and is held back if
+        // any is damaged: the next one takes those whose files are unchanged anew.
+        std::optional<EntryCheck> check;
+        if (!damaged && zip_get_num_entries(archive.get(), 0) > 0) {
+            check.emplace(file.target(), workerCount());
+            gate.mayCommit = [&check] { return check->damaged().empty(); };
+        }
+        const std::vector<std::string> warnings =
+            damagedKept(archive.get(), damaged ? *damaged : none, fresh, file);
 
         ReadProblems problems;
         const platform::Status written = writeArchive(file, std::move(archive), scan, fresh,
                                                       samples, problems, committed, shownPath);
+        if (check)
+            damaged = check->damaged(); // the same old archive the next time
         if (!written) {
             file.discard();
+            if (gate.failure)
+                std::rethrow_exception(gate.failure);
+            if (gate.heldBack)
+                continue;
             if (problems.files.empty() || !problems.fatal.empty())
                 return written.error();
             // A file changed under us: leave it out and write the archive again.

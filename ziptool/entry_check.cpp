@@ -100,4 +100,31 @@ std::set<zip_uint64_t> damagedEntries(const std::string& path,
     return damaged;
 }
 
+EntryCheck::EntryCheck(std::string path, unsigned workers)
+    : m_thread([this, path = std::move(path), workers] {
+          try {
+              std::vector<zip_uint64_t> every;
+              if (const Archive archive{zip_open(path.c_str(), ZIP_RDONLY, nullptr)}) {
+                  for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i)
+                      every.push_back(static_cast<zip_uint64_t>(i));
+              }
+              m_damaged = damagedEntries(path, every, workers);
+          } catch (...) {
+              m_failure = std::current_exception();
+          }
+      }) {}
+
+EntryCheck::~EntryCheck() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+const std::set<zip_uint64_t>& EntryCheck::damaged() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_damaged;
+}
+
 } // namespace ziptool

@@ -4,8 +4,10 @@
 
 #include <zip.h>
 
+#include <exception>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ziptool {
@@ -16,5 +18,23 @@ namespace ziptool {
 // entries and methods this tool cannot decompress are taken as they are.
 std::set<zip_uint64_t> damagedEntries(const std::string& path,
                                       const std::vector<zip_uint64_t>& indices, unsigned workers);
+
+// The same check of every entry, run beside the write of the new archive: the
+// write waits for it only before the new archive would take the old one's place.
+class EntryCheck {
+public:
+    EntryCheck(std::string path, unsigned workers);
+    ~EntryCheck();
+    EntryCheck(const EntryCheck&) = delete;
+    EntryCheck& operator=(const EntryCheck&) = delete;
+
+    // Waits for the check: the damaged entries. Throws what the check threw.
+    const std::set<zip_uint64_t>& damaged();
+
+private:
+    std::thread m_thread;
+    std::set<zip_uint64_t> m_damaged;
+    std::exception_ptr m_failure;
+};
 
 } // namespace ziptool
