@@ -162,10 +162,16 @@ void CompressionPipeline::stop() {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_workReady.notify_all();
     for (std::thread& worker : m_workers)
         worker.join();
     m_workers.clear();
+}
+
+// The next job in order may start once the budget has room for it; a job larger
+// than the whole budget goes alone.
+bool CompressionPipeline::canStart() const {
+    return m_next < m_jobs.size() && (m_held == 0 || m_held + m_jobs[m_next].length <= m_budget);
 }
 
 void CompressionPipeline::work() {
@@ -176,34 +182,43 @@ void CompressionPipeline::work() {
         // Each job then reports the shortage.
     }
     std::unique_lock lock(m_mutex);
+    std::vector<Compressed> results;
     for (;;) {
-        // The next file in order, once the budget has room for it; a file larger
-        // than the whole budget goes alone.
-        m_changed.wait(lock, [this] {
-            return m_stopping || (m_next < m_jobs.size() &&
-                                  (m_held == 0 || m_held + m_jobs[m_next].length <= m_budget));
-        });
+        m_workReady.wait(lock, [this] { return m_stopping || canStart(); });
         if (m_stopping)
             return;
-        const size_t index = m_next++;
-        m_states[index] = State::Running;
-        m_held += m_jobs[index].length;
+        // Small files go in batches of consecutive jobs: each hand-over between
+        // threads costs more than compressing a small file.
+        const size_t first = m_next;
+        uint64_t batch = 0;
+        do {
+            batch += m_jobs[m_next].length;
+            m_held += m_jobs[m_next].length;
+            m_states[m_next++] = State::Running;
+        } while (m_next - first < batchJobs && canStart() &&
+                 batch + m_jobs[m_next].length <= batchBytes);
+        const size_t end = m_next;
         lock.unlock();
-        Compressed result = compressGuarded(m_jobs[index], m_root, compressors.get());
+        results.clear();
+        for (size_t index = first; index < end; ++index)
+            results.push_back(compressGuarded(m_jobs[index], m_root, compressors.get()));
         lock.lock();
-        m_results[index] = std::move(result);
-        m_states[index] = State::Done;
-        m_changed.notify_all();
+        for (size_t index = first; index < end; ++index) {
+            m_results[index] = std::move(results[index - first]);
+            m_states[index] = State::Done;
+        }
+        m_resultReady.notify_all();
     }
 }
 
 Compressed CompressionPipeline::take(size_t index) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_states[index] == State::Done; });
+    m_resultReady.wait(lock, [&] { return m_states[index] == State::Done; });
     Compressed result = std::move(m_results[index]);
     m_states[index] = State::Taken;
     m_held -= m_jobs[index].length;
-    m_changed.notify_all();
+    if (canStart())
+        m_workReady.notify_one();
     return result;
 }
 

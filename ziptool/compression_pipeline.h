@@ -68,8 +68,12 @@ public:
 
 private:
     enum class State { Waiting, Running, Done, Taken };
+    static constexpr size_t batchJobs = 64;
+    static constexpr uint64_t batchBytes = 256u << 10;
+
     void work();
     void stop();
+    bool canStart() const;
 
     std::string m_root;
     std::vector<CompressionJob> m_jobs;
@@ -80,7 +84,8 @@ private:
     size_t m_next = 0;
     bool m_stopping = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_workReady;   // a worker may start a job
+    std::condition_variable m_resultReady; // a job is done
     std::vector<std::thread> m_workers;
 };
 
