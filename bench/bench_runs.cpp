@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,21 +35,27 @@ double medianOf(std::vector<double> values) {
 } // namespace
 
 Run runCommand(const std::vector<std::string>& argv, const std::string& folder) {
-    // Spawned, not forked: a forked child would count the benchmark's own pages
-    // in its peak memory.
+    // Through GNU time, whose own small process starts the command: a child of
+    // this process would count the benchmark's own peak in its peak memory.
+    char peakFile[] = "/tmp/corvane-bench-peak-XXXXXX";
+    const int peakFd = ::mkstemp(peakFile);
+    if (peakFd >= 0)
+        ::close(peakFd);
+    std::vector<std::string> measured{"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    measured.insert(measured.end(), argv.begin(), argv.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> args;
-    for (const std::string& part : argv)
+    for (const std::string& part : measured)
         args.push_back(const_cast<char*>(part.c_str()));
     args.push_back(nullptr);
     const auto start = Clock::now();
     pid_t child = 0;
     Run run;
-    if (::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    if (::posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         run.exitCode = 127;
         return run;
@@ -59,8 +66,15 @@ Run runCommand(const std::vector<std::string>& argv, const std::string& folder) 
     posix_spawn_file_actions_destroy(&actions);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
-    run.peakKiB = usage.ru_maxrss;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* peak = std::fopen(peakFile, "r")) {
+        // GNU time puts a line before the figure when the command failed.
+        char line[256];
+        while (std::fgets(line, sizeof line, peak) != nullptr)
+            run.peakKiB = std::atol(line);
+        std::fclose(peak);
+    }
+    std::remove(peakFile);
     return run;
 }
 

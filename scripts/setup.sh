@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
-          pigz p7zip-full)
+          pigz p7zip-full time)
 
 missing=()
 for package in "${packages[@]}"; do
