@@ -170,6 +170,8 @@ private:
             return readChunks(buffer, length);
         if (m_packing == Packing::Whole) {
             const size_t count = std::min<size_t>(length, m_data.size() - m_position);
+            if (count == 0)
+                return 0; // an empty file holds no data, not even a buffer
             std::memcpy(buffer, m_data.data() + m_position, count);
             m_position += count;
             return static_cast<zip_int64_t>(count);
