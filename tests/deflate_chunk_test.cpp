@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
+#include "support/zip_tool_fixture.h"
 #include "ziptool/deflate_chunk.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::randomBytes;
 
 // zlib, the reader of most zip tools, inflates the joined stream to its end.
 std::string inflateAll(const std::vector<uint8_t>& stream, bool& ended) {
@@ -45,15 +48,6 @@ std::string text(unsigned seed, size_t size) {
     return out;
 }
 
-std::string noise(unsigned seed, size_t size) {
-    std::string out(size, '\0');
-    for (char& c : out) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return out;
-}
-
 TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
     const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
@@ -62,8 +56,8 @@ TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
         // Deflated, stored and tiny chunks in every order.
         const std::vector<std::string> chunks = {
             text(round, 1000 + round * 3777),
-            round % 3 == 0 ? noise(round, 70000) : text(round + 99, 17 + round),
-            text(round * 7 + 1, 50000 + round), noise(round + 5, 1 + round % 5)};
+            round % 3 == 0 ? randomBytes(70000, round) : text(round + 99, 17 + round),
+            text(round * 7 + 1, 50000 + round), randomBytes(1 + round % 5, round + 5)};
         std::vector<uint8_t> stream;
         std::string expected;
         for (size_t i = 0; i < chunks.size(); ++i) {

@@ -12,15 +12,12 @@
 
 namespace {
 
+using testing_support::have;
 using testing_support::readHostFile;
 using testing_support::runCommand;
 using testing_support::writeHostFile;
 using testing_support::ZipToolTest;
 using ziptool::ExitStatus;
-
-bool have(const std::string& tool) {
-    return runCommand({"sh", "-c", "command -v " + tool}) == 0;
-}
 
 // Flips a byte in the middle of an entry's compressed data, leaving every size
 // and the stored CRC as they were.

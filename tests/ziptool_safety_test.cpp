@@ -19,6 +19,7 @@
 
 namespace {
 
+using testing_support::have;
 using testing_support::randomBytes;
 using testing_support::readHostFile;
 using testing_support::runCommand;
@@ -28,10 +29,6 @@ using ziptool::ExitStatus;
 
 constexpr int failure = static_cast<int>(ExitStatus::Failure);
 constexpr int warnings = static_cast<int>(ExitStatus::CompletedWithWarnings);
-
-bool have(const std::string& tool) {
-    return runCommand({"sh", "-c", "command -v " + tool}) == 0;
-}
 
 // Runs the real tool without the root's right to read every file.
 const std::vector<std::string> withoutDacOverride = {

@@ -27,6 +27,10 @@ int runCommand(const std::vector<std::string>& command, std::string* errors) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool have(const std::string& program) {
+    return runCommand({"sh", "-c", "command -v " + program}) == 0;
+}
+
 std::string randomBytes(size_t size, unsigned seed) {
     std::string data(size, '\0');
     for (char& c : data) {

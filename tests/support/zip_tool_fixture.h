@@ -17,6 +17,9 @@ namespace testing_support {
 // its standard error goes to `errors` when asked for.
 int runCommand(const std::vector<std::string>& command, std::string* errors = nullptr);
 
+// Whether a program is installed, for tests that skip without it.
+bool have(const std::string& program);
+
 // Deterministic bytes that do not compress.
 std::string randomBytes(size_t size, unsigned seed = 7);
 
