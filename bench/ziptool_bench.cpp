@@ -148,9 +148,24 @@ bool freshArchive(const Settings& settings, const Arena& arena, const FreshTarge
     return met;
 }
 
-bool archiveTestsWhole(const std::string& path) {
-    const bool whole = bench::runShell("unzip -tq '" + path + "' >/dev/null 2>&1").exitCode == 0;
-    std::printf("  unzip -t of corvane-zip's archive: %s\n", whole ? "whole" : "FAILED");
+// The archive passes Info-ZIP's and Python's tests and extracts to the very
+// files of the source.
+bool archiveTestsWhole(const std::string& path, const std::string& source) {
+    const std::string extracted = path + ".extracted";
+    const bool whole =
+        bench::runShell("unzip -tq '" + path + "' >/dev/null 2>&1").exitCode == 0 &&
+        bench::runCommand({"python3", "-c",
+                           "import sys,zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() "
+                           "is not None)",
+                           path})
+                .exitCode == 0 &&
+        bench::runShell("unzip -q '" + path + "' -d '" + extracted + "' && diff -rq '" + extracted +
+                        "' '" + source + "' >/dev/null")
+                .exitCode == 0;
+    bench::runCommand({"rm", "-rf", extracted});
+    std::printf("  corvane-zip's archive: %s\n",
+                whole ? "unzip -t and zipfile pass, extracts to the source"
+                      : "FAILED its tests or differs from the source");
     return whole;
 }
 
@@ -262,7 +277,7 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     const bench::Tree tree = madeApart(shape, arena.folder, settings.scale);
     std::printf("  %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
     bool met = freshArchive(settings, arena, targets);
-    met = archiveTestsWhole(arena.ours) && met;
+    met = archiveTestsWhole(arena.ours, arena.folder) && met;
     if (shape == "docs") {
         const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
         std::printf("    %-42s %6.3f (target at most 1.00)  %s\n", "archive size against zip",
@@ -270,7 +285,7 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
                         static_cast<double>(sizeOf(arena.zip)),
                     smaller ? "met" : "MISSED");
         met = updates(settings, arena, tree) && smaller && met;
-        met = archiveTestsWhole(arena.ours) && met;
+        met = archiveTestsWhole(arena.ours, arena.folder) && met;
     }
     for (const std::string& file : {arena.ours, arena.zip, arena.tgz, arena.sevenZip})
         std::remove(file.c_str());
