@@ -26,7 +26,6 @@ public:
 
     const std::string& target() const { return m_target; }
     const std::string& shownName() const { return m_shownName; }
-    const std::string& temporary() const { return m_temporary; }
     const std::string& lockFile() const { return m_lockFile; }
 
     // Removes what earlier runs left behind: temporary files of this archive
