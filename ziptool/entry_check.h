@@ -32,9 +32,10 @@ public:
     const std::set<zip_uint64_t>& damaged();
 
 private:
-    std::thread m_thread;
     std::set<zip_uint64_t> m_damaged;
     std::exception_ptr m_failure;
+    // Last, so that the thread it starts finds the members above already built.
+    std::thread m_thread;
 };
 
 } // namespace ziptool
