@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -28,6 +29,8 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
         m_id = std::exchange(other.m_id, 0);
         m_exitCode = other.m_exitCode;
         m_errors = std::exchange(other.m_errors, -1);
+        m_output = std::exchange(other.m_output, -1);
+        m_pending = std::move(other.m_pending);
     }
     return *this;
 }
@@ -51,20 +54,63 @@ ProcessHandle::~ProcessHandle() {
     CloseHandle();
 }
 
+namespace {
+
+// Output the waits keep for a caller that does not take it: its last lines.
+constexpr size_t keptOutput = 64 * 1024;
+
+} // namespace
+
+void ProcessHandle::readOutput(size_t limit) {
+    char buffer[16384];
+    while (m_output >= 0 && m_pending.size() < limit) {
+        const ssize_t got = ::read(m_output, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            break; // nothing more for now
+        if (got <= 0) {
+            ::close(m_output); // the child closed its end, or it cannot be read
+            m_output = -1;
+            break;
+        }
+        m_pending.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+void ProcessHandle::dropUntakenOutput() {
+    // Output nobody took makes room for the newest, so that a full pipe never
+    // stops the child.
+    if (m_pending.size() >= keptOutput)
+        m_pending.erase(0, m_pending.size() - keptOutput / 2);
+}
+
+std::string ProcessHandle::takeOutput() {
+    readOutput(std::string::npos);
+    return std::exchange(m_pending, {});
+}
+
 void ProcessHandle::WaitForSingleObject(const std::function<void()>& whileWaiting) {
     if (!valid() || m_exitCode)
         return;
     int status = 0;
     pid_t got = -1;
-    const int options = whileWaiting ? WNOHANG : 0;
     for (;;) {
-        got = ::waitpid(m_id, &status, options);
+        readOutput(keptOutput);
+        got = ::waitpid(m_id, &status, WNOHANG);
         if (got < 0 && errno == EINTR)
             continue;
         if (got != 0)
             break;
-        whileWaiting();
-        ::usleep(20000);
+        if (whileWaiting)
+            whileWaiting();
+        dropUntakenOutput();
+        if (m_output >= 0) {
+            pollfd output{m_output, POLLIN, 0};
+            ::poll(&output, 1, 20);
+        } else {
+            ::usleep(20000);
+        }
     }
     if (got != m_id)
         return;
@@ -76,18 +122,41 @@ void ProcessHandle::CloseHandle() {
         int status = 0;
         ::waitpid(m_id, &status, WNOHANG);
     }
-    if (m_errors >= 0)
-        ::close(m_errors);
-    m_errors = -1;
+    for (int* fd : {&m_errors, &m_output}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    m_pending.clear();
     m_id = 0;
 }
 
-Processes::~Processes() {
-    for (const auto& [id, errors] : m_errorFiles)
-        ::close(errors);
+namespace {
+
+void closeChildFiles(const ChildFiles& files) {
+    for (const int fd : {files.errors, files.output}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
-Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle) const {
+// A pipe whose ends are closed on exec; the reading end does not block.
+bool outputPipe(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+} // namespace
+
+Processes::~Processes() {
+    for (const auto& [id, files] : m_childFiles)
+        closeChildFiles(files);
+}
+
+Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle,
+                                          const std::vector<std::string>& extra) const {
     if (m_observer)
         m_observer(commandLine);
     const std::vector<std::string> arguments = splitCommandLine(commandLine);
@@ -104,6 +173,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
             environment.emplace_back(*entry);
     }
     environment.push_back("CORVANE_PREFIX=" + m_prefix.root());
+    environment.insert(environment.end(), extra.begin(), extra.end());
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program->c_str()));
@@ -115,39 +185,48 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    // The child's standard error goes to an unnamed file, read once it has ended.
-    const int errors = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // The child's standard error goes to an unnamed file, read once it has ended;
+    // its standard output to a pipe, read while it runs.
+    ChildFiles files;
+    files.errors = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int output[2] = {-1, -1};
+    const bool piped = outputPipe(output);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (errors >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errors, 2);
+    if (files.errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, files.errors, 2);
+    if (piped)
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     pid_t child = 0;
     const int error =
         ::posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (piped) {
+        ::close(output[1]); // the child holds its own copy
+        files.output = output[0];
+    }
     if (error != 0) {
-        if (errors >= 0)
-            ::close(errors);
+        closeChildFiles(files);
         return systemError("Cannot start " + arguments.front(), error);
     }
-    if (errors >= 0)
-        m_errorFiles[child] = errors;
+    m_childFiles[child] = files;
     return child;
 }
 
 ProcessHandle Processes::OpenProcess(ProcessId id) const {
     ProcessHandle handle;
-    const auto errors = m_errorFiles.find(id);
-    const int errorFile = errors == m_errorFiles.end() ? -1 : errors->second;
-    if (errors != m_errorFiles.end())
-        m_errorFiles.erase(errors);
+    ChildFiles files;
+    if (const auto found = m_childFiles.find(id); found != m_childFiles.end()) {
+        files = found->second;
+        m_childFiles.erase(found);
+    }
     if (id <= 0 || ::kill(id, 0) != 0) {
-        if (errorFile >= 0)
-            ::close(errorFile);
+        closeChildFiles(files);
         return handle;
     }
     handle = ProcessHandle(id);
-    handle.m_errors = errorFile;
+    handle.m_errors = files.errors;
+    handle.m_output = files.output;
     return handle;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -40,13 +41,27 @@ public:
     std::optional<int> exitCode() const { return m_exitCode; }
     // What the process wrote to its standard error, once it has ended.
     std::string errorOutput() const;
+    // What the process wrote to its standard output since the last call, as far
+    // as the waits have read it. Output nobody takes is kept only in part.
+    std::string takeOutput();
     void CloseHandle();
 
 private:
     friend class Processes;
+    void readOutput(size_t limit);
+    void dropUntakenOutput();
+
     ProcessId m_id = 0;
     std::optional<int> m_exitCode;
     int m_errors = -1; // an unnamed file that holds the child's standard error
+    int m_output = -1; // the reading end of the pipe that is the child's standard output
+    std::string m_pending;
+};
+
+// Child files held for a process until it is opened.
+struct ChildFiles {
+    int errors = -1;
+    int output = -1;
 };
 
 // Starting programs named by Windows command lines. The program's path resolves
@@ -59,7 +74,9 @@ public:
     Processes(const Processes&) = delete;
     Processes& operator=(const Processes&) = delete;
 
-    Result<ProcessId> StartProgram(std::string_view commandLine, WindowStyle style) const;
+    // `environment` holds NAME=value entries the child gets besides this one's.
+    Result<ProcessId> StartProgram(std::string_view commandLine, WindowStyle style,
+                                   const std::vector<std::string>& environment = {}) const;
     // Opens a child started here; invalid when it is not one.
     ProcessHandle OpenProcess(ProcessId id) const;
 
@@ -72,8 +89,8 @@ public:
 private:
     const Prefix& m_prefix;
     std::function<void(std::string_view)> m_observer;
-    // The standard error files of children started and not yet opened.
-    mutable std::map<ProcessId, int> m_errorFiles;
+    // The files of children started and not yet opened.
+    mutable std::map<ProcessId, ChildFiles> m_childFiles;
 };
 
 } // namespace platform

@@ -62,4 +62,40 @@ TEST_F(ProcessTest, AProgramThatIsNotThereCannotBeStarted) {
     EXPECT_NE(std::string::npos, started.error().text.find(R"(D:\Program Files\WinZip\wzzip.exe)"));
 }
 
+TEST_F(ProcessTest, OutputIsReadWhileTheProgramRunsAndNeverStopsIt) {
+    // Two lines apart in time, the second only once the first was seen; then far
+    // more output than a pipe holds, which must not stop the program.
+    const std::string seen = t.folder.path() + "/seen";
+    writeHostFile(t.driveC() + "/talker",
+                  "#!/bin/sh\necho \"first $TALK\"\n"
+                  "n=0; until [ -e '" +
+                      seen +
+                      "' ] || [ $n -ge 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                      "echo second\nhead -c 1000000 /dev/zero | tr '\\0' x\nexit 4\n");
+    ::chmod((t.driveC() + "/talker").c_str(), 0755);
+    const platform::Result<platform::ProcessId> started = processes.StartProgram(
+        R"(C:\talker)", platform::WindowStyle::MinimizedWithFocus, {"TALK=to me"});
+    ASSERT_TRUE(started);
+    platform::ProcessHandle handle = processes.OpenProcess(*started);
+    std::string output;
+    handle.WaitForSingleObject([&] {
+        output += handle.takeOutput();
+        if (output == "first to me\n")
+            writeHostFile(seen, "");
+    });
+    output += handle.takeOutput();
+    EXPECT_EQ(4, handle.exitCode());
+    const std::string lines = "first to me\nsecond\n";
+    ASSERT_GT(output.size(), lines.size());
+    EXPECT_EQ(lines, output.substr(0, lines.size()));
+    EXPECT_EQ(std::string::npos, output.find_first_not_of('x', lines.size()));
+    EXPECT_EQ(lines.size() + 1000000u, output.size()) << "nothing lost on the way";
+}
+
+TEST_F(ProcessTest, OutputNobodyTakesIsKeptOnlyInPart) {
+    writeHostFile(t.driveC() + "/flood", "#!/bin/sh\nhead -c 5000000 /dev/zero\n");
+    ::chmod((t.driveC() + "/flood").c_str(), 0755);
+    EXPECT_EQ(0, runToEnd(R"(C:\flood)")) << "a full pipe must not stop it";
+}
+
 } // namespace
