@@ -3,6 +3,7 @@
 #include "support/no_dac.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
+#include "zipjob/tool_progress.h"
 
 #include <zip.h>
 
@@ -111,6 +112,44 @@ TEST_F(ZipToolTest, ASecondUpdateOfAnUnchangedTreeLeavesTheArchiveAlone) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "not rewritten";
     EXPECT_EQ(bytes, readHostFile(zip));
     EXPECT_NE(std::string::npos, out.find("up to date"));
+}
+
+TEST_F(ZipToolTest, ProgressCountsEveryFileAndByteAsTheWindowReadsIt) {
+    // Beside the fixture's small files: one read whole, one stored as it is and
+    // one deflated in chunks, each told once its data are in.
+    writeHostFile(docs + "/big/random.bin", randomBytes(17u << 20));
+    writeHostFile(docs + "/big/text.txt", std::string(17u << 20, 't'));
+    const uint64_t bytes = 20000 + 20 + 50000 + 2 * (17u << 20);
+    struct Row {
+        const char* name;
+        bool flag;
+        bool environment;
+    };
+    for (const Row& row : {Row{"asked for by --progress", true, false},
+                           Row{"asked for by the environment", false, true}}) {
+        SCOPED_TRACE(row.name);
+        std::remove(zip.c_str());
+        if (row.environment)
+            ::setenv("CORVANE_ZIP_PROGRESS", "1", 1);
+        std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                                              R"(C:\Users\John\Documents\*.*)"};
+        if (row.flag)
+            arguments.insert(arguments.begin(), "--progress");
+        ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
+        ::unsetenv("CORVANE_ZIP_PROGRESS");
+        EXPECT_EQ(0u, out.find("storing 5 files, " + std::to_string(bytes) + " bytes\n")) << out;
+        corvane::ToolProgress progress;
+        progress.feed(out);
+        EXPECT_EQ(5u, progress.filesDone());
+        EXPECT_EQ(bytes, progress.bytesDone());
+        EXPECT_NE(std::string::npos, out.find("stored: Photos/é-holiday.jpg (50000 bytes)\n"));
+    }
+    ASSERT_EQ(ExitStatus::Success, zipUp());
+    EXPECT_EQ(std::string::npos, out.find("stor")) << "silent unless asked";
+    ASSERT_EQ(ExitStatus::Success,
+              zipUp({"--progress", "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
+                     R"(C:\Users\John\Documents\*.*)"}));
+    EXPECT_EQ(std::string::npos, out.find("stor")) << "nothing to store, nothing to count";
 }
 
 TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {

@@ -8,6 +8,7 @@
 #include "ziptool/entry_check.h"
 #include "ziptool/file_reading.h"
 #include "ziptool/file_source.h"
+#include "ziptool/progress_report.h"
 #include "ziptool/zip_archive.h"
 
 #include <algorithm>
@@ -127,11 +128,11 @@ std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
     return fresh;
 }
 
-bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packing,
-            CompressionPipeline* pipeline, size_t slot, size_t jobs, ReadProblems& problems) {
-    const zip_int64_t added =
-        entry.folder ? zip_dir_add(to, entry.name(), nameEncoding(entry.name()))
-                     : addFile(to, scan, entry, packing, pipeline, slot, jobs, problems);
+bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packing, size_t slot,
+            size_t jobs, WriteShared& shared) {
+    const zip_int64_t added = entry.folder
+                                  ? zip_dir_add(to, entry.name(), nameEncoding(entry.name()))
+                                  : addFile(to, scan, entry, packing, slot, jobs, shared);
     if (added < 0)
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
@@ -173,20 +174,35 @@ Jobs compressionJobs(const std::vector<Fresh>& fresh, const std::vector<Sample>&
     return planned;
 }
 
+// Tells the watcher how much this write is to store.
+void reportStart(const std::vector<Fresh>& fresh, ProgressReport& progress) {
+    uint64_t files = 0;
+    uint64_t bytes = 0;
+    for (const Fresh& entry : fresh) {
+        if (entry.entry->folder)
+            continue;
+        ++files;
+        bytes += entry.entry->size;
+    }
+    progress.starting(files, bytes);
+}
+
 // One attempt at writing the new archive; files that change while being read
 // end it, and are named in problems.
 platform::Status writeArchive(const ArchiveFile& file, Archive archive, const Scan& scan,
                               const std::vector<Fresh>& fresh, const std::vector<Sample>& samples,
                               ReadProblems& problems, const Committed& committed,
-                              const PathNamer& shownPath) {
+                              const PathNamer& shownPath, ProgressReport& progress) {
     for (const Fresh& entry : fresh)
         if (entry.replaces)
             zip_delete(archive.get(), *entry.replaces);
     Jobs planned = compressionJobs(fresh, samples);
     CompressionPipeline pipeline(scan.root, std::move(planned.jobs), workerCount(), pipelineBudget);
+    WriteShared shared{pipeline, problems, progress};
+    reportStart(fresh, progress);
     for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), scan, *fresh[i].entry, samples[i].packing, &pipeline,
-                    planned.slots[i], planned.chunks[i], problems))
+        if (!addNew(archive.get(), scan, *fresh[i].entry, samples[i].packing, planned.slots[i],
+                    planned.chunks[i], shared))
             return platform::Error{"Cannot add " + shownPath(scan.hostPath(*fresh[i].entry)) +
                                    ": " + archiveError(archive.get())};
     }
@@ -251,7 +267,8 @@ std::vector<const SourceEntry*> entriesOf(const std::vector<Fresh>& fresh) {
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged, const PathNamer& shownPath) {
+                                              bool onlyChanged, const PathNamer& shownPath,
+                                              ProgressReport& progress) {
     UpdateOutcome outcome;
     if (onlyChanged && archiveHoldsUnchanged(file.target(), scan))
         return outcome; // nothing would change: the archive stays as it is
@@ -287,8 +304,9 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             damagedKept(archive.get(), damaged ? *damaged : none, fresh, file);
 
         ReadProblems problems;
-        const platform::Status written = writeArchive(file, std::move(archive), scan, fresh,
-                                                      samples, problems, committed, shownPath);
+        const platform::Status written =
+            writeArchive(file, std::move(archive), scan, fresh, samples, problems, committed,
+                         shownPath, progress);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {
@@ -310,8 +328,6 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         outcome.warnings = warnings;
         if (!committed.warning.empty())
             outcome.warnings.push_back(committed.warning);
-        for (const Fresh& f : fresh)
-            outcome.added.emplace_back(f.entry->name());
         return outcome;
     }
 }

@@ -16,8 +16,9 @@ struct UpdateOutcome {
     bool written = false;              // a new archive took the old one's place
     std::vector<Skipped> skipped;      // files left out, with the reason
     std::vector<std::string> warnings; // what else the user should know: the archive is written
-    std::vector<std::string> added;    // names stored anew
 };
+
+class ProgressReport;
 
 // A host path as messages name it.
 using PathNamer = std::function<std::string(const std::string& hostPath)>;
@@ -27,8 +28,10 @@ using PathNamer = std::function<std::string(const std::string& hostPath)>;
 // them (names, comments, encrypted data and all), once their data pass their
 // check; with onlyChanged, files whose size and modification time match their
 // entry are kept too. Files that cannot be opened are left out before anything
-// is written. Nothing is written when nothing would change.
+// is written. Nothing is written when nothing would change. Each write is told
+// to `progress` as it goes.
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged, const PathNamer& shownPath);
+                                              bool onlyChanged, const PathNamer& shownPath,
+                                              ProgressReport& progress);
 
 } // namespace ziptool

@@ -4,6 +4,7 @@
 
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/file_reading.h"
+#include "ziptool/progress_report.h"
 #include "ziptool/zip_archive.h"
 
 #include <zlib.h>
@@ -25,9 +26,9 @@ namespace {
 class FileSource {
 public:
     FileSource(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
-               CompressionPipeline* pipeline, size_t slot, size_t jobs, ReadProblems& problems)
-        : m_archive(archive), m_scan(scan), m_entry(entry), m_packing(packing),
-          m_pipeline(pipeline), m_slot(slot), m_jobs(jobs), m_problems(problems) {
+               size_t slot, size_t jobs, WriteShared& shared)
+        : m_archive(archive), m_scan(scan), m_entry(entry), m_packing(packing), m_slot(slot),
+          m_jobs(jobs), m_shared(shared) {
         zip_error_init(&m_error);
     }
     ~FileSource() { zip_error_fini(&m_error); }
@@ -62,8 +63,14 @@ private:
             return stat(static_cast<zip_stat_t*>(data));
         case ZIP_SOURCE_OPEN:
             return open();
-        case ZIP_SOURCE_READ:
-            return read(static_cast<uint8_t*>(data), length);
+        case ZIP_SOURCE_READ: {
+            const zip_int64_t got = read(static_cast<uint8_t*>(data), length);
+            if (got == 0 && !m_reported) {
+                m_reported = true;
+                m_shared.progress.stored(m_entry.name(), m_entry.size);
+            }
+            return got;
+        }
         case ZIP_SOURCE_CLOSE:
             return close();
         case ZIP_SOURCE_ERROR:
@@ -75,7 +82,7 @@ private:
     }
 
     zip_int64_t fatal(const std::string& reason) {
-        m_problems.fatal = reason;
+        m_shared.problems.fatal = reason;
         zip_error_set(&m_error, ZIP_ER_MEMORY, 0);
         return -1;
     }
@@ -85,7 +92,7 @@ private:
     }
 
     zip_int64_t fail(const std::string& reason, int error = EIO) {
-        m_problems.files.push_back({&m_entry, reason});
+        m_shared.problems.files.push_back({&m_entry, reason});
         zip_error_set(&m_error, ZIP_ER_READ, error);
         return -1;
     }
@@ -134,7 +141,7 @@ private:
     // that did not shrink becomes a stored entry here, before libzip, asking for
     // these figures, decides how to write it.
     zip_int64_t takeWhole() {
-        Compressed result = m_pipeline->take(m_slot);
+        Compressed result = m_shared.pipeline.take(m_slot);
         if (!result.ok)
             return failed(result);
         m_data = std::move(result.data);
@@ -195,7 +202,7 @@ private:
             if (m_position == m_data.size()) {
                 if (m_jobsTaken == m_jobs)
                     break;
-                Compressed chunk = m_pipeline->take(m_slot + m_jobsTaken++);
+                Compressed chunk = m_shared.pipeline.take(m_slot + m_jobsTaken++);
                 if (!chunk.ok)
                     return failed(chunk);
                 m_crc = static_cast<uint32_t>(
@@ -225,16 +232,16 @@ private:
     const Scan& m_scan; // outlives the archive's sources
     const SourceEntry& m_entry;
     Packing m_packing;
-    CompressionPipeline* m_pipeline;
     size_t m_slot; // the first of the file's jobs in the pipeline
     size_t m_jobs; // how many jobs the file has there
     size_t m_jobsTaken = 0;
-    ReadProblems& m_problems;
+    WriteShared& m_shared;
     zip_error_t m_error;
     FileDescriptor m_fd;
     std::vector<uint8_t> m_data;
     bool m_taken = false;
     bool m_stored = false;
+    bool m_reported = false; // a write read to its end is told once
     uint64_t m_compressedSize = 0;
     uint32_t m_crc = 0;
     uint64_t m_position = 0;
@@ -243,9 +250,8 @@ private:
 } // namespace
 
 zip_int64_t addFile(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
-                    CompressionPipeline* pipeline, size_t slot, size_t jobs,
-                    ReadProblems& problems) {
-    auto* file = new FileSource(archive, scan, entry, packing, pipeline, slot, jobs, problems);
+                    size_t slot, size_t jobs, WriteShared& shared) {
+    auto* file = new FileSource(archive, scan, entry, packing, slot, jobs, shared);
     zip_source_t* source = zip_source_function(archive, &FileSource::callback, file);
     if (source == nullptr) {
         delete file;

@@ -25,12 +25,20 @@ struct ReadProblems {
 };
 
 class CompressionPipeline;
+class ProgressReport;
+
+// What the sources of one write share: where whole and chunked files come from,
+// where problems are noted, who hears of each file stored.
+struct WriteShared {
+    CompressionPipeline& pipeline;
+    ReadProblems& problems;
+    ProgressReport& progress;
+};
 
 // Adds one new file to the archive; its data are read only when libzip writes
 // the entry. Whole and chunked files come from the pipeline: `jobs` jobs from
 // `slot` on. The entry's index, or -1 with libzip's error set.
 zip_int64_t addFile(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
-                    CompressionPipeline* pipeline, size_t slot, size_t jobs,
-                    ReadProblems& problems);
+                    size_t slot, size_t jobs, WriteShared& shared);
 
 } // namespace ziptool

@@ -7,8 +7,11 @@
 #include "ziptool/archive_lock.h"
 #include "ziptool/archive_update.h"
 #include "ziptool/options.h"
+#include "ziptool/progress_report.h"
 
+#include <cstdlib>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -44,6 +47,13 @@ platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
     return SourceFolder{*host, pattern};
 }
 
+// A window that starts the tool by a fixed command line asks for progress
+// through the environment instead.
+bool progressWanted(const Options& options) {
+    const char* asked = std::getenv("CORVANE_ZIP_PROGRESS");
+    return options.progress || (asked != nullptr && std::string_view(asked) == "1");
+}
+
 // Everything after the command line is understood and the prefix is open.
 ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
                    std::ostream& err) {
@@ -76,15 +86,12 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
     file.removeLeftovers();
     const Scan scan =
         scanSource(source->hostFolder, source->pattern, options.recurse, options.paths);
+    ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
-        updateArchive(file, scan, options.update, shownPath);
+        updateArchive(file, scan, options.update, shownPath, progress);
     if (!outcome) {
         err << "corvane-zip: " << outcome.error().text << '\n';
         return ExitStatus::Failure;
-    }
-    if (options.progress) {
-        for (const std::string& name : outcome->added)
-            out << "  stored: " << name << '\n';
     }
     if (!outcome->written)
         out << (scan.entries.empty() ? "nothing to archive in " + options.source
