@@ -53,6 +53,13 @@ Form& Application::show(std::string_view name) {
     return shown;
 }
 
+Form& Application::showWithoutActivating(std::string_view name) {
+    Form& shown = load(name);
+    if (form(name) == &shown)
+        shown.setVisible(true);
+    return shown;
+}
+
 void Application::unload(std::string_view name) {
     const auto at = std::find_if(m_forms.begin(), m_forms.end(),
                                  [&](const auto& loaded) { return loaded->name() == name; });

@@ -66,6 +66,8 @@ public:
     bool isLoaded(std::string_view name) const { return form(name) != nullptr; }
     // Loads the form unless loaded (running its onLoad), then shows it modeless.
     Form& show(std::string_view name);
+    // The same, leaving the active window active: for a window that only tells.
+    Form& showWithoutActivating(std::string_view name);
     Form& load(std::string_view name);
     void unload(std::string_view name);
     std::vector<Form*> loadedForms() const;

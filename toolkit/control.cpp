@@ -40,7 +40,8 @@ bool Control::shown() const {
 }
 
 bool Control::canTakeFocus() const {
-    return m_kind != ControlKind::Label && m_kind != ControlKind::Frame && m_enabled && shown();
+    return m_kind != ControlKind::Label && m_kind != ControlKind::Frame &&
+           m_kind != ControlKind::ProgressBar && m_enabled && shown();
 }
 
 void Control::changed(Property property) {

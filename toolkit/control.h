@@ -19,7 +19,8 @@ enum class ControlKind {
     OptionButton,
     CommandButton,
     Label,
-    Frame
+    Frame,
+    ProgressBar
 };
 
 // The properties whose changes observers are told of.

@@ -112,4 +112,12 @@ void OptionButton::deselectSilently() {
     changed(Property::Value);
 }
 
+void ProgressBar::setValue(int value) {
+    value = std::clamp(value, 0, range);
+    if (value == m_value)
+        return;
+    m_value = value;
+    changed(Property::Value);
+}
+
 } // namespace toolkit

@@ -144,4 +144,21 @@ public:
         : Control(form, ControlKind::Frame, std::move(name), std::move(appearance)) {}
 };
 
+// A bar that fills from 0 to `range` as something goes on; the user cannot
+// change it, and changing it runs nothing.
+class ProgressBar : public Control {
+public:
+    ProgressBar(Form& form, std::string name, Appearance appearance)
+        : Control(form, ControlKind::ProgressBar, std::move(name), std::move(appearance)) {}
+
+    static constexpr int range = 1000;
+
+    int value() const { return m_value; }
+    // Values beyond the range are held at its ends.
+    void setValue(int value);
+
+private:
+    int m_value = 0;
+};
+
 } // namespace toolkit

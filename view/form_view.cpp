@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -190,6 +191,12 @@ QWidget* FormView::makeWidget(Control& control, QWidget* parent) {
         paint(frame, look, QPalette::Window, QPalette::WindowText);
         return frame;
     }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, toolkit::ProgressBar::range);
+        bar->setTextVisible(false);
+        return bar;
+    }
     }
     return new QWidget(parent);
 }
@@ -290,6 +297,8 @@ void FormView::syncControl(const Control& control) {
         label->setText(caption);
     } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
         frame->setTitle(caption);
+    } else if (auto* bar = dynamic_cast<const toolkit::ProgressBar*>(&control)) {
+        qobject_cast<QProgressBar*>(widget)->setValue(bar->value());
     }
     widget->setVisible(control.visible());
     widget->setEnabled(control.enabled());

@@ -39,6 +39,12 @@ void ViewBridge::formShown(toolkit::Form& form) {
         m_views[form.name()] = window;
     }
     window->syncPosition();
+    if (&form != m_application.activeForm()) {
+        // A window that only tells leaves the user's window active.
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+        return;
+    }
     window->show();
     window->raise();
     window->activateWindow();
@@ -55,6 +61,8 @@ void ViewBridge::formUnloaded(toolkit::Form& form) {
     window->hide();
     // Qt may be inside one of this window's signals right now.
     window->deleteLater();
+    if (FormView* active = activeWindow(); active != nullptr && active->isVisible())
+        active->activateWindow();
 }
 
 void ViewBridge::formMoved(toolkit::Form& form) {

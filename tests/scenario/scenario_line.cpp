@@ -60,6 +60,8 @@ std::string kindName(ControlKind kind) {
         return "Label";
     case ControlKind::Frame:
         return "Frame";
+    case ControlKind::ProgressBar:
+        return "ProgressBar";
     }
     return "?";
 }
