@@ -12,6 +12,7 @@
 #include "pickers/folder_picker.h"
 #include "pickers/profile_browser.h"
 #include "settings/default_destination.h"
+#include "zipjob/progress_window.h"
 #include "zipjob/zip_job.h"
 
 namespace corvane {
@@ -66,6 +67,7 @@ void registerWindows(Program& program) {
         std::string(FormName::browseUsers),
         [&program](toolkit::Application& ui) { return makeBrowseUsersWindow(ui, program); });
     registerInfoWindows(program);
+    registerProgressWindow(program);
 }
 
 void start(Program& program) {

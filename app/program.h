@@ -20,6 +20,7 @@ inline constexpr std::string_view main = "frmCorvane";
 inline constexpr std::string_view browseUsers = "frmBrowseUsers";
 inline constexpr std::string_view help = "frmHelp";
 inline constexpr std::string_view eula = "frmEULA";
+inline constexpr std::string_view progress = "frmProgress";
 } // namespace FormName
 
 // The variables every window shares; they outlive reloads of the main window.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/harness.h"
+#include "toolkit/controls.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -66,6 +69,78 @@ TEST(ZipJobRefusal, AControlCharacterInAPathOrNameStartsNothingAndIsShown) {
             ADD_FAILURE() << failure;
         EXPECT_TRUE(s.h.commandLines().empty()) << "the tool must not start";
     }
+}
+
+// A tool that says its progress one line at a time, each only once the window
+// showed the one before (the test leaves a file per state it saw), then ends.
+std::string steppedTool(const std::string& acks) {
+    std::string script;
+    const char* lines[] = {"storing 2 files, 300 bytes", "stored: a.txt (100 bytes)",
+                           "stored: b (x).txt (200 bytes)"};
+    int step = 0;
+    for (const char* line : lines) {
+        const std::string ack = "'" + acks + "/seen" + std::to_string(++step) + "'";
+        script += "echo '" + std::string(line) + "'\n";
+        script +=
+            "n=0; until [ -e " + ack + " ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n+1)); done\n";
+        script += "[ -e " + ack + " ] || exit 3\n";
+    }
+    return script + "exit 0\n";
+}
+
+TEST(ZipJobProgress, AWindowShowsTheToolsProgressUnderTheHourglassAndGoesWithIt) {
+    Started s;
+    s.h.installAddOnScript("stepped-tool", steppedTool(s.h.root()));
+    s.h.type("TxtSrc", "D:\\Data");
+    s.h.type("txtSpecificBackupFileName", "data");
+
+    struct State {
+        std::string zipFile, files, bytes;
+        int bar;
+        bool operator==(const State&) const = default;
+    };
+    std::vector<State> states;
+    bool alwaysUnderTheHourglass = true;
+    bool mainStaysActive = true;
+    s.h.services().whilePainting = [&] {
+        toolkit::Form* window = s.h.form("frmProgress");
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(window->visible());
+        alwaysUnderTheHourglass =
+            alwaysUnderTheHourglass && s.h.ui().mousePointer() == toolkit::MousePointer::Hourglass;
+        mainStaysActive = mainStaysActive && s.h.ui().activeForm() == s.h.form("frmCorvane");
+        const State now{window->get<toolkit::Label>("lblZipFile").caption(),
+                        window->get<toolkit::Label>("lblFiles").caption(),
+                        window->get<toolkit::Label>("lblBytes").caption(),
+                        window->get<toolkit::ProgressBar>("pbrProgress").value()};
+        if (!states.empty() && states.back() == now)
+            return;
+        states.push_back(now);
+        if (now.files.ends_with(" of 2 files")) // the tool goes on past the line seen
+            std::ofstream(s.h.root() + "/seen" + std::to_string(std::stoi(now.files) + 1));
+    };
+    s.h.click("btnSpecificBackup");
+    s.h.services().whilePainting = nullptr;
+
+    for (const std::string& failure : s.h.services().takeFailures())
+        ADD_FAILURE() << failure << " (the tool ends with 0 when each state was seen)";
+    const std::string zip = "Backing up to D:\\Zips\\Data-201108.zip";
+    std::vector<State> expected = {{zip, "0 of 2 files", "0 of 300 bytes", 0},
+                                   {zip, "1 of 2 files", "100 of 300 bytes", 333},
+                                   {zip, "2 of 2 files", "300 of 300 bytes", 1000}};
+    if (!states.empty() && states.front().files == "Looking for files to store")
+        expected.insert(expected.begin(), {zip, "Looking for files to store", "", 0});
+    EXPECT_EQ(expected.size(), states.size());
+    for (size_t i = 0; i < std::min(expected.size(), states.size()); ++i) {
+        EXPECT_EQ(expected[i].files, states[i].files);
+        EXPECT_EQ(expected[i].bytes, states[i].bytes);
+        EXPECT_EQ(expected[i].bar, states[i].bar);
+        EXPECT_EQ(expected[i].zipFile, states[i].zipFile);
+    }
+    EXPECT_TRUE(alwaysUnderTheHourglass);
+    EXPECT_TRUE(mainStaysActive) << "the window that only tells takes no input";
+    EXPECT_EQ(nullptr, s.h.form("frmProgress")) << "it goes when the tool ends";
+    EXPECT_EQ(toolkit::MousePointer::Default, s.h.ui().mousePointer());
 }
 
 } // namespace

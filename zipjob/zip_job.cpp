@@ -6,8 +6,10 @@
 #include "app/system_drive.h"
 #include "metrics/metrics_panels.h"
 #include "metrics/path_names.h"
+#include "metrics/wait_cursor.h"
 #include "naming/proper_case.h"
 #include "zipjob/preflight.h"
+#include "zipjob/progress_window.h"
 #include "zipjob/zip_command.h"
 #include "zipjob/zip_tools.h"
 #include "ziptool/exit_status.h"
@@ -103,20 +105,32 @@ std::string failureReason(int exitCode, const std::string& errors) {
     return "the zip tool ended with exit code " + std::to_string(exitCode) + ".";
 }
 
+// Waits for the tool under the hourglass, its progress shown as it writes it.
+void waitForTool(MainWindow& w, platform::ProcessHandle& process, const std::string& zipFile) {
+    const WaitCursor hourglass(w.program.ui);
+    JobProgress progress(w.program, zipFile);
+    process.WaitForSingleObject([&] {
+        progress.feed(process.takeOutput());
+        w.program.ui.keepPainted();
+    });
+}
+
 // Runs the tool once and waits for it without time-out; tells the user when it
 // could not start or did not finish its work. An end whose code could not be
 // read is no success either.
 void runTool(MainWindow& w, const std::string& commandLine, const std::string& zipFile) {
     const platform::Processes& processes = w.program.system.processes();
-    const platform::Result<platform::ProcessId> started =
-        processes.StartProgram(commandLine, platform::WindowStyle::MinimizedWithFocus);
+    // The command line stays as it is for any tool at that path; ours is asked
+    // for its progress through the environment.
+    const platform::Result<platform::ProcessId> started = processes.StartProgram(
+        commandLine, platform::WindowStyle::MinimizedWithFocus, {"CORVANE_ZIP_PROGRESS=1"});
     const std::string failed = "The backup to " + zipFile + " did not complete:";
     if (!started) {
         w.program.message({failed, started.error().text});
         return;
     }
     platform::ProcessHandle process = processes.OpenProcess(*started);
-    process.WaitForSingleObject([&w] { w.program.ui.keepPainted(); });
+    waitForTool(w, process, zipFile);
     const std::optional<int> exitCode = process.exitCode();
     const std::string errors = process.errorOutput();
     process.CloseHandle();

@@ -5,6 +5,7 @@
 #include "toolkit/services.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     toolkit::MessageBoxAnswer showMessageBox(const toolkit::MessageBoxRequest& request) override;
     void mousePointerChanged(toolkit::MousePointer pointer) override;
     std::optional<std::string> browseForFolder(const toolkit::Form& owner) override;
+    void keepPainted() override {
+        if (whilePainting)
+            whilePainting();
+    }
+
+    // Runs each time the program keeps its windows painted while it waits: a
+    // test looks at the screen there.
+    std::function<void()> whilePainting;
 
     // What went differently from the script: unexpected or differing boxes, and
     // expected ones never shown (checked by takeFailures).
