@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/prefix.h"
 
+#include "platform/accounts.h"
 #include "platform/case_fold.h"
 
 #include <cerrno>
@@ -55,9 +56,12 @@ Result<Prefix> Prefix::openDefault() {
 
 Result<Prefix> Prefix::openDefaultWithTools() {
     Result<Prefix> prefix = openDefault();
-    // Without the tool the program still runs and says the tools are missing.
-    if (prefix)
-        (void)installZipTool(prefix->root());
+    if (!prefix)
+        return prefix;
+    // Without the tool the program still runs and says the tools are missing;
+    // without the other accounts it offers only the profiles it has.
+    (void)installZipTool(prefix->root());
+    (void)updateUserProfiles(prefix->root(), processOwner(), machineAccounts());
     return prefix;
 }
 

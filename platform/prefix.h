@@ -22,7 +22,9 @@ public:
     // The prefix named by CORVANE_PREFIX, else $XDG_DATA_HOME/corvane (or
     // ~/.local/share/corvane); made with the default layout on first use.
     static Result<Prefix> openDefault();
-    // The same, with our zip tool installed where the program looks for it.
+    // The same, made ready for the program: our zip tool installed where the
+    // program looks for it, and a profile for each person account of the machine
+    // (updateUserProfiles).
     static Result<Prefix> openDefaultWithTools();
     // Opens the prefix at root, making the default layout for owner when it has none.
     static Result<Prefix> openOrCreate(const std::string& root, const PrefixOwner& owner);
