@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -51,9 +52,22 @@ public:
     std::optional<std::string> resolve(std::string_view windowsPath) const;
     std::optional<std::string> resolve(const WindowsPath& path) const;
 
-    // The Windows path of a host folder: the drive whose folder is the deepest one
-    // holding it (the lower letter on a tie), else Z:.
+    // The Windows path of a host folder. One found through a drive's dosdevices
+    // link keeps that drive, unless the drive is the host's root. Any other is
+    // named after the deepest folder holding it that is a drive's folder (the
+    // lower letter on a tie) or the folder behind a profile's Documents link
+    // (C:\Users\<name>\Documents), so Z: is left only for what no other drive
+    // reaches.
     std::string windowsPath(const std::string& hostPath) const;
+
+    // Where a folder dialog opens: the folder that shows every drive under its
+    // letter (c:, d:, ...), and the places it offers beside its tree: each drive,
+    // then login's Documents when the prefix has them.
+    struct DialogPlaces {
+        std::string start;
+        std::vector<std::string> places;
+    };
+    DialogPlaces folderDialogPlaces(std::string_view login) const;
 
 private:
     explicit Prefix(std::string root);
