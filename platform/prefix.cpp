@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/prefix.h"
 
+#include "platform/accounts.h"
 #include "platform/case_fold.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -55,9 +57,12 @@ Result<Prefix> Prefix::openDefault() {
 
 Result<Prefix> Prefix::openDefaultWithTools() {
     Result<Prefix> prefix = openDefault();
-    // Without the tool the program still runs and says the tools are missing.
-    if (prefix)
-        (void)installZipTool(prefix->root());
+    if (!prefix)
+        return prefix;
+    // Without the tool the program still runs and says the tools are missing;
+    // without the other accounts it offers only the profiles it has.
+    (void)installZipTool(prefix->root());
+    (void)updateUserProfiles(prefix->root(), processOwner(), machineAccounts());
     return prefix;
 }
 
@@ -162,30 +167,102 @@ std::optional<std::string> Prefix::resolve(const WindowsPath& path) const {
     return host;
 }
 
-std::string Prefix::windowsPath(const std::string& hostPath) const {
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-    };
-    std::array<std::optional<Identity>, 26> targets;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        struct stat info {};
-        if (isMapped(letter) && ::stat(drivePath(letter).c_str(), &info) == 0)
-            targets[static_cast<size_t>(letter - 'A')] = Identity{info.st_dev, info.st_ino};
+namespace {
+
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity& other) const {
+        return device == other.device && inode == other.inode;
     }
-    // Climb from the folder itself: the first ancestor that is a drive's folder is
-    // the deepest one holding the path.
-    std::string folder = hostPath;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+};
+
+std::optional<Identity> identityOf(const std::string& hostPath) {
+    struct stat info {};
+    if (::stat(hostPath.empty() ? "/" : hostPath.c_str(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+}
+
+std::string backslashed(std::string text) {
+    for (char& c : text)
+        c = c == '/' ? '\\' : c;
+    return text;
+}
+
+// A folder the prefix knows a Windows path for: a drive's root ("D:") or the
+// folder behind a profile's Documents link ("C:\Users\alice\Documents").
+struct KnownFolder {
+    Identity identity;
+    std::string windowsPath;
+    bool driveRoot;
+};
+
+} // namespace
+
+std::string Prefix::windowsPath(const std::string& hostPath) const {
+    std::string path = hostPath;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+
+    // Found through a drive's link: that drive, spelled as found. The drive of the
+    // host's root gives way to any other that reaches the folder.
+    const std::string devices = m_root + "/dosdevices/";
+    const size_t at = devices.size();
+    if (path.rfind(devices, 0) == 0 && path.size() >= at + 2 && path[at + 1] == ':' &&
+        (path.size() == at + 2 || path[at + 2] == '/') && isMapped(path[at])) {
+        const char letter = static_cast<char>(path[at] & ~0x20);
+        const std::string rest = path.substr(at + 2);
+        if (identityOf(drivePath(letter)) != identityOf("/"))
+            return std::string(1, letter) + ":\\" +
+                   backslashed(rest.empty() ? rest : rest.substr(1));
+        path = rest.empty() ? "/" : rest;
+    }
+
+    std::vector<KnownFolder> known;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (!isMapped(letter))
+            continue;
+        if (const std::optional<Identity> drive = identityOf(drivePath(letter)))
+            known.push_back({*drive, std::string(1, letter) + ":", true});
+    }
+    // The profiles' Documents links, through the drive that holds drive_c.
+    const std::optional<Identity> driveC = identityOf(m_root + "/drive_c");
+    std::string usersPath;
+    for (const KnownFolder& drive : known) {
+        if (driveC && drive.identity == *driveC) {
+            usersPath = drive.windowsPath + "\\Users\\";
+            break;
+        }
+    }
+    const std::string users = m_root + "/drive_c/Users/";
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(usersPath.empty() ? nullptr : ::opendir(users.c_str()),
+                                            &::closedir);
+    while (dir) {
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr)
+            break;
+        const std::string name = entry->d_name;
+        const std::string link = users + name + "/Documents";
+        struct stat info {};
+        if (name == "." || name == ".." || ::lstat(link.c_str(), &info) != 0 ||
+            !S_ISLNK(info.st_mode))
+            continue;
+        if (const std::optional<Identity> target = identityOf(link))
+            known.push_back({*target, usersPath + name + "\\Documents", false});
+    }
+
+    // Climb from the folder itself: the first known ancestor is the deepest one.
+    std::string folder = path;
     std::string rest;
     for (;;) {
-        struct stat info {};
-        if (::stat(folder.empty() ? "/" : folder.c_str(), &info) == 0) {
-            for (size_t i = 0; i < targets.size(); ++i) {
-                if (targets[i] && targets[i]->device == info.st_dev &&
-                    targets[i]->inode == info.st_ino)
-                    return std::string(1, static_cast<char>('A' + i)) + ":\\" + rest;
+        if (const std::optional<Identity> identity = identityOf(folder)) {
+            for (const KnownFolder& candidate : known) {
+                if (candidate.identity == *identity) {
+                    if (rest.empty())
+                        return candidate.windowsPath + (candidate.driveRoot ? "\\" : "");
+                    return candidate.windowsPath + "\\" + rest;
+                }
             }
         }
         if (folder.empty() || folder == "/")
@@ -196,6 +273,21 @@ std::string Prefix::windowsPath(const std::string& hostPath) const {
         folder = folder.substr(0, slash);
     }
     return "Z:\\" + rest;
+}
+
+Prefix::DialogPlaces Prefix::folderDialogPlaces(std::string_view login) const {
+    DialogPlaces places{m_root + "/dosdevices", {}};
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (isMapped(letter) && exists(drivePath(letter)))
+            places.places.push_back(drivePath(letter));
+    }
+    if (!login.empty()) {
+        const std::optional<std::string> documents = resolve(
+            std::string(1, m_systemDrive) + ":\\Users\\" + std::string(login) + "\\Documents");
+        if (documents && exists(*documents))
+            places.places.push_back(*documents);
+    }
+    return places;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,7 +23,9 @@ public:
     // The prefix named by CORVANE_PREFIX, else $XDG_DATA_HOME/corvane (or
     // ~/.local/share/corvane); made with the default layout on first use.
     static Result<Prefix> openDefault();
-    // The same, with our zip tool installed where the program looks for it.
+    // The same, made ready for the program: our zip tool installed where the
+    // program looks for it, and a profile for each person account of the machine
+    // (updateUserProfiles).
     static Result<Prefix> openDefaultWithTools();
     // Opens the prefix at root, making the default layout for owner when it has none.
     static Result<Prefix> openOrCreate(const std::string& root, const PrefixOwner& owner);
@@ -49,9 +52,22 @@ public:
     std::optional<std::string> resolve(std::string_view windowsPath) const;
     std::optional<std::string> resolve(const WindowsPath& path) const;
 
-    // The Windows path of a host folder: the drive whose folder is the deepest one
-    // holding it (the lower letter on a tie), else Z:.
+    // The Windows path of a host folder. One found through a drive's dosdevices
+    // link keeps that drive, unless the drive is the host's root. Any other is
+    // named after the deepest folder holding it that is a drive's folder (the
+    // lower letter on a tie) or the folder behind a profile's Documents link
+    // (C:\Users\<name>\Documents), so Z: is left only for what no other drive
+    // reaches.
     std::string windowsPath(const std::string& hostPath) const;
+
+    // Where a folder dialog opens: the folder that shows every drive under its
+    // letter (c:, d:, ...), and the places it offers beside its tree: each drive,
+    // then login's Documents when the prefix has them.
+    struct DialogPlaces {
+        std::string start;
+        std::vector<std::string> places;
+    };
+    DialogPlaces folderDialogPlaces(std::string_view login) const;
 
 private:
     explicit Prefix(std::string root);

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/prefix_layout.h"
 
+#include "platform/accounts.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -21,25 +23,6 @@ std::string homeFolder() {
     return "/";
 }
 
-// XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs, the way xdg-user-dir reads it.
-std::string xdgDocumentsFolder(const std::string& home) {
-    std::string config = home + "/.config";
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
-        config = xdg;
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
-    for (std::string line; std::getline(dirs, line);) {
-        if (line.rfind(key, 0) != 0 || line.back() != '"')
-            continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (!value.empty() && value.front() == '/' && value != home && value != home + "/")
-            return value;
-    }
-    return {};
-}
-
 Status makeLink(const std::string& target, const std::string& link) {
     if (::symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST)
         return systemError("Cannot link " + link + " to " + target, errno);
@@ -55,9 +38,8 @@ std::string processLoginName() {
 }
 
 std::string userDocumentsFolder() {
-    const std::string home = homeFolder();
-    const std::string xdg = xdgDocumentsFolder(home);
-    return xdg.empty() ? home + "/Documents" : xdg;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return documentsFolderOf(homeFolder(), config != nullptr && *config == '/' ? config : "");
 }
 
 Status makeHostFolders(const std::string& hostPath) {

@@ -37,6 +37,12 @@ public:
         m_info.setThousandsSeparator(std::move(separator));
     }
 
+    // Where the folder dialog opens and what it offers beside its tree, for the
+    // logged-on user.
+    Prefix::DialogPlaces folderDialogPlaces() const {
+        return m_prefix.folderDialogPlaces(m_facts.userName.value_or(processLoginName()));
+    }
+
     // The shell verb "open" on a web address: the desktop's opener (xdg-open), or
     // what the facts put in its place.
     Status ShellExecuteOpen(std::string_view address) const {

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "support/test_prefix.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +64,64 @@ TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
     EXPECT_EQ("C:\\Windows", t.prefix.windowsPath(c() + "/Windows"));
     EXPECT_EQ("Z:\\", t.prefix.windowsPath("/"));
     EXPECT_EQ("Z:\\usr\\bin", t.prefix.windowsPath("/usr/bin"));
+}
+
+TEST(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
+    testing_support::TempFolder folder;
+    const std::string home = folder.path() + "/home/jdoe";
+    const std::string documents = home + "/Documents";
+    testing_support::makeHostFolder(documents + "/Letters");
+    testing_support::makeHostFolder(home + "/Music");
+    platform::Prefix prefix =
+        platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    const std::string devices = prefix.root() + "/dosdevices";
+    struct Row {
+        const char* name;
+        std::string host;
+        const char* windows;
+    };
+    const Row rows[] = {
+        {"through C:", devices + "/c:/Users/jdoe/Documents", "C:\\Users\\jdoe\\Documents"},
+        {"below it, a trailing slash", devices + "/c:/Users/jdoe/Documents/Letters/",
+         "C:\\Users\\jdoe\\Documents\\Letters"},
+        {"the link's target", documents, "C:\\Users\\jdoe\\Documents"},
+        {"below the target", documents + "/Letters", "C:\\Users\\jdoe\\Documents\\Letters"},
+        {"through Z:", devices + "/z:" + documents + "/Letters",
+         "C:\\Users\\jdoe\\Documents\\Letters"},
+        {"a drive root", devices + "/c:", "C:\\"},
+        {"the prefix's own drive_c", prefix.root() + "/drive_c/Windows", "C:\\Windows"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.windows, prefix.windowsPath(row.host));
+    }
+    // What only Z: reaches stays on Z:, whichever way it was found.
+    std::string music = "Z:" + home + "/Music";
+    std::replace(music.begin(), music.end(), '/', '\\');
+    EXPECT_EQ(music, prefix.windowsPath(devices + "/z:" + home + "/Music"));
+    EXPECT_EQ(music, prefix.windowsPath(home + "/Music"));
+    EXPECT_EQ("Z:\\usr\\bin", prefix.windowsPath(devices + "/z:/usr/bin"));
+    EXPECT_EQ("Z:\\usr\\bin", prefix.windowsPath("/usr/bin"));
+    // Found on another drive, the folder keeps that drive.
+    ASSERT_TRUE(prefix.mapDrive('H', home));
+    EXPECT_EQ("H:\\Documents\\Letters", prefix.windowsPath(devices + "/h:/Documents/Letters"));
+    EXPECT_EQ("H:\\Music", prefix.windowsPath(home + "/Music"));
+    EXPECT_EQ("C:\\Users\\jdoe\\Documents", prefix.windowsPath(documents));
+}
+
+TEST(PrefixLinks, TheFolderDialogStartsAtTheDrivesAndOffersTheDocuments) {
+    testing_support::TempFolder folder;
+    const std::string documents = folder.path() + "/home/jdoe/Documents";
+    platform::Prefix prefix =
+        platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    ASSERT_TRUE(prefix.mapDrive('D', folder.path()));
+    const std::string devices = prefix.root() + "/dosdevices";
+    const platform::Prefix::DialogPlaces places = prefix.folderDialogPlaces("JDoe");
+    EXPECT_EQ(devices, places.start);
+    EXPECT_EQ((std::vector<std::string>{devices + "/c:", devices + "/d:", devices + "/z:",
+                                        devices + "/c:/Users/jdoe/Documents"}),
+              places.places);
+    EXPECT_EQ(3u, prefix.folderDialogPlaces("nobody-here").places.size());
 }
 
 TEST_F(PrefixTest, TheSystemDriveIsASettingOfThePrefix) {

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     }
     platform::System system(std::move(prefix).value());
     view::Desktop desktop;
+    desktop.services().showFoldersOf(system);
     corvane::Program program(system, desktop.application());
     corvane::registerWindows(program);
     if (pictureAt > 0 && pictureAt + 1 < arguments.size())

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace view {
 
@@ -54,12 +55,24 @@ void QtServices::mousePointerChanged(toolkit::MousePointer pointer) {
 
 std::optional<std::string> QtServices::browseForFolder(const toolkit::Form& owner) {
     QWidget* parent = m_bridge != nullptr ? m_bridge->windowOf(owner.name()) : nullptr;
-    // From the top of the tree, nothing preselected, folders of the file system only.
-    const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), QStringLiteral("/"),
-                                                             QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
+    // Folders only, nothing preselected; the drives by their letters, and beside
+    // the tree the drives and the user's Documents, as the platform lists them.
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (m_system != nullptr) {
+        const platform::Prefix::DialogPlaces places = m_system->folderDialogPlaces();
+        dialog.setDirectory(QString::fromStdString(places.start));
+        QList<QUrl> sidebar;
+        for (const std::string& place : places.places)
+            sidebar << QUrl::fromLocalFile(QString::fromStdString(place));
+        dialog.setSidebarUrls(sidebar);
+    } else {
+        dialog.setDirectory(QStringLiteral("/"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen.toStdString();
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 void QtServices::keepPainted() {

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "platform/system.h"
 #include "toolkit/services.h"
 
 #include <functional>
@@ -11,10 +12,14 @@ namespace view {
 class ViewBridge;
 
 // The screen's side of the model's services: modal Qt message boxes, the
-// application's override cursor, a directory dialog.
+// application's override cursor, a directory dialog over the prefix's drives.
 class QtServices : public toolkit::Services {
 public:
     explicit QtServices(ViewBridge*& bridge) : m_bridge(bridge) {}
+
+    // The system whose drives the folder dialog shows; without one it shows the
+    // host's folders from the top.
+    void showFoldersOf(const platform::System& system) { m_system = &system; }
 
     toolkit::MessageBoxAnswer showMessageBox(const toolkit::MessageBoxRequest& request) override;
     void mousePointerChanged(toolkit::MousePointer pointer) override;
@@ -23,6 +28,7 @@ public:
 
 private:
     ViewBridge*& m_bridge;
+    const platform::System* m_system = nullptr;
     bool m_waiting = false;
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace testing_support {
@@ -98,10 +99,23 @@ CommandTable actsAndChecks() {
          [](const Step& s) { s.harness.expectMessageText(addOnMissingText()); }},
         {"folder-dialog",
          [](const Step& s) {
-             if (s.arg(0) == "cancel")
+             // folder-dialog PATH [target]: the folder as reached through its
+             // drive, or (target) the host folder behind every link on the way.
+             if (s.arg(0) == "cancel") {
                  s.harness.services().expectFolderDialog(std::nullopt);
-             else
-                 s.harness.services().expectFolderDialog(s.harness.hostPath(s.arg(0)));
+                 return;
+             }
+             std::string host = s.harness.hostPath(s.arg(0));
+             if (s.line.has("target")) {
+                 char* real = ::realpath(host.c_str(), nullptr);
+                 if (real == nullptr) {
+                     s.fail("no folder behind " + s.arg(0));
+                     return;
+                 }
+                 host = real;
+                 std::free(real);
+             }
+             s.harness.services().expectFolderDialog(host);
          }},
 
         // Acts.

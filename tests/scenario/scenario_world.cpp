@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -40,6 +41,24 @@ CommandTable worldCommands() {
          }},
         {"login", [](const Step& s) { s.harness.facts().userName = s.arg(0); }},
         {"login-fails", [](const Step& s) { s.harness.facts().userNameFails = true; }},
+        {"account",
+         [](const Step& s) {
+             // account NAME HOME [UID]: HOME is a Windows path, so it can be made,
+             // filled and taken away with the other commands.
+             const unsigned uid =
+                 s.line.size() > 2 ? static_cast<unsigned>(std::stoul(s.arg(2))) : 1000;
+             // The password database separates its fields by colons: the home
+             // goes in as the folder behind the drive's link.
+             const std::string home = s.harness.hostPath(s.arg(1));
+             const std::string parent = parentOf(home);
+             char* real = ::realpath(parent.c_str(), nullptr);
+             if (real == nullptr) {
+                 s.fail("no folder " + parent);
+                 return;
+             }
+             s.harness.addAccount(s.arg(0), real + home.substr(parent.size()), uid);
+             std::free(real);
+         }},
         {"windows-directory-fails",
          [](const Step& s) { s.harness.facts().windowsDirectoryFails = true; }},
         {"system-drive",

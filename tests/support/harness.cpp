@@ -3,6 +3,7 @@
 #include "support/harness.h"
 
 #include "app/corvane.h"
+#include "platform/accounts.h"
 #include "platform/case_fold.h"
 
 #include <fcntl.h>
@@ -171,7 +172,23 @@ void Harness::installAddOn(const std::string& hostProgram) {
         throw std::runtime_error("cannot install " + hostProgram);
 }
 
+void Harness::addAccount(const std::string& name, const std::string& hostHome, unsigned uid) {
+    std::string passwd;
+    if (m_accounts)
+        passwd = readHostFile(passwdFile());
+    passwd += name + ":x:" + std::to_string(uid) + ":" + std::to_string(uid) + "::" + hostHome +
+              ":/bin/sh\n";
+    writeHostFile(passwdFile(), passwd);
+    m_accounts = true;
+}
+
 void Harness::start() {
+    if (m_accounts) {
+        const platform::Status updated = platform::updateUserProfiles(
+            m_system->prefix().root(), {}, platform::readPasswdFile(passwdFile()));
+        if (!updated)
+            throw std::runtime_error(updated.error().text);
+    }
     corvane::start(*m_program);
 }
 

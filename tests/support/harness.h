@@ -42,6 +42,10 @@ public:
     void writeFile(std::string_view windowsPath, const std::string& content);
     std::string readFile(std::string_view windowsPath) const;
     bool exists(std::string_view windowsPath) const;
+    // An account in the machine's password database, a passwd-format file of the
+    // test's; the program's start brings the prefix's profiles up to date with them.
+    void addAccount(const std::string& name, const std::string& hostHome, unsigned uid);
+    std::string passwdFile() const { return root() + "/passwd"; }
     // The zip tools; the add-on is our real corvane-zip.
     void installTools(bool winZip, bool addOn);
     // Exactly these tools from now on: those not named are removed, at any time.
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<corvane::Program> m_program;
     std::map<std::u32string, int> m_searches;
     std::vector<std::string> m_commandLines;
+    bool m_accounts = false;
 };
 
 // The search key of a folder: letter case folded, one trailing backslash.

@@ -2,18 +2,22 @@
 // Copyright (c) 2026 Corvane developers
 // The Qt view on Qt's offscreen platform, driven as a user drives it: keys and
 // clicks on the real widgets.
+#include "platform/accounts.h"
 #include "support/harness.h"
 #include "view/desktop.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +170,68 @@ TEST_F(ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ("Corvane - Veldrane", window->windowTitle());
+}
+
+// Chooses host folder `folder` in the next folder dialog, after noting where it
+// started and what it offered beside its tree.
+struct FolderChooser {
+    QString start;
+    QStringList places;
+    QStringList listed; // the folders the dialog shows where it starts
+    bool shown = false;
+
+    void chooseNext(const std::string& folder) {
+        QTimer::singleShot(0, [this, folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            shown = true;
+            start = dialog->directory().absolutePath();
+            places.clear();
+            for (const QUrl& place : dialog->sidebarUrls())
+                places << place.toLocalFile();
+            auto* list = dialog->findChild<QListView*>("listView");
+            const auto rows = [list] {
+                QStringList names;
+                for (int row = 0;
+                     list != nullptr && row < list->model()->rowCount(list->rootIndex()); ++row)
+                    names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                names.sort();
+                return names;
+            };
+            (void)QTest::qWaitFor([&] { return rows().size() >= 2; }, 5000);
+            listed = rows();
+            dialog->setDirectory(QString::fromStdString(folder));
+            static_cast<QDialog*>(dialog)->accept(); // the "Choose" button
+        });
+    }
+};
+
+TEST_F(ViewTest, TheFolderDialogStartsAtTheDrivesAndNamesDocumentsThroughTheirLink) {
+    const std::string documents = h.root() + "/home/guest/Documents";
+    testing_support::makeHostFolder(documents + "/Letters");
+    const std::string prefix = h.system().prefix().root();
+    ASSERT_TRUE(platform::updateUserProfiles(prefix, {"guest", documents}, {}));
+    desktop.services().showFoldersOf(h.system());
+    const QString devices = QString::fromStdString(prefix + "/dosdevices");
+
+    FolderChooser chooser;
+    chooser.chooseNext(prefix + "/dosdevices/c:/Users/guest/Documents");
+    QTest::mouseClick(widget<QPushButton>("btnBrowseSpecific"), Qt::LeftButton);
+    ASSERT_TRUE(chooser.shown);
+    EXPECT_EQ(devices, chooser.start);
+    EXPECT_EQ(
+        (QStringList{devices + "/c:", devices + "/d:", devices + "/c:/Users/guest/Documents"}),
+        chooser.places);
+    EXPECT_EQ((QStringList{"c:", "d:"}), chooser.listed);
+    EXPECT_EQ("C:\\Users\\guest\\Documents", h.main().TxtSrc.text());
+
+    // The folder behind the link, as a dialog that follows links gives it.
+    chooser.chooseNext(documents + "/Letters");
+    QTest::mouseClick(widget<QPushButton>("btnBrowseDefault"), Qt::LeftButton);
+    ASSERT_TRUE(chooser.shown);
+    EXPECT_EQ(devices, chooser.start) << "each dialog starts at the drives";
+    EXPECT_EQ("C:\\Users\\guest\\Documents\\Letters", h.main().txtDefaultPath.text());
 }
 
 } // namespace
