@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --sanitize
+source scripts/runtime-dir.sh
 status=0
 # Formatting is part of the build's rules: any difference fails the run.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
