@@ -35,7 +35,7 @@ configure_and_build() {
     echo "Configuring $dir/"
     cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
   fi
-  echo "Building $what in $dir/ (the first time takes several minutes)"
+  echo "Building $what in $dir/ (the first build takes a while)"
   cmake --build "$dir" ${targets[@]+--target "${targets[@]}"}
 }
 
