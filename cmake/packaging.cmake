@@ -4,9 +4,9 @@ set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Back up Documents or any folder into dated zip files")
+# The summary is the Description field's first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Back up Documents or any folder into dated zip files
-Corvane is a single-window desktop utility that backs up a user's Documents
+    "Corvane is a single-window desktop utility that backs up a user's Documents
 folder, or any chosen directory, into zip files named after a label and the
 month. It shows the file count, folder count and size of each source and of
 the destination. The zip files are written by its own command-line tool,
