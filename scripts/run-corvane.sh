@@ -5,8 +5,8 @@
 # offscreen platform, and a backup written by corvane-zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --programs
 source scripts/runtime-dir.sh
+bash scripts/setup.sh --programs
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "Starting Corvane"
   exec build/view/corvane
