@@ -4,7 +4,9 @@
 
 #include "platform/accounts.h"
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -55,13 +57,44 @@ Status makeHostFolders(const std::string& hostPath) {
 
 namespace {
 
-// corvane-zip from this build's tree, else where the install step put it.
+// The folder of the running program, empty when the system cannot say.
+std::string programFolder() {
+    std::array<char, PATH_MAX> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0)
+        return {};
+    const std::string program(path.data(), static_cast<size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
+// corvane-zip beside the running program (an installed corvane), else from this
+// build's tree, else where the install step put it.
 std::string zipToolPath() {
-    for (const char* candidate : {CORVANE_ZIP_TOOL_BUILT, CORVANE_ZIP_TOOL_INSTALLED}) {
-        if (::access(candidate, X_OK) == 0)
+    const std::string beside = programFolder() + "/corvane-zip";
+    for (const std::string& candidate :
+         {beside, std::string(CORVANE_ZIP_TOOL_BUILT), std::string(CORVANE_ZIP_TOOL_INSTALLED)}) {
+        if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
     return {};
+}
+
+// Whether the path is free for a link to tool: nothing stands there, or a link
+// that leads nowhere, or one this code made to another corvane-zip (a build
+// tree's or an older install's). A program the user put there, or their link to
+// one, stays.
+bool replaceableByTool(const std::string& path, const std::string& tool) {
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (length < 0)
+        return errno == ENOENT;
+    const std::string linked(target.data(), static_cast<size_t>(length));
+    if (linked == tool)
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    return linked.substr(linked.rfind('/') + 1) == "corvane-zip";
 }
 
 } // namespace
@@ -70,15 +103,18 @@ Status installZipTool(const std::string& root) {
     const std::string tool = zipToolPath();
     if (tool.empty())
         return Error{"corvane-zip is neither built nor installed"};
+    return installZipTool(root, tool);
+}
+
+Status installZipTool(const std::string& root, const std::string& tool) {
     const std::string folder = root + "/drive_c/Program Files/WinZip";
     if (Status made = makeHostFolders(folder); !made)
         return made;
     for (const char* name : {"wzzip.exe", "winzip32.exe"}) {
         const std::string link = folder + "/" + name;
-        struct stat info {};
-        if (::stat(link.c_str(), &info) == 0)
-            continue;           // a working tool, ours or not, stays
-        ::unlink(link.c_str()); // a link to a tool that is gone
+        if (!replaceableByTool(link, tool))
+            continue;
+        ::unlink(link.c_str());
         if (Status linked = makeLink(tool, link); !linked)
             return linked;
     }

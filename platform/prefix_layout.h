@@ -30,8 +30,12 @@ std::string userDocumentsFolder();
 
 // Puts the zip tool at the paths where the program looks for the zip tools
 // (Program Files\WinZip\wzzip.exe, and winzip32.exe for the presence check) as
-// links to our corvane-zip, unless something already stands there.
+// links to our corvane-zip: the one beside the running program, else the build
+// tree's, else the installed one. A link there that leads nowhere or to another
+// corvane-zip is pointed at this one; any other program there stays.
 Status installZipTool(const std::string& root);
+// The same with the given corvane-zip.
+Status installZipTool(const std::string& root, const std::string& tool);
 
 // mkdir -p: every missing folder of an absolute host path.
 Status makeHostFolders(const std::string& hostPath);

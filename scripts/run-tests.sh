@@ -2,6 +2,7 @@
 # Sets up Corvane and runs every test, in the normal build and in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/runtime-dir.sh
 bash scripts/setup.sh --sanitize
 status=0
 # Formatting is part of the build's rules: any difference fails the run.

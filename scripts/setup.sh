@@ -1,33 +1,55 @@
 #!/usr/bin/env bash
 # Installs what Corvane needs from Debian's packages (Debian 12), then configures
-# and builds it: build/ for use, and with --sanitize also build-asan/, the
-# AddressSanitizer and UndefinedBehaviorSanitizer build the tests run as well.
+# and builds it in build/: with --programs only the two programs (corvane and
+# corvane-zip), else everything, tests and benchmarks too; with --sanitize also
+# build-asan/, the AddressSanitizer and UndefinedBehaviorSanitizer build the
+# tests run as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
-          pigz p7zip-full time)
+          pigz p7zip-full time dpkg-dev file)
 
+# One query for all of them: the second run should cost next to nothing.
 missing=()
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  grep -qx "$package install ok installed" <<<"$installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
+  echo "Installing the Debian packages Corvane needs: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# A build folder is configured once; later builds re-run CMake by themselves
+# when a CMakeLists.txt changes.
 configure_and_build() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
+  local dir=$1 what=$2; shift 2
+  local targets=("$@")
+  if [ ! -f "$dir/build.ninja" ]; then
+    echo "Configuring $dir/"
+    cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  fi
+  echo "Building $what in $dir/ (the first build takes a while)"
+  cmake --build "$dir" ${targets[@]+--target "${targets[@]}"}
 }
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ "${1:-}" = "--sanitize" ]; then
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
-fi
+case "${1:-}" in
+--programs)
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  configure_and_build build "corvane and corvane-zip" corvane corvane-zip
+  ;;
+*)
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  configure_and_build build "Corvane, its tests and benchmarks"
+  if [ "${1:-}" = "--sanitize" ]; then
+    options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON)
+    configure_and_build build-asan "the sanitizer build of Corvane and its tests"
+  fi
+  ;;
+esac

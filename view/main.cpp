@@ -8,6 +8,9 @@
 //                           frmHelp, frmEULA or frmBrowseUsers, opened by their
 //                           buttons) to FILE, answering any message box with its
 //                           default, and ends
+//   corvane --screenshot FILE [--window NAME]
+//                           the same, but the picture is taken from the screen
+//                           (the X server's real window) instead of drawn by Qt
 #include "app/corvane.h"
 #include "platform/system.h"
 #include "view/app_icon.h"
@@ -16,7 +19,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -32,11 +37,20 @@ QString openingButton(const QString& window) {
     return {};
 }
 
+enum class Capture { Drawn, FromScreen };
+
+QPixmap capture(QWidget& window, Capture how) {
+    if (how == Capture::Drawn)
+        return window.grab();
+    return window.screen()->grabWindow(window.winId());
+}
+
 // Closes every modal box with its default answer and, once the window is up,
 // saves its picture.
-void takePicture(view::Desktop& desktop, const QString& file, const QString& windowName) {
+void takePicture(view::Desktop& desktop, const QString& file, const QString& windowName,
+                 Capture how) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [&desktop, file, windowName, timer] {
+    QObject::connect(timer, &QTimer::timeout, [&desktop, file, windowName, how, timer] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 box->done(box->standardButton(box->defaultButton()));
@@ -53,8 +67,12 @@ void takePicture(view::Desktop& desktop, const QString& file, const QString& win
                     {toolkit::Input::Kind::Click, "frmCorvane", button.toStdString()});
             return;
         }
+        // The screen holds the window's pixels only once the server has shown it.
+        if (how == Capture::FromScreen &&
+            (window->windowHandle() == nullptr || !window->windowHandle()->isExposed()))
+            return;
         timer->stop();
-        const bool saved = window->grab().save(file, "PNG");
+        const bool saved = capture(*window, how).save(file, "PNG");
         std::printf(saved ? "picture of %s: %s\n" : "cannot write a picture of %s to %s\n",
                     windowName.toLocal8Bit().constData(), file.toLocal8Bit().constData());
         QCoreApplication::exit(saved ? 0 : 1);
@@ -70,6 +88,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(view::appIcon());
     const QStringList arguments = QApplication::arguments();
     const qsizetype pictureAt = arguments.indexOf("--picture");
+    const qsizetype screenshotAt = arguments.indexOf("--screenshot");
     const qsizetype windowAt = arguments.indexOf("--window");
     const QString pictured =
         windowAt > 0 && windowAt + 1 < arguments.size() ? arguments[windowAt + 1] : "frmCorvane";
@@ -87,7 +106,9 @@ int main(int argc, char** argv) {
     corvane::Program program(system, desktop.application());
     corvane::registerWindows(program);
     if (pictureAt > 0 && pictureAt + 1 < arguments.size())
-        takePicture(desktop, arguments[pictureAt + 1], pictured);
+        takePicture(desktop, arguments[pictureAt + 1], pictured, Capture::Drawn);
+    else if (screenshotAt > 0 && screenshotAt + 1 < arguments.size())
+        takePicture(desktop, arguments[screenshotAt + 1], pictured, Capture::FromScreen);
     QTimer::singleShot(0, [&program] { corvane::start(program); });
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "view/view_bridge.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace view {
 
@@ -46,7 +47,9 @@ void ViewBridge::formShown(toolkit::Form& form) {
         return;
     }
     window->show();
-    window->raise();
+    // Qt's offscreen platform has no stacking order and warns at every raise.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
     window->activateWindow();
     window->syncFocus();
 }
