@@ -31,6 +31,7 @@ struct Font {
 using Colour = uint32_t;
 namespace SystemColour {
 constexpr Colour Desktop = 0x80000001;
+constexpr Colour ButtonFace = 0x8000000F;
 constexpr Colour HighlightText = 0x8000000E;
 constexpr Colour ThreeDHighlight = 0x80000014;
 } // namespace SystemColour

@@ -3,6 +3,7 @@
 #include "view/form_view.h"
 
 #include "toolkit/controls.h"
+#include "view/caption_fit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -284,25 +285,35 @@ void FormView::syncControl(const Control& control) {
         auto* qt = qobject_cast<QCheckBox*>(widget);
         qt->setText(caption);
         qt->setChecked(box->ticked());
+        fitCaptionOf(control, *widget, caption);
     } else if (auto* option = dynamic_cast<const toolkit::OptionButton*>(&control)) {
         auto* qt = qobject_cast<QRadioButton*>(widget);
         qt->setText(caption);
         qt->setChecked(option->selected());
+        fitCaptionOf(control, *widget, caption);
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         // A tall narrow button shows its caption one letter a line.
         const toolkit::Rect& rect = control.appearance().rect;
         button->setText(rect.height > 2 * rect.width ? caption.split(QString()).join('\n').trimmed()
                                                      : caption);
+        fitCaptionOf(control, *widget, button->text());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(caption);
+        fitCaptionOf(control, *widget, caption);
     } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
         frame->setTitle(caption);
+        fitCaptionOf(control, *widget, caption);
     } else if (auto* bar = dynamic_cast<const toolkit::ProgressBar*>(&control)) {
         qobject_cast<QProgressBar*>(widget)->setValue(bar->value());
     }
     widget->setVisible(control.visible());
     widget->setEnabled(control.enabled());
     m_syncing = false;
+}
+
+void FormView::fitCaptionOf(const Control& control, QWidget& widget, const QString& shown) const {
+    const std::optional<toolkit::Font>& own = control.appearance().font;
+    fitCaption(widget, Look::font(own ? *own : m_form->appearance().font), shown);
 }
 
 void FormView::syncAll() {
@@ -315,6 +326,9 @@ void FormView::syncAll() {
 void FormView::syncFocus() {
     if (m_form == nullptr || m_form->focus() == nullptr)
         return;
+    // The focus is drawn (a focus rectangle on buttons and boxes) whether it came
+    // by Tab, by a click or from the program: a keyboard user must see it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (QWidget* target = widget(m_form->focus()->name())) {
         m_syncing = true;
         target->setFocus(Qt::OtherFocusReason);

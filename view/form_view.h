@@ -39,6 +39,7 @@ private:
     void build();
     QWidget* makeWidget(toolkit::Control& control, QWidget* parent);
     void connectInput(toolkit::Control& control, QWidget* widget);
+    void fitCaptionOf(const toolkit::Control& control, QWidget& widget, const QString& shown) const;
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
                int index = -1);
 

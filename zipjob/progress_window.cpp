@@ -21,15 +21,13 @@ FormAppearance windowLook() {
     look.minimizeButton = false;
     look.maximizeButton = false;
     look.startPosition = StartPosition::CenterScreen;
-    look.background = SystemColour::Desktop;
+    look.background = SystemColour::ButtonFace; // a plain tool window, not the program's own
     return look;
 }
 
 Appearance lineLook(int top) {
     Appearance look;
     look.rect = {120, top, 5160, 255};
-    look.foreground = SystemColour::HighlightText;
-    look.background = SystemColour::Desktop;
     return look;
 }
 

@@ -10,14 +10,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +175,102 @@ TEST_F(ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ("Corvane - Veldrane", window->windowTitle());
+}
+
+TEST_F(ViewTest, TheControlWithTheFocusShowsIt) {
+    view::FormView* window = desktop.bridge().windowOf("frmCorvane");
+    for (const char* name : {"btnReset", "chkRecurseUser", "optNo"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = window->widget(name);
+        if (!control->isVisible())
+            continue; // a hidden box has no focus to show
+        desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", "txtUsers"});
+        QApplication::processEvents();
+        const QImage without = control->grab().toImage();
+        desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", name});
+        QApplication::processEvents();
+        ASSERT_EQ(control, QApplication::focusWidget());
+        EXPECT_NE(without, control->grab().toImage()) << "the focus must be seen";
+    }
+}
+
+TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
+    h.makeFolder("C:\\Zips");
+    h.type("txtDefaultPath", "C:\\Zips");
+    // The tool stops half-way until the window has shown it.
+    const std::string seen = h.root() + "/seen";
+    h.installAddOnScript("half-way", "echo 'storing 2 files, 300 bytes'\n"
+                                     "echo 'stored: a.txt (150 bytes)'\n"
+                                     "n=0; until [ -e '" +
+                                         seen +
+                                         "' ] || [ $n -ge 2000 ]; do sleep 0.01; "
+                                         "n=$((n+1)); done\n");
+    QString files;
+    int bar = -1;
+    bool mainActive = false;
+    QStringList boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(box->standardButton(box->defaultButton()));
+            return;
+        }
+        view::FormView* window = desktop.bridge().windowOf("frmProgress");
+        if (window == nullptr || !window->isVisible())
+            return;
+        const auto* progress = qobject_cast<QProgressBar*>(window->widget("pbrProgress"));
+        if (progress->value() == 0)
+            return;
+        bar = progress->value();
+        files = qobject_cast<QLabel*>(window->widget("lblFiles"))->text();
+        mainActive = desktop.bridge().activeWindow() == desktop.bridge().windowOf("frmCorvane");
+        std::ofstream(seen).put('\n');
+    });
+    watch.start(10);
+    QTest::mouseClick(widget<QPushButton>("btnBackupUser"), Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(boxes.empty()) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(500, bar);
+    EXPECT_EQ("1 of 2 files", files.toStdString());
+    EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
+    EXPECT_EQ(nullptr, desktop.bridge().windowOf("frmProgress"));
+    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the hourglass goes with it";
+}
+
+// Every caption of every window shows whole in the faces this machine has.
+TEST_F(ViewTest, NoCaptionIsClipped) {
+    h.click("btnHelp");
+    h.click("btnEULA");
+    h.click("btnBrowseForUsers");
+    desktop.application().showWithoutActivating("frmProgress");
+    QApplication::processEvents();
+    int narrowed = 0;
+    for (const char* form : {"frmCorvane", "frmHelp", "frmEULA", "frmBrowseUsers", "frmProgress"}) {
+        view::FormView* window = desktop.bridge().windowOf(form);
+        ASSERT_NE(nullptr, window) << form;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const std::string* name = window->controlOf(control);
+            if (name == nullptr || window->widget(*name) != control || !control->isVisible())
+                continue; // a control never shown shows no caption
+            SCOPED_TRACE(std::string(form) + "." + *name);
+            narrowed += control->font().stretch() < 100 ? 1 : 0;
+            const QFontMetrics metrics = control->fontMetrics();
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                int widest = 0;
+                for (const QString& line : button->text().split('\n'))
+                    widest = std::max(widest, metrics.horizontalAdvance(line));
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+                EXPECT_LE(widest, button->width() - 2 * margin) << button->text().toStdString();
+            } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+                EXPECT_LE(metrics.horizontalAdvance(frame->title()), frame->width() - 12)
+                    << frame->title().toStdString();
+            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_LE(control->sizeHint().width(), control->width());
+            }
+        }
+    }
+    std::printf("captions narrowed to fit: %d\n", narrowed);
 }
 
 // Chooses host folder `folder` in the next folder dialog, after noting where it

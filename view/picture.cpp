@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/picture.h"
+
+#include "toolkit/controls.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+
+namespace view {
+
+namespace {
+
+constexpr char progressWindow[] = "frmProgress";
+
+// The main window's button that opens each of the other windows.
+QString openingButton(const QString& window) {
+    if (window == "frmHelp")
+        return "btnHelp";
+    if (window == "frmEULA")
+        return "btnEULA";
+    if (window == "frmBrowseUsers")
+        return "btnBrowseForUsers";
+    if (window == progressWindow)
+        return "btnBackupUser";
+    return {};
+}
+
+QPixmap capture(QWidget& window, Capture how) {
+    if (how == Capture::Drawn)
+        return window.grab();
+    return window.screen()->grabWindow(window.winId());
+}
+
+// The progress window drawn over the middle of the main window, as the user
+// sees the two during a backup.
+QPixmap captureDuringBackup(QWidget& main, QWidget& progress, Capture how) {
+    if (how == Capture::FromScreen)
+        return main.screen()->grabWindow(0);
+    QPixmap picture = main.grab();
+    const QPixmap over = progress.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2,
+                       over);
+    return picture;
+}
+
+// The backup's picture is worth taking once the bar has moved.
+bool backupUnderWay(Desktop& desktop) {
+    const toolkit::Form* form = desktop.application().form(progressWindow);
+    const auto* bar = form == nullptr ? nullptr : form->find("pbrProgress");
+    return bar != nullptr && static_cast<const toolkit::ProgressBar*>(bar)->value() > 0;
+}
+
+bool shownOnScreen(QWidget& window) {
+    return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+}
+
+} // namespace
+
+void takePicture(Desktop& desktop, const QString& file, const QString& windowName, Capture how) {
+    auto* timer = new QTimer(qApp);
+    // The backup runs inside the click, and this timer with it: one click only.
+    auto opened = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [&desktop, file, windowName, how, timer, opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->done(box->standardButton(box->defaultButton()));
+            return;
+        }
+        FormView* main = desktop.bridge().windowOf("frmCorvane");
+        if (main == nullptr || !main->isVisible())
+            return;
+        FormView* window = desktop.bridge().windowOf(windowName.toStdString());
+        if (window == nullptr) {
+            if (*opened && windowName == progressWindow) {
+                std::printf("the backup ended before a picture of it could be taken\n");
+                QCoreApplication::exit(1);
+                return;
+            }
+            const QString button = openingButton(windowName);
+            if (!button.isEmpty() && !*opened) {
+                *opened = true;
+                // Clicked outside this timer's own call: Qt does not call a timer
+                // again while it runs, and it must answer the boxes and take the
+                // picture while the click runs.
+                QTimer::singleShot(0, qApp, [&desktop, button] {
+                    desktop.application().dispatch(
+                        {toolkit::Input::Kind::Click, "frmCorvane", button.toStdString()});
+                });
+            }
+            return;
+        }
+        const bool backup = windowName == progressWindow;
+        // The screen holds the window's pixels only once the server has shown it.
+        if ((how == Capture::FromScreen && !shownOnScreen(*window)) ||
+            (backup && !backupUnderWay(desktop)))
+            return;
+        timer->stop();
+        const QPixmap picture =
+            backup ? captureDuringBackup(*main, *window, how) : capture(*window, how);
+        const bool saved = picture.save(file, "PNG");
+        std::printf(saved ? "picture of %s: %s\n" : "cannot write a picture of %s to %s\n",
+                    windowName.toLocal8Bit().constData(), file.toLocal8Bit().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    timer->start(100);
+}
+
+} // namespace view
