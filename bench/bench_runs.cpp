@@ -32,6 +32,14 @@ double medianOf(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The median of one figure over the runs.
+double medianOf(const std::vector<Run>& runs, double Run::*figure) {
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*figure);
+    return medianOf(std::move(values));
+}
+
 } // namespace
 
 Run runCommand(const std::vector<std::string>& argv, const std::string& folder) {
@@ -83,10 +91,7 @@ Run runShell(const std::string& script, const std::string& folder) {
 }
 
 double Series::median() const {
-    std::vector<double> values;
-    for (const Run& run : runs)
-        values.push_back(run.seconds);
-    return medianOf(values);
+    return medianOf(runs, &Run::seconds);
 }
 
 double Series::fastest() const {
@@ -104,10 +109,7 @@ double Series::slowest() const {
 }
 
 double Series::medianCpu() const {
-    std::vector<double> values;
-    for (const Run& run : runs)
-        values.push_back(run.cpuSeconds);
-    return medianOf(values);
+    return medianOf(runs, &Run::cpuSeconds);
 }
 
 long Series::peakKiB() const {

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <memory>
 
 namespace view {
 
@@ -68,49 +67,50 @@ bool shownOnScreen(QWidget& window) {
 void takePicture(Desktop& desktop, const QString& file, const QString& windowName, Capture how) {
     auto* timer = new QTimer(qApp);
     // The backup runs inside the click, and this timer with it: one click only.
-    auto opened = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [&desktop, file, windowName, how, timer, opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                box->done(box->standardButton(box->defaultButton()));
-            return;
-        }
-        FormView* main = desktop.bridge().windowOf("frmCorvane");
-        if (main == nullptr || !main->isVisible())
-            return;
-        FormView* window = desktop.bridge().windowOf(windowName.toStdString());
-        if (window == nullptr) {
-            if (*opened && windowName == progressWindow) {
-                std::printf("the backup ended before a picture of it could be taken\n");
-                QCoreApplication::exit(1);
+    QObject::connect(
+        timer, &QTimer::timeout,
+        [&desktop, file, windowName, how, timer, opened = false]() mutable {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    box->done(box->standardButton(box->defaultButton()));
                 return;
             }
-            const QString button = openingButton(windowName);
-            if (!button.isEmpty() && !*opened) {
-                *opened = true;
-                // Clicked outside this timer's own call: Qt does not call a timer
-                // again while it runs, and it must answer the boxes and take the
-                // picture while the click runs.
-                QTimer::singleShot(0, qApp, [&desktop, button] {
-                    desktop.application().dispatch(
-                        {toolkit::Input::Kind::Click, "frmCorvane", button.toStdString()});
-                });
+            FormView* main = desktop.bridge().windowOf("frmCorvane");
+            if (main == nullptr || !main->isVisible())
+                return;
+            FormView* window = desktop.bridge().windowOf(windowName.toStdString());
+            if (window == nullptr) {
+                if (opened && windowName == progressWindow) {
+                    std::printf("the backup ended before a picture of it could be taken\n");
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                const QString button = openingButton(windowName);
+                if (!button.isEmpty() && !opened) {
+                    opened = true;
+                    // Clicked outside this timer's own call: Qt does not call a timer
+                    // again while it runs, and it must answer the boxes and take the
+                    // picture while the click runs.
+                    QTimer::singleShot(0, qApp, [&desktop, button] {
+                        desktop.application().dispatch(
+                            {toolkit::Input::Kind::Click, "frmCorvane", button.toStdString()});
+                    });
+                }
+                return;
             }
-            return;
-        }
-        const bool backup = windowName == progressWindow;
-        // The screen holds the window's pixels only once the server has shown it.
-        if ((how == Capture::FromScreen && !shownOnScreen(*window)) ||
-            (backup && !backupUnderWay(desktop)))
-            return;
-        timer->stop();
-        const QPixmap picture =
-            backup ? captureDuringBackup(*main, *window, how) : capture(*window, how);
-        const bool saved = picture.save(file, "PNG");
-        std::printf(saved ? "picture of %s: %s\n" : "cannot write a picture of %s to %s\n",
-                    windowName.toLocal8Bit().constData(), file.toLocal8Bit().constData());
-        QCoreApplication::exit(saved ? 0 : 1);
-    });
+            const bool backup = windowName == progressWindow;
+            // The screen holds the window's pixels only once the server has shown it.
+            if ((how == Capture::FromScreen && !shownOnScreen(*window)) ||
+                (backup && !backupUnderWay(desktop)))
+                return;
+            timer->stop();
+            const QPixmap picture =
+                backup ? captureDuringBackup(*main, *window, how) : capture(*window, how);
+            const bool saved = picture.save(file, "PNG");
+            std::printf(saved ? "picture of %s: %s\n" : "cannot write a picture of %s to %s\n",
+                        windowName.toLocal8Bit().constData(), file.toLocal8Bit().constData());
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
     timer->start(100);
 }
 
