@@ -2,7 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #include "app/corvane.h"
 
-#include "app/main_window.h"
 #include "app/reset.h"
 #include "app/start_up.h"
 #include "info/info_window.h"
@@ -12,6 +11,7 @@
 #include "pickers/folder_picker.h"
 #include "pickers/profile_browser.h"
 #include "settings/default_destination.h"
+#include "window/main_window.h"
 #include "zipjob/progress_window.h"
 #include "zipjob/zip_job.h"
 

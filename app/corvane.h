@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "app/program.h"
+#include "window/program.h"
 
 namespace corvane {
 

@@ -2,12 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #include "app/reset.h"
 
-#include "app/main_window.h"
 #include "app/start_up.h"
-#include "app/system_drive.h"
 #include "metrics/metrics_panels.h"
 #include "metrics/path_names.h"
 #include "naming/name_rules.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
 
 namespace corvane {
 

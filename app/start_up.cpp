@@ -2,13 +2,13 @@
 // Copyright (c) 2026 Corvane developers
 #include "app/start_up.h"
 
-#include "app/main_window.h"
-#include "app/system_drive.h"
-#include "app/trim_null.h"
 #include "metrics/metrics_panels.h"
 #include "metrics/path_names.h"
 #include "naming/name_rules.h"
 #include "settings/default_destination.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
+#include "window/trim_null.h"
 #include "zipjob/zip_tools.h"
 
 #include <cstdio>

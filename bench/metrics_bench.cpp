@@ -10,14 +10,14 @@
 // The tree: about 150,000 small files in 10,000 folders up to depth 8 at scale 1.
 // The exit code is 1 when a target is missed or a figure is wrong.
 #include "app/corvane.h"
-#include "app/main_window.h"
-#include "app/program.h"
 #include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
 #include "platform/prefix.h"
 #include "platform/system.h"
 #include "toolkit/application.h"
 #include "toolkit/services.h"
+#include "window/main_window.h"
+#include "window/program.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "info/info_window.h"
 
-#include "app/main_window.h"
 #include "info/info_texts.h"
+#include "window/main_window.h"
 
 namespace corvane {
 

@@ -2,9 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/folder_walk.h"
 
-#include "app/trim_null.h"
 #include "metrics/path_names.h"
 #include "platform/folder_visits.h"
+#include "window/trim_null.h"
 
 #include <limits>
 #include <string>

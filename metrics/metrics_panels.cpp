@@ -2,12 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/metrics_panels.h"
 
-#include "app/main_window.h"
 #include "metrics/folder_walk.h"
 #include "metrics/number_format.h"
 #include "metrics/path_names.h"
 #include "metrics/repaint_pacer.h"
 #include "metrics/wait_cursor.h"
+#include "window/main_window.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/path_names.h"
 
-#include "app/trim_null.h"
+#include "window/trim_null.h"
 
 namespace corvane {
 

@@ -2,11 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #include "naming/change_handlers.h"
 
-#include "app/main_window.h"
-#include "app/system_drive.h"
 #include "metrics/metrics_panels.h"
 #include "metrics/path_names.h"
 #include "naming/name_rules.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
 
 namespace corvane {
 

@@ -2,9 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "naming/name_rules.h"
 
-#include "app/main_window.h"
 #include "metrics/path_names.h"
 #include "naming/proper_case.h"
+#include "window/main_window.h"
 
 namespace corvane {
 

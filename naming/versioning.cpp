@@ -2,10 +2,10 @@
 // Copyright (c) 2026 Corvane developers
 #include "naming/versioning.h"
 
-#include "app/main_window.h"
-#include "app/system_drive.h"
 #include "metrics/path_names.h"
 #include "naming/name_rules.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
 
 #include <string>
 

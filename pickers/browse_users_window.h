@@ -2,8 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "app/program.h"
 #include "toolkit/form.h"
+#include "window/program.h"
 
 namespace corvane {
 

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "pickers/folder_picker.h"
 
-#include "app/main_window.h"
 #include "metrics/metrics_panels.h"
+#include "window/main_window.h"
 
 #include <optional>
 #include <string>

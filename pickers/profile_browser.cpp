@@ -2,12 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #include "pickers/profile_browser.h"
 
-#include "app/main_window.h"
-#include "app/system_drive.h"
-#include "app/trim_null.h"
 #include "naming/proper_case.h"
 #include "pickers/browse_users_window.h"
 #include "platform/file_find.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
+#include "window/trim_null.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "app/start_up.h"
-#include "app/system_drive.h"
 #include "support/harness.h"
+#include "window/system_drive.h"
 
 #include <gtest/gtest.h>
 

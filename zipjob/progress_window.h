@@ -2,9 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "app/program.h"
 #include "platform/locale.h"
 #include "toolkit/form.h"
+#include "window/program.h"
 #include "zipjob/tool_progress.h"
 
 #include <string>

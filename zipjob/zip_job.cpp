@@ -2,17 +2,18 @@
 // Copyright (c) 2026 Corvane developers
 #include "zipjob/zip_job.h"
 
-#include "app/main_window.h"
-#include "app/system_drive.h"
 #include "metrics/metrics_panels.h"
 #include "metrics/path_names.h"
 #include "metrics/wait_cursor.h"
 #include "naming/proper_case.h"
+#include "window/destination_checks.h"
+#include "window/main_window.h"
+#include "window/system_drive.h"
 #include "zipjob/preflight.h"
 #include "zipjob/progress_window.h"
 #include "zipjob/zip_command.h"
 #include "zipjob/zip_tools.h"
-#include "ziptool/exit_status.h"
+#include "zipprotocol/exit_status.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "zipjob/zip_tools.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 
 namespace corvane {
 

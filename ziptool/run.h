@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "ziptool/exit_status.h"
+#include "zipprotocol/exit_status.h"
 
 #include <ostream>
 #include <string>

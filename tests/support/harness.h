@@ -2,12 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "app/main_window.h"
-#include "app/program.h"
 #include "platform/system.h"
 #include "support/scripted_services.h"
 #include "support/temp_folder.h"
 #include "toolkit/application.h"
+#include "window/main_window.h"
+#include "window/program.h"
 
 #include <cstdint>
 #include <map>

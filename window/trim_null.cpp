@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "app/trim_null.h"
+#include "window/trim_null.h"
 
 #include "platform/system_info.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "app/system_drive.h"
+#include "window/system_drive.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "app/main_window.h"
+#include "window/main_window.h"
 
 #ifndef CORVANE_VENDOR_ADDRESS
 #define CORVANE_VENDOR_ADDRESS "https://www.winzip.com"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "app/program.h"
+#include "window/program.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 
 namespace corvane {
 
