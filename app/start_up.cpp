@@ -18,7 +18,7 @@ namespace corvane {
 std::string GetNetworkUserName(const platform::System& system) {
     std::string buffer(100, ' ');
     uint32_t length = 100;
-    if (system.info().WNetGetUserA(nullptr, buffer.data(), &length) != platform::NO_ERROR)
+    if (system.info().WNetGetUserA(nullptr, buffer.data(), &length) != platform::SystemError::None)
         return {};
     return TrimNull(buffer);
 }

@@ -41,8 +41,8 @@ bool enter(Walk& walk, const FindHandle& search) {
 // The search of a folder: below its parent's open search when there is one.
 FindHandle findFirst(Walk& walk, const FindHandle* parent, const std::string& searchText,
                      WIN32_FIND_DATA& entry, FindDetail detail) {
-    return parent == nullptr ? walk.find.FindFirstFile(searchText, entry, detail)
-                             : walk.find.FindFirstFileBelow(*parent, searchText, entry, detail);
+    return parent == nullptr ? walk.find.FindFirst(searchText, entry, detail)
+                             : walk.find.FindFirstBelow(*parent, searchText, entry, detail);
 }
 
 void countFiles(Walk& walk, const FindHandle* parent, const std::string& folder,
@@ -64,7 +64,7 @@ void countFiles(Walk& walk, const FindHandle* parent, const std::string& folder,
                 trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
             countFiles(walk, &search, folder + name + "\\", metrics, trim);
         }
-    } while (walk.find.FindNextFile(search, entry));
+    } while (walk.find.FindNext(search, entry));
 }
 
 void countFilesFrom(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
@@ -91,7 +91,7 @@ int32_t countFolders(Walk& walk, const FindHandle* parent, const std::string& ba
         ++count;
         if (metrics.Recurse)
             count += countFolders(walk, &search, basePath + name + "\\", metrics);
-    } while (walk.find.FindNextFile(search, entry));
+    } while (walk.find.FindNext(search, entry));
     return count;
 }
 

@@ -79,7 +79,7 @@ void ListUserProfiles(BrowseUsersWindow& window, std::string_view folder) {
     const platform::Locale& locale = window.program.system.info().locale();
     platform::WIN32_FIND_DATA entry;
     platform::FindHandle search =
-        find.FindFirstFile(base + "*.*", entry, platform::FindDetail::WithDosAttributes);
+        find.FindFirst(base + "*.*", entry, platform::FindDetail::WithDosAttributes);
     if (!search.valid())
         return;
     do {
@@ -88,7 +88,7 @@ void ListUserProfiles(BrowseUsersWindow& window, std::string_view folder) {
         const bool folderEntry = (entry.dwFileAttributes & Directory) != 0;
         if (folderEntry ? !isExcludedFolder(name) : (entry.dwFileAttributes & Normal) == 0)
             window.lstUsers.addItem(name);
-    } while (find.FindNextFile(search, entry));
+    } while (find.FindNext(search, entry));
 }
 
 void cmdUsers_Click(BrowseUsersWindow& window) {

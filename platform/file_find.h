@@ -14,7 +14,8 @@
 
 namespace platform {
 
-constexpr size_t MAX_PATH = 260;
+// The longest path a search text may have, its NUL included.
+constexpr size_t MaxPathLength = 260;
 
 namespace FileAttribute {
 constexpr uint32_t ReadOnly = 0x1;
@@ -39,7 +40,7 @@ struct WIN32_FIND_DATA {
     uint32_t dwFileAttributes = 0;
     uint32_t nFileSizeHigh = 0;
     uint32_t nFileSizeLow = 0;
-    std::array<char, MAX_PATH> cFileName{};
+    std::array<char, MaxPathLength> cFileName{};
     FileIdentity identity;
 };
 
@@ -54,64 +55,64 @@ enum class FindDetail {
 // An open search; closes itself. Invalid when the search could not be opened.
 class FindHandle {
 public:
-    FindHandle() = default;
+    FindHandle();
     FindHandle(FindHandle&& other) noexcept;
     FindHandle& operator=(FindHandle&& other) noexcept;
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
     ~FindHandle();
 
-    bool valid() const { return m_fd >= 0; }
+    // What each system keeps of an open search.
+    struct Search;
+    explicit FindHandle(std::unique_ptr<Search> search);
+
+    bool valid() const { return m_search != nullptr; }
     // The folder being searched.
-    FileIdentity folderIdentity() const { return m_folder; }
+    FileIdentity folderIdentity() const;
 
 private:
     friend class FileFind;
     friend class FolderVisits;
     void close();
 
-    int m_fd = -1;
-    // Entries read from the folder a batch at a time, straight from the system:
-    // a walk pays one call per batch and nothing per folder for a stream object.
-    std::unique_ptr<char[]> m_batch;
-    size_t m_batchOffset = 0;
-    size_t m_batchFilled = 0;
-    Wildcard m_pattern{"*"};
-    FindDetail m_detail = FindDetail::Standard;
-    FileIdentity m_folder;
-    std::string m_hostFolder;
-    int m_dotsPending = 0; // "." and ".." still to report
+    std::unique_ptr<Search> m_search;
 };
 
 // File find with Windows meaning over the prefix: the search text is a folder path
 // and a pattern; "." and ".." come first in every folder but a drive root; links to
 // folders are folders (and reparse points); broken links are left out; a search
-// text of MAX_PATH characters or more cannot be opened.
+// text of MaxPathLength characters or more cannot be opened.
 class FileFind {
 public:
     explicit FileFind(const Prefix& prefix) : m_prefix(prefix) {}
 
-    FindHandle FindFirstFile(std::string_view searchText, WIN32_FIND_DATA& data,
-                             FindDetail detail = FindDetail::Standard) const;
+    // FindFirstFile of Windows (named apart from it: Windows headers make that
+    // name a macro).
+    FindHandle FindFirst(std::string_view searchText, WIN32_FIND_DATA& data,
+                         FindDetail detail = FindDetail::Standard) const;
     // The same search in a folder that `parent`, still open, lists: opened
     // through the parent rather than resolved again from the drive, which costs
     // a deep walk nothing per level. searchText is the folder's full path and
-    // pattern, as FindFirstFile takes it.
-    FindHandle FindFirstFileBelow(const FindHandle& parent, std::string_view searchText,
-                                  WIN32_FIND_DATA& data,
-                                  FindDetail detail = FindDetail::Standard) const;
-    bool FindNextFile(FindHandle& handle, WIN32_FIND_DATA& data) const;
+    // pattern, as FindFirst takes it.
+    FindHandle FindFirstBelow(const FindHandle& parent, std::string_view searchText,
+                              WIN32_FIND_DATA& data,
+                              FindDetail detail = FindDetail::Standard) const;
+    // FindNextFile of Windows.
+    bool FindNext(FindHandle& handle, WIN32_FIND_DATA& data) const;
     void FindClose(FindHandle& handle) const { handle.close(); }
 
-    // Told the search text of every FindFirstFile, so that tests can see how often
+    // Told the search text of every FindFirst, so that tests can see how often
     // a folder is listed.
     void setSearchObserver(std::function<void(std::string_view)> observer) {
         m_observer = std::move(observer);
     }
 
 private:
-    FindHandle openSearch(int fd, std::string hostFolder, std::string_view pattern,
-                          FindDetail detail, bool driveRoot, WIN32_FIND_DATA& data) const;
+    // Reports the search text to the observer.
+    void observe(std::string_view searchText) const {
+        if (m_observer)
+            m_observer(searchText);
+    }
 
     const Prefix& m_prefix;
     std::function<void(std::string_view)> m_observer;
@@ -119,5 +120,20 @@ private:
 
 // The name in an entry's fixed field, cut before its NUL.
 std::string fileName(const WIN32_FIND_DATA& data);
+
+// What every system's search does alike.
+namespace find_entries {
+// Splits "C:\Users\*.*" into the folder "C:\Users\" and the pattern "*.*".
+bool splitSearchText(std::string_view text, std::string_view& folder, std::string_view& pattern);
+// The last part of a search text's folder, as its parent lists it: empty, "." or
+// ".." when there is none to open below a parent.
+std::string folderName(std::string_view folderText);
+void setName(WIN32_FIND_DATA& data, std::string_view name);
+void setSize(WIN32_FIND_DATA& data, uint64_t size);
+// The next of "." and ".." still pending (2, then 1) that the pattern matches,
+// as an entry; false when none is left.
+bool nextDots(int& pending, const Wildcard& pattern, const FileIdentity& folder,
+              WIN32_FIND_DATA& data);
+} // namespace find_entries
 
 } // namespace platform

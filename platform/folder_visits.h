@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,11 +22,12 @@ public:
     // Whether the walk enters the folder its search lists; true at most once per
     // folder.
     bool enter(const FindHandle& search);
-    // The same for a folder open as `folderDescriptor`.
-    bool enter(int folderDescriptor, const FileIdentity& folder);
+    // The same for a folder the caller opened itself, found at hostPath.
+    bool enter(const FileIdentity& folder, const std::string& hostPath);
 
 private:
-    bool onKernelFileSystem(int folderDescriptor, uint64_t device);
+    // Asks the system once per device; hostPath is a folder on that device.
+    bool onKernelFileSystem(uint64_t device, const std::string& hostPath);
 
     struct IdentityHash {
         size_t operator()(const FileIdentity& identity) const {

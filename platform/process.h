@@ -5,12 +5,13 @@
 #include "platform/prefix.h"
 #include "platform/result.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -19,13 +20,17 @@ namespace platform {
 // own to show, so the style is passed on and otherwise has no effect.
 enum class WindowStyle { Hidden, NormalWithFocus, MinimizedWithFocus, MaximizedWithFocus };
 
-using ProcessId = pid_t;
+// A process's number as the system gives it; 0 is none.
+using ProcessId = int64_t;
+
+// What each system keeps of a child's standard output and error, and on
+// Windows of the child itself.
+struct ChildFiles;
 
 // An opened process, closed (and reaped, if it has ended) when it goes.
 class ProcessHandle {
 public:
-    ProcessHandle() = default;
-    explicit ProcessHandle(ProcessId id) : m_id(id) {}
+    ProcessHandle();
     ProcessHandle(ProcessHandle&& other) noexcept;
     ProcessHandle& operator=(ProcessHandle&& other) noexcept;
     ProcessHandle(const ProcessHandle&) = delete;
@@ -48,20 +53,17 @@ public:
 
 private:
     friend class Processes;
+    ProcessHandle(ProcessId id, std::unique_ptr<ChildFiles> files);
+    // Reads what the child wrote to its standard output, up to limit bytes kept.
     void readOutput(size_t limit);
     void dropUntakenOutput();
+    // Output the waits keep for a caller that does not take it: its last lines.
+    static constexpr size_t keptOutput = 64 * 1024;
 
     ProcessId m_id = 0;
     std::optional<int> m_exitCode;
-    int m_errors = -1; // an unnamed file that holds the child's standard error
-    int m_output = -1; // the reading end of the pipe that is the child's standard output
+    std::unique_ptr<ChildFiles> m_files;
     std::string m_pending;
-};
-
-// Child files held for a process until it is opened.
-struct ChildFiles {
-    int errors = -1;
-    int output = -1;
 };
 
 // Starting programs named by Windows command lines. The program's path resolves
@@ -69,7 +71,7 @@ struct ChildFiles {
 // can resolve the Windows paths it is given the same way.
 class Processes {
 public:
-    explicit Processes(const Prefix& prefix) : m_prefix(prefix) {}
+    explicit Processes(const Prefix& prefix);
     ~Processes();
     Processes(const Processes&) = delete;
     Processes& operator=(const Processes&) = delete;
@@ -90,7 +92,7 @@ private:
     const Prefix& m_prefix;
     std::function<void(std::string_view)> m_observer;
     // The files of children started and not yet opened.
-    mutable std::map<ProcessId, ChildFiles> m_childFiles;
+    mutable std::map<ProcessId, std::unique_ptr<ChildFiles>> m_childFiles;
 };
 
 } // namespace platform

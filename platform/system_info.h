@@ -30,9 +30,13 @@ struct Facts {
     std::function<bool(std::string_view address)> openAddress;
 };
 
-constexpr uint32_t NO_ERROR = 0;
-constexpr uint32_t ERROR_MORE_DATA = 234;
-constexpr uint32_t ERROR_NO_NETWORK = 1222;
+// The system error codes the calls below return; named apart from Windows' own
+// macros for them.
+namespace SystemError {
+constexpr uint32_t None = 0;
+constexpr uint32_t MoreData = 234;
+constexpr uint32_t NoNetwork = 1222;
+} // namespace SystemError
 
 // What the program asks the system about itself and its user.
 class SystemInfo {
@@ -42,8 +46,8 @@ public:
     // Writes "<system drive>:\Windows" and its NUL into buffer; returns the length,
     // or the size needed when it does not fit, or 0 when it fails.
     uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size) const;
-    // The login name of the process's user (localName must be null): NO_ERROR, or
-    // ERROR_MORE_DATA with the needed length when the buffer is too small.
+    // The login name of the process's user (localName must be null): SystemError::None,
+    // or SystemError::MoreData with the needed length when the buffer is too small.
     uint32_t WNetGetUserA(const char* localName, char* buffer, uint32_t* length) const;
     // The length of a text up to its first NUL.
     static int lstrlenW(std::string_view text);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "platform/accounts.h"
+#include "platform/posix/accounts.h"
 #include "support/test_prefix.h"
 
 #include <cstdlib>

@@ -30,12 +30,12 @@ protected:
                                                 FindDetail detail = FindDetail::Standard) {
         std::map<std::string, WIN32_FIND_DATA> entries;
         WIN32_FIND_DATA data;
-        platform::FindHandle search = find.FindFirstFile(searchText, data, detail);
+        platform::FindHandle search = find.FindFirst(searchText, data, detail);
         if (!search.valid())
             return entries;
         do {
             entries[platform::fileName(data)] = data;
-        } while (find.FindNextFile(search, data));
+        } while (find.FindNext(search, data));
         return entries;
     }
 
@@ -77,8 +77,8 @@ TEST_F(FileFindTest, ASearchTextOfMaxPathCharactersCannotBeOpened) {
     const std::string fits = "C:\\" + shorter + "\\*.*";
     const std::string tooLong = "C:\\" + longer + "\\*.*";
     ASSERT_EQ(259u, fits.size());
-    EXPECT_TRUE(find.FindFirstFile(fits, data).valid());
-    EXPECT_FALSE(find.FindFirstFile(tooLong, data).valid());
+    EXPECT_TRUE(find.FindFirst(fits, data).valid());
+    EXPECT_FALSE(find.FindFirst(tooLong, data).valid());
 }
 
 TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
@@ -146,11 +146,11 @@ TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
 TEST_F(FileFindTest, FindsASingleFileOrFolderByItsPath) {
     writeHostFile(c("Program Files/WinZip/wzzip.exe"), "");
     WIN32_FIND_DATA data;
-    EXPECT_TRUE(find.FindFirstFile("c:\\program files\\winzip\\WZZIP.EXE", data).valid());
+    EXPECT_TRUE(find.FindFirst("c:\\program files\\winzip\\WZZIP.EXE", data).valid());
     EXPECT_EQ("wzzip.exe", platform::fileName(data));
-    EXPECT_TRUE(find.FindFirstFile("C:\\Program Files\\WinZip", data).valid());
-    EXPECT_FALSE(find.FindFirstFile("C:\\Program Files\\WinZip\\winzip32.exe", data).valid());
-    EXPECT_FALSE(find.FindFirstFile("Q:\\anything\\*.*", data).valid());
+    EXPECT_TRUE(find.FindFirst("C:\\Program Files\\WinZip", data).valid());
+    EXPECT_FALSE(find.FindFirst("C:\\Program Files\\WinZip\\winzip32.exe", data).valid());
+    EXPECT_FALSE(find.FindFirst("Q:\\anything\\*.*", data).valid());
 }
 
 } // namespace

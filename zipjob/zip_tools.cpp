@@ -24,7 +24,7 @@ std::string RunToolPath(std::string_view systemDrive) {
 
 bool FileExists(const platform::FileFind& find, std::string_view path) {
     platform::WIN32_FIND_DATA entry;
-    const platform::FindHandle search = find.FindFirstFile(path, entry);
+    const platform::FindHandle search = find.FindFirst(path, entry);
     return search.valid();
 }
 

@@ -40,7 +40,7 @@ public:
         }
         // A folder reached before by another path, or on a kernel file system,
         // is kept as an empty folder: the link that leads there stays visible.
-        if (!m_visits.enter(fd, {own.st_dev, own.st_ino})) {
+        if (!m_visits.enter({own.st_dev, own.st_ino}, m_scan.root + "/" + relative)) {
             ::close(fd);
             keepEmpty(relative, own);
             return;

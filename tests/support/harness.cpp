@@ -3,8 +3,8 @@
 #include "support/harness.h"
 
 #include "app/corvane.h"
-#include "platform/accounts.h"
 #include "platform/case_fold.h"
+#include "platform/posix/accounts.h"
 
 #include <fcntl.h>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 // The Qt view on Qt's offscreen platform, driven as a user drives it: keys and
 // clicks on the real widgets.
-#include "platform/accounts.h"
+#include "platform/posix/accounts.h"
 #include "support/harness.h"
 #include "view/desktop.h"
 

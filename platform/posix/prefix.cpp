@@ -2,8 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/prefix.h"
 
-#include "platform/accounts.h"
 #include "platform/case_fold.h"
+#include "platform/posix/accounts.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/prefix_layout.h"
 
-#include "platform/accounts.h"
+#include "platform/posix/accounts.h"
 
 #include <array>
 #include <cerrno>

@@ -27,17 +27,17 @@ uint32_t SystemInfo::GetWindowsDirectoryA(char* buffer, uint32_t size) const {
 
 uint32_t SystemInfo::WNetGetUserA(const char* localName, char* buffer, uint32_t* length) const {
     if (localName != nullptr || m_facts.userNameFails)
-        return ERROR_NO_NETWORK;
+        return SystemError::NoNetwork;
     const std::string name = m_facts.userName.value_or(processLoginName());
     if (name.empty())
-        return ERROR_NO_NETWORK;
+        return SystemError::NoNetwork;
     const auto needed = static_cast<uint32_t>(name.size() + 1);
     if (*length < needed) {
         *length = needed;
-        return ERROR_MORE_DATA;
+        return SystemError::MoreData;
     }
     std::memcpy(buffer, name.c_str(), needed);
-    return NO_ERROR;
+    return SystemError::None;
 }
 
 int SystemInfo::lstrlenW(std::string_view text) {

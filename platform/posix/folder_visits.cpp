@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/folder_visits.h"
+#include "platform/posix/find_search.h"
 
 #include <fstream>
 #include <linux/magic.h>
@@ -75,22 +76,22 @@ bool isDevtmpfs(uint64_t device) {
 } // namespace
 
 bool FolderVisits::enter(const FindHandle& search) {
-    return search.valid() && enter(search.m_fd, search.folderIdentity());
+    return search.valid() && enter(search.folderIdentity(), search.m_search->hostFolder);
 }
 
-bool FolderVisits::enter(int folderDescriptor, const FileIdentity& folder) {
-    if (onKernelFileSystem(folderDescriptor, folder.device))
+bool FolderVisits::enter(const FileIdentity& folder, const std::string& hostPath) {
+    if (onKernelFileSystem(folder.device, hostPath))
         return false;
     return m_entered.insert(folder).second;
 }
 
-bool FolderVisits::onKernelFileSystem(int folderDescriptor, uint64_t device) {
+bool FolderVisits::onKernelFileSystem(uint64_t device, const std::string& hostPath) {
     // One file system per device: asked once per walk, not once per folder.
     if (const auto known = m_kernelDevices.find(device); known != m_kernelDevices.end())
         return known->second;
     struct statfs info {};
     bool kernel = false;
-    if (::fstatfs(folderDescriptor, &info) == 0) {
+    if (::statfs(hostPath.c_str(), &info) == 0) {
         const auto type = static_cast<uint64_t>(info.f_type);
         kernel = isKernelFileSystemType(type) || (type == TMPFS_MAGIC && isDevtmpfs(device));
     }

@@ -5,8 +5,8 @@
 #include "platform/prefix_layout.h"
 #include "platform/result.h"
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -14,7 +14,7 @@ namespace platform {
 // One entry of the machine's password database.
 struct Account {
     std::string name;
-    uid_t uid = 0;
+    uint32_t uid = 0;
     std::string home;
 };
 
