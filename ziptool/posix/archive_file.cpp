@@ -2,12 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_file.h"
 
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -17,59 +14,14 @@
 
 namespace ziptool {
 
-namespace {
-
-// The file a link names, however many links lead there; the path itself when it
-// is no link.
-std::string followLinks(const std::string& path) {
-    std::string current = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
-        if (length < 0)
-            return current;
-        target[length] = '\0';
-        const std::string next(target);
-        current = next.front() == '/' ? next : current.substr(0, current.rfind('/') + 1) + next;
-    }
-    return current;
-}
-
-// The archive's name as the hidden names carry it. A name near the longest a
-// folder takes is cut and given a hash of the whole, so that the hidden names,
-// which are longer, still fit and still differ from archive to archive.
-std::string stemOf(const std::string& name) {
-    constexpr size_t longest = 200;
-    if (name.size() <= longest)
-        return name;
-    uint64_t hash = 14695981039346656037u; // FNV-1a
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return name.substr(0, longest - 17) + "~" + hex;
-}
-
-mode_t usualNewFileMode() {
+uint32_t ArchiveFile::newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-} // namespace
-
-ArchiveFile::ArchiveFile(const std::string& target, std::string shownName)
-    : m_target(followLinks(target)), m_shownName(std::move(shownName)),
-      m_newFileMode(usualNewFileMode()) {
-    const size_t slash = m_target.rfind('/');
-    m_folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_target.substr(0, slash));
-    const std::string stem = stemOf(m_target.substr(slash + 1));
-    m_leftoverPrefix = "." + stem + ".corvane-tmp-";
-    m_temporary = m_folder + "/" + m_leftoverPrefix + std::to_string(::getpid());
-    m_lockFile = m_folder + "/." + stem + ".corvane-lock";
+uint64_t ArchiveFile::processId() {
+    return static_cast<uint64_t>(::getpid());
 }
 
 void ArchiveFile::removeLeftovers() const {
@@ -82,13 +34,13 @@ void ArchiveFile::removeLeftovers() const {
             continue;
         const std::string path = m_folder + "/" + name;
         // A running writer holds its file; only an abandoned one is free.
-        const FileDescriptor held(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (held.valid() && ::flock(held.get(), LOCK_EX | LOCK_NB) == 0)
+        const NativeFile held(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (held.valid() && ::flock(static_cast<int>(held.get()), LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.c_str());
     }
 }
 
-platform::Result<int> ArchiveFile::createTemporary() const {
+platform::Result<NativeFile> ArchiveFile::createTemporary() const {
     const int fd = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return platform::systemError("Cannot write beside " + m_shownName, errno);
@@ -98,28 +50,28 @@ platform::Result<int> ArchiveFile::createTemporary() const {
         discard();
         return platform::systemError("Cannot write beside " + m_shownName, error);
     }
-    return fd;
+    return NativeFile(fd);
 }
 
-Committed ArchiveFile::commit(int fd) const {
-    FileDescriptor file(fd);
+Committed ArchiveFile::commit(NativeFile file) const {
+    const int fd = static_cast<int>(file.get());
     const std::string failure = "Cannot put the new archive in place of " + m_shownName;
     // The archive keeps its owner and mode: a private one stays private.
     struct stat old {};
     if (::stat(m_target.c_str(), &old) == 0) {
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
             return {platform::systemError(failure, errno), {}};
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0)
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
             return {platform::systemError(failure, errno), {}};
-    } else if (::fchmod(file.get(), m_newFileMode) != 0) {
+    } else if (::fchmod(fd, static_cast<mode_t>(m_newFileMode)) != 0) {
         return {platform::systemError(failure, errno), {}};
     }
-    if (::fsync(file.get()) != 0)
+    if (::fsync(fd) != 0)
         return {platform::systemError(failure, errno), {}};
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         return {platform::systemError(failure, errno), {}};
-    const FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid() || ::fsync(folder.get()) != 0)
+    const NativeFile folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || ::fsync(static_cast<int>(folder.get())) != 0)
         return {platform::success(),
                 platform::systemError("the new archive " + m_shownName +
                                           " is in place, but its folder could not be flushed",
