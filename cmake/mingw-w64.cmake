@@ -33,7 +33,11 @@ set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-static.cm
 
 # pkg-config must never answer with the host's Linux libraries. PKG_CONFIG_LIBDIR
 # replaces its default search path; PKG_CONFIG_PATH would only add to it.
-set(ENV{PKG_CONFIG_LIBDIR} "${CORVANE_WINDOWS_DEPS}/lib/pkgconfig:${mingw_sysroot}/lib/pkgconfig")
+set(pkg_config_libdir ${mingw_sysroot}/lib/pkgconfig)
+if(CORVANE_WINDOWS_DEPS)
+    string(PREPEND pkg_config_libdir ${CORVANE_WINDOWS_DEPS}/lib/pkgconfig:)
+endif()
+set(ENV{PKG_CONFIG_LIBDIR} ${pkg_config_libdir})
 unset(ENV{PKG_CONFIG_PATH})
 # Every library is linked statically, so the static flags (libzip's -lbcrypt and
 # the like, from Libs.private) are the true ones for every pkg_check_modules call,
