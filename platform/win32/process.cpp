@@ -141,13 +141,8 @@ std::wstring environmentBlock(const std::string& root, const std::vector<std::st
     std::vector<std::wstring> entries;
     wchar_t* own = ::GetEnvironmentStringsW();
     for (const wchar_t* entry = own; entry != nullptr && *entry != L'\0';
-         entry += std::wcslen(entry) + 1) {
-        const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::wstring& a) {
-            return sameName(entry, nameOf(a));
-        });
-        if (!replaced)
-            entries.emplace_back(entry);
-    }
+         entry += std::wcslen(entry) + 1)
+        entries.emplace_back(entry);
     ::FreeEnvironmentStringsW(own);
     for (std::wstring& entry : added) {
         std::erase_if(entries, [&](const std::wstring& e) { return sameName(e, nameOf(entry)); });
