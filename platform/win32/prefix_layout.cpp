@@ -13,7 +13,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <set>
+#include <map>
 #include <sstream>
 
 namespace platform {
@@ -70,14 +70,27 @@ std::string zipToolPath() {
     return {};
 }
 
-// The copies of the tool this code put in a prefix, one path a line: only those
-// are replaced, so that a program the user put there stays.
+// The copies of the tool this code put in a prefix, each with the size and time
+// of last change it had then: a file there that still has them is ours to
+// renew; any other, a program the user put there, stays.
 std::string copiesRecord(const std::string& root) {
     return root + "\\zip-tool-copies";
 }
 
-std::set<std::string> readCopies(const std::string& root) {
-    std::set<std::string> copies;
+// "<size> <last change>" of a file; empty when there is none.
+std::string fingerprint(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data))
+        return {};
+    const uint64_t size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    const uint64_t changed = static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                             data.ftLastWriteTime.dwLowDateTime;
+    return std::to_string(size) + " " + std::to_string(changed);
+}
+
+// Path and fingerprint of each copy made, one tab-separated pair a line.
+std::map<std::string, std::string> readCopies(const std::string& root) {
+    std::map<std::string, std::string> copies;
     const std::string record = copiesRecord(root);
     if (!win32::hostAttributes(record))
         return copies;
@@ -86,22 +99,10 @@ std::set<std::string> readCopies(const std::string& root) {
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty())
-            copies.insert(line);
+        if (const size_t tab = line.find('\t'); tab != std::string::npos)
+            copies[line.substr(0, tab)] = line.substr(tab + 1);
     }
     return copies;
-}
-
-// Whether copy already is the tool: same size and time of last change, which
-// CopyFileW carries over.
-bool sameFile(const std::string& copy, const std::string& tool) {
-    WIN32_FILE_ATTRIBUTE_DATA a{};
-    WIN32_FILE_ATTRIBUTE_DATA b{};
-    if (!::GetFileAttributesExW(toWide(copy).c_str(), GetFileExInfoStandard, &a) ||
-        !::GetFileAttributesExW(toWide(tool).c_str(), GetFileExInfoStandard, &b))
-        return false;
-    return a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
-           ::CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
 }
 
 // The folder behind the prefix's system drive; empty on the machine itself, where
@@ -168,22 +169,28 @@ Status installZipTool(const std::string& root, const std::string& tool) {
     const std::string folder = systemDrive + "\\Program Files\\WinZip";
     if (Status made = makeHostFolders(folder); !made)
         return made;
-    std::set<std::string> copies = readCopies(root);
-    const size_t known = copies.size();
+    std::map<std::string, std::string> copies = readCopies(root);
+    const std::string wanted = fingerprint(tool);
+    bool copied = false;
     for (const char* name : {"wzzip.exe", "winzip32.exe"}) {
         const std::string copy = folder + "\\" + name;
-        const bool present = win32::hostAttributes(copy).has_value();
-        if (present && (!copies.count(copy) || sameFile(copy, tool)))
+        const std::string present = fingerprint(copy);
+        // CopyFileW keeps the time of last change: an up-to-date copy has the
+        // tool's own fingerprint.
+        if (!present.empty() && (present != copies[copy] || present == wanted))
             continue;
         if (!::CopyFileW(toWide(tool).c_str(), toWide(copy).c_str(), FALSE))
             return win32::lastError("Cannot copy " + tool + " to " + copy);
-        copies.insert(copy);
+        copies[copy] = fingerprint(copy);
+        copied = true;
     }
-    if (copies.size() == known)
+    if (!copied)
         return success();
     std::string record;
-    for (const std::string& copy : copies)
-        record += copy + "\r\n";
+    for (const auto& [copy, print] : copies) {
+        if (!print.empty())
+            record += copy + "\t" + print + "\r\n";
+    }
     return win32::replaceHostFile(copiesRecord(root), record, copiesRecord(root));
 }
 
