@@ -57,7 +57,7 @@ ProcessHandle::~ProcessHandle() {
 namespace {
 
 // Output the waits keep for a caller that does not take it: its last lines.
-constexpr size_t keptOutput = 64 * 1024;
+constexpr size_t keptOutput = size_t{64} * 1024;
 
 } // namespace
 
