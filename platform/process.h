@@ -58,7 +58,7 @@ private:
     void readOutput(size_t limit);
     void dropUntakenOutput();
     // Output the waits keep for a caller that does not take it: its last lines.
-    static constexpr size_t keptOutput = 64 * 1024;
+    static constexpr size_t keptOutput = size_t{64} * 1024;
 
     ProcessId m_id = 0;
     std::optional<int> m_exitCode;

@@ -1,13 +1,57 @@
 #!/usr/bin/env bash
-# Sets up Corvane and runs every test, in the normal build and in the sanitizer build.
+# Sets up Corvane and runs every test: in the normal build, in the address
+# sanitizer build and in the clang build under ThreadSanitizer; the sources are
+# checked by clang-format and clang-tidy. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/runtime-dir.sh
-bash scripts/setup.sh --sanitize
+
 status=0
+timings=()
+# Runs one stage and prints its time; a failed stage fails the run but the
+# others still run, so one report shows everything that is wrong.
+stage() {
+  local name=$1 started=$SECONDS code=0
+  shift
+  "$@" || code=$?
+  local took=$((SECONDS - started))
+  local line
+  line=$(printf '== %s: %dm%02ds' "$name" $((took / 60)) $((took % 60)))
+  ((code == 0)) || line+=" (failed)"
+  timings+=("$line")
+  echo "$line"
+  return "$code"
+}
+
 # Formatting is part of the build's rules: any difference fails the run.
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror || status=1
-ctest --test-dir build --output-on-failure -j2 || status=1
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+format_check() {
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+}
+
+# The program's Linux sources (not the tests', the benchmarks' or the Windows
+# build's) through the normal build's compile commands, two at a time; .clang-tidy makes any finding an
+# error. Its count of findings in other people's headers, which it does not
+# show, is left out.
+tidy_check() {
+  git ls-files '*.cpp' ':!tests/' ':!bench/' ':!*/win32/*' | xargs -P2 -n4 clang-tidy -p build --quiet \
+    2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
+}
+
+tsan_tests() {
+  TSAN_OPTIONS="suppressions=$PWD/tests/tsan_suppressions.txt second_deadlock_stack=1" \
+    ctest --test-dir build-clang --output-on-failure -j2
+}
+
+# A build that fails leaves nothing to test.
+stage "build" bash scripts/setup.sh || exit 1
+stage "build-asan" bash scripts/setup.sh --sanitize || exit 1
+stage "build-clang" bash scripts/setup.sh --clang || exit 1
+stage "clang-format" format_check || status=1
+stage "clang-tidy" tidy_check || status=1
+stage "tests" ctest --test-dir build --output-on-failure -j2 || status=1
+stage "tests-asan" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 || status=1
+stage "tests-clang-tsan" tsan_tests || status=1
+
+printf '%s\n' "${timings[@]}"
 exit $status

@@ -3,14 +3,15 @@
 # and builds it in build/: with --programs only the two programs (corvane and
 # corvane-zip), else everything, tests and benchmarks too; with --sanitize also
 # build-asan/, the AddressSanitizer and UndefinedBehaviorSanitizer build the
-# tests run as well.
+# tests run as well; with --clang also build-clang/, everything built by clang
+# with ThreadSanitizer, whose tests run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
-          pigz p7zip-full time dpkg-dev file)
+          clang clang-tidy pigz p7zip-full time dpkg-dev file)
 
 # One query for all of them: the second run should cost next to nothing.
 missing=()
@@ -50,6 +51,12 @@ case "${1:-}" in
   if [ "${1:-}" = "--sanitize" ]; then
     options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON)
     configure_and_build build-asan "the sanitizer build of Corvane and its tests"
+  fi
+  # A second compiler's warnings, and the threads checked: one build for both,
+  # optimised because ThreadSanitizer slows every memory access.
+  if [ "${1:-}" = "--clang" ]; then
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE_THREAD=ON)
+    configure_and_build build-clang "the clang and ThreadSanitizer build of Corvane and its tests"
   fi
   ;;
 esac

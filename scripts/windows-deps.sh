@@ -20,8 +20,6 @@ libdeflate_version=1.14
 libzip_version=1.7.3
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Builds of different people on this machine take turns.
-lock=(flock /tmp/corvane-build.lock)
 
 # Runs one stage with its output in DEPS_DIR/logs and prints one line with the time
 # it took; on failure the end of the log says why. The stage runs as a job of its
@@ -85,7 +83,7 @@ fetch_sources() {
 build_libdeflate() {
   local src=$deps/src/libdeflate
   # On Windows targets the Makefile names the static library libdeflatestatic.lib.
-  "${lock[@]}" make -C "$src" -j2 CC=x86_64-w64-mingw32-gcc-posix \
+  make -C "$src" -j2 CC=x86_64-w64-mingw32-gcc-posix \
     AR=x86_64-w64-mingw32-ar libdeflatestatic.lib
   mkdir -p "$deps/lib/pkgconfig" "$deps/include"
   cp "$src/libdeflatestatic.lib" "$deps/lib/libdeflate.a"
@@ -110,7 +108,7 @@ cmake_build() {
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCORVANE_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF "$@"
-  "${lock[@]}" cmake --build "$build" -j2
+  cmake --build "$build" -j2
   cmake --install "$build"
 }
 

@@ -17,6 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// GCC names its sanitizers with macros; clang only answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CORVANE_SANITIZER_RESERVES_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CORVANE_SANITIZER_RESERVES_MEMORY 1
+#endif
+#endif
+
 namespace {
 
 using testing_support::have;
@@ -107,8 +116,8 @@ TEST_F(ZipToolSafetyTest, InterruptedReadsAreReadAgainNotTakenForAChangedFile) {
 }
 
 TEST_F(ZipToolSafetyTest, AnyMemoryLimitEndsCleanly) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more memory than any limit allows";
+#if defined(CORVANE_SANITIZER_RESERVES_MEMORY)
+    GTEST_SKIP() << "the sanitizer reserves more memory than any limit allows";
 #else
     if (!have("prlimit"))
         GTEST_SKIP() << "prlimit is not installed";

@@ -203,7 +203,7 @@ QWidget* FormView::makeWidget(Control& control, QWidget* parent) {
 }
 
 void FormView::connectInput(Control& control, QWidget* widget) {
-    const std::string name = control.name();
+    const std::string& name = control.name();
     using Kind = toolkit::Input::Kind;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // textEdited comes from the user only: a keystroke or a paste.

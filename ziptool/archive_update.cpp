@@ -207,7 +207,8 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive, const Sc
                                    ": " + archiveError(archive.get())};
     }
     if (zip_close(archive.get()) == 0) {
-        archive.release();
+        // zip_close freed it; on failure the archive stays open for the deleter to discard.
+        static_cast<void>(archive.release());
         return platform::success();
     }
     if (!problems.fatal.empty())

@@ -3,8 +3,10 @@
 #include "platform/folder_visits.h"
 #include "platform/posix/find_search.h"
 
+#include <charconv>
 #include <fstream>
 #include <linux/magic.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/statfs.h>
@@ -50,6 +52,21 @@ bool isKernelFileSystemType(uint64_t type) {
     }
 }
 
+// "<major>:<minor>" as the mount table writes a device; nothing for anything else,
+// a number too large included.
+std::optional<dev_t> deviceNumber(const std::string& text) {
+    const char* const end = text.data() + text.size();
+    unsigned major = 0;
+    unsigned minor = 0;
+    const auto [colon, majorError] = std::from_chars(text.data(), end, major);
+    if (majorError != std::errc{} || colon == end || *colon != ':')
+        return std::nullopt;
+    const auto [last, minorError] = std::from_chars(colon + 1, end, minor);
+    if (minorError != std::errc{} || last != end)
+        return std::nullopt;
+    return makedev(major, minor);
+}
+
 // devtmpfs reports itself as tmpfs; only the mount table tells them apart.
 bool isDevtmpfs(uint64_t device) {
     std::ifstream mounts("/proc/self/mountinfo");
@@ -64,10 +81,7 @@ bool isDevtmpfs(uint64_t device) {
         std::istringstream rest(line.substr(separator + 3));
         std::string type;
         rest >> type;
-        unsigned major = 0;
-        unsigned minor = 0;
-        if (type == "devtmpfs" && std::sscanf(majorMinor.c_str(), "%u:%u", &major, &minor) == 2 &&
-            makedev(major, minor) == device)
+        if (type == "devtmpfs" && deviceNumber(majorMinor) == device)
             return true;
     }
     return false;

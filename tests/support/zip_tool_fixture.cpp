@@ -42,6 +42,10 @@ std::string randomBytes(size_t size, unsigned seed) {
 
 ZipToolTest::ZipToolTest() {
     ::setenv("CORVANE_PREFIX", t.prefix.root().c_str(), 1);
+    // As the tool's main does: without TZ each entry's time conversion in the
+    // checking threads has the C library read /etc/localtime again and swap its
+    // zone name, which ThreadSanitizer cannot see glibc lock.
+    ::setenv("TZ", ":/etc/localtime", 0);
     makeHostFolder(zips);
     writeHostFile(docs + "/letter.txt", std::string(20000, 'a'));
     writeHostFile(docs + "/Taxes/2011.csv", "year,amount\n2011,42\n");
