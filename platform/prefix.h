@@ -17,7 +17,9 @@ namespace platform {
 // The folder that stands in for a Windows machine, laid out the way Windows
 // compatibility layers lay theirs out: dosdevices/<letter>: links to host folders,
 // drive_c with Windows\ and Users\. It turns Windows paths into host paths and
-// back; what is done with them is left to the services above it.
+// back; what is done with them is left to the services above it. On Windows it is
+// an overlay: a drive the prefix names stands for its folder (or is hidden), every
+// other drive is the machine's own, and the machine itself is a prefix naming none.
 class Prefix {
 public:
     // The prefix named by CORVANE_PREFIX, else $XDG_DATA_HOME/corvane (or
