@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up Corvane and runs every test: in the normal build, in the address
-# sanitizer build and in the clang build under ThreadSanitizer; the sources are
-# checked by clang-format and clang-tidy. Each stage says how long it took.
+# sanitizer build, in the clang build under ThreadSanitizer and, as Windows
+# programs, under Wine; the sources are checked by clang-format and clang-tidy. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/runtime-dir.sh
@@ -52,6 +52,9 @@ stage "tests" ctest --test-dir build --output-on-failure -j2 || status=1
 stage "tests-asan" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 || status=1
 stage "tests-clang-tsan" tsan_tests || status=1
+# The Windows programs and their tests under Wine: a build of its own, after the
+# Linux stages so that a Linux failure shows first.
+stage "windows (build and tests under Wine)" bash scripts/windows.sh --test || status=1
 
 printf '%s\n' "${timings[@]}"
 exit $status
