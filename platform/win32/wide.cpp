@@ -31,19 +31,27 @@ std::string toUtf8(std::wstring_view text) {
     return narrow;
 }
 
-Error windowsError(const std::string& what, unsigned long code) {
+std::string systemMessage(unsigned long code) {
     wchar_t* message = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
+    std::wstring text =
+        length > 0 && message != nullptr ? std::wstring(message, length) : std::wstring();
     ::LocalFree(message);
-    // The system's messages end in a full stop and a line break.
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.'))
+    // The system's messages end in a full stop and a line break; ours put them
+    // after a colon.
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
+                             text.back() == L'.'))
         text.pop_back();
+    return toUtf8(text);
+}
+
+Error windowsError(const std::string& what, unsigned long code) {
+    const std::string text = systemMessage(code);
     if (text.empty())
         return Error{what + ": error " + std::to_string(code)};
-    return Error{what + ": " + toUtf8(text)};
+    return Error{what + ": " + text};
 }
 
 Error lastError(const std::string& what) {

@@ -16,6 +16,9 @@ std::string toUtf8(std::wstring_view text);
 
 // "<what>: <the system's message for code>", the shape systemError gives on
 // POSIX, for the error codes GetLastError returns.
+// The system's own text for an error code, without its closing full stop.
+std::string systemMessage(unsigned long code);
+
 Error windowsError(const std::string& what, unsigned long code);
 // The same for the calling thread's last error.
 Error lastError(const std::string& what);

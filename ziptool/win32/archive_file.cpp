@@ -43,7 +43,7 @@ void ArchiveFile::removeLeftovers() const {
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        const std::string name = narrow(found.cFileName);
+        const std::string name = platform::win32::toUtf8(found.cFileName);
         if (name.rfind(m_leftoverPrefix, 0) != 0)
             continue; // matched by its short name only
         // A running writer holds its file without sharing its deletion; only an

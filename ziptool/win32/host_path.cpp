@@ -73,7 +73,7 @@ std::string followLinks(const std::string& path) {
     if (length == 0 || length >= name.size())
         return path;
     name.resize(length);
-    return narrow(withoutLongPrefix(name));
+    return platform::win32::toUtf8(withoutLongPrefix(name));
 }
 
 bool isFolder(const std::string& hostPath) {

@@ -16,7 +16,7 @@ int main() {
     // argv holds the arguments in the ANSI code page, which cannot spell every
     // name; the command line itself is UTF-16, split by the C runtime's rules.
     std::vector<std::string> arguments =
-        platform::splitCommandLine(ziptool::narrow(::GetCommandLineW()));
+        platform::splitCommandLine(platform::win32::toUtf8(::GetCommandLineW()));
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program
     return static_cast<int>(ziptool::run(arguments, std::cout, std::cerr));

@@ -140,7 +140,7 @@ private:
             return false;
         }
         do {
-            const std::string name = narrow(found.cFileName);
+            const std::string name = platform::win32::toUtf8(found.cFileName);
             if (name == "." || name == "..")
                 continue;
             children.push_back({name, found.dwFileAttributes,

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/system_error.h"
 
-#include "ziptool/win32/wide.h"
+#include "platform/win32/wide.h"
 #include "ziptool/win32/windows_api.h"
 
 #include <cerrno>
@@ -14,20 +14,8 @@ SystemCode lastSystemError() {
 }
 
 std::string systemReason(SystemCode code) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0 || text == nullptr)
-        return "system error " + std::to_string(code);
-    std::wstring message(text, length);
-    ::LocalFree(text);
-    // Windows ends its messages with a full stop and a line break; the tool puts
-    // them after a colon, as it does strerror's.
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.'))
-        message.pop_back();
-    return narrow(message);
+    const std::string text = platform::win32::systemMessage(static_cast<unsigned long>(code));
+    return text.empty() ? "system error " + std::to_string(code) : text;
 }
 
 platform::Error systemFailure(const std::string& what, SystemCode code) {
