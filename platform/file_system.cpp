@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_system.h"
 
+#include "platform/windows_path.h"
+
 namespace platform {
 
 std::string TextReader::ReadLine() {
@@ -31,6 +33,24 @@ std::string FileSystem::BuildPath(std::string_view path, std::string_view name) 
     if (pathEnds || nameStarts)
         return std::string(path) + std::string(name);
     return std::string(path) + "\\" + std::string(name);
+}
+
+Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string_view::npos)
+        return Error{"The path " + std::string(path) + " holds no folder"};
+    const std::optional<WindowsPath> parsed = parseWindowsPath(path.substr(0, last + 1));
+    if (!parsed || !m_prefix.isMapped(parsed->drive))
+        return Error{"The path " + std::string(path) + " names no drive that exists"};
+    std::string folder = std::string(1, parsed->drive) + ":";
+    for (const std::string& component : parsed->components) {
+        folder += "\\" + component;
+        if (FolderExists(folder))
+            continue;
+        if (Status made = CreateFolder(folder); !made)
+            return made;
+    }
+    return success();
 }
 
 } // namespace platform

@@ -49,26 +49,6 @@ Status FileSystem::CreateFolder(std::string_view path) const {
     return success();
 }
 
-Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
-    const size_t last = path.find_last_of("\\/");
-    if (last == std::string_view::npos)
-        return Error{"The path " + std::string(path) + " holds no folder"};
-    const std::optional<WindowsPath> parsed = parseWindowsPath(path.substr(0, last + 1));
-    if (!parsed || !m_prefix.isMapped(parsed->drive))
-        return noSuchDrive(path);
-    std::string folder = std::string(1, parsed->drive) + ":";
-    for (const std::string& component : parsed->components) {
-        folder += "\\" + component;
-        const std::optional<std::string> host = m_prefix.resolve(folder);
-        const std::optional<uint32_t> attributes = attributesOf(host);
-        if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            continue;
-        if (!host || !::CreateDirectoryW(toWide(*host).c_str(), nullptr))
-            return win32::lastError("Cannot create the folder " + folder);
-    }
-    return success();
-}
-
 Status FileSystem::CreateEmptyFile(std::string_view path) const {
     const std::optional<std::string> host = m_prefix.resolve(path);
     if (!host)
