@@ -10,9 +10,15 @@ namespace ziptool {
 
 namespace {
 
+bool continuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // The archive's name as the hidden names carry it. A name near the longest a
 // folder takes is cut and given a hash of the whole, so that the hidden names,
-// which are longer, still fit and still differ from archive to archive.
+// which are longer, still fit and still differ from archive to archive. The cut
+// falls between characters: half a UTF-8 character is no name Windows can
+// spell, and the leftovers a killed run leaves would not be found again.
 std::string stemOf(const std::string& name) {
     constexpr size_t longest = 200;
     if (name.size() <= longest)
@@ -22,7 +28,10 @@ std::string stemOf(const std::string& name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return name.substr(0, longest - 17) + "~" + hex;
+    size_t cut = longest - 17;
+    while (cut > 0 && continuesCharacter(name[cut]))
+        --cut;
+    return name.substr(0, cut) + "~" + hex;
 }
 
 } // namespace

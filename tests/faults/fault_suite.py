@@ -10,6 +10,9 @@ Run by hand (as root, like CI):
     python3 tests/faults/fault_suite.py --quick build-asan/ziptool/corvane-zip
 
 Loops: bad-archives interop long-names changing two-runs kill enospc eio full-disk.
+With --wine the tool is the Windows build (corvane-zip.exe), run by Wine in a Wine
+prefix of the suite's own beside it, or the one WINEPREFIX names; its drive D: is
+then an entry of the prefix that names the scratch folder through Wine's Z: drive.
 Each loop prints one line with its figure, then one indented line per failed row.
 A row whose helper program (strace, setpriv, unshare) is missing is skipped with
 the reason. The last line is "faults: N passed, N failed, N skipped"; the exit
@@ -17,6 +20,7 @@ code is 1 when a row failed, 77 when every row was skipped.
 """
 
 import argparse
+import fcntl
 import hashlib
 import json
 import os
@@ -30,6 +34,7 @@ import time
 import zipfile
 
 TOOL = None
+WINE = None  # the Wine the Windows tool runs under, with --wine
 QUICK = False
 SANITIZED = False
 SCRIPT = os.path.abspath(__file__)
@@ -62,17 +67,108 @@ def text_bytes(size, seed):
     return (" ".join(out).encode() + b"\n")[:size]
 
 
+def windows_path(host):
+    """A host path as Wine shows it: on its drive Z:, the host's root."""
+    return "Z:" + host.replace("/", "\\")
+
+
+class Wine:
+    """A Wine prefix for the Windows tool, with a server kept up while the loops run:
+    each program then starts in a fraction of a second instead of several."""
+
+    def __init__(self, prefix):
+        self.prefix = os.path.abspath(prefix)
+        # HOME inside the prefix: Wine links the user's Desktop and Documents to it.
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                        HOME=os.path.join(self.prefix, "home"))
+        self.own_server = False
+
+    def command(self, *args):
+        # Not to pipes: the server and Wine's services outlive the command and
+        # would hold them open.
+        return subprocess.run(list(args), env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=300)
+
+    def start(self):
+        os.makedirs(self.env["HOME"], exist_ok=True)
+        # Prepared once, by one run at a time: Wine's registry is not safe to make
+        # from two at once. A prefix scripts/wine-env.sh made has its own mark;
+        # this one is not that one, which also stands for settings of its own.
+        marks = [os.path.join(self.prefix, name) for name in (".corvane-faults-ready", ".corvane-ready")]
+        with open(os.path.join(self.prefix, ".corvane-faults-lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not any(os.path.exists(mark) for mark in marks):
+                self.command("wineboot", "-i")
+                self.command("wineserver", "-w")
+                put(marks[0], b"")
+        # A server already up (scripts/wine-env.sh keeps one) is its owner's to stop.
+        self.own_server = self.command("wineserver", "-p").returncode == 0
+        # The first program of a server starts Wine's services, about a second.
+        self.command("wine", "cmd", "/c", "exit")
+
+    def stop(self):
+        if self.own_server:
+            self.command("wineserver", "-k")
+
+    def server_pid(self):
+        """The server of this prefix: its working folder is named by the prefix's
+        device and inode."""
+        info = os.stat(self.prefix)
+        folder = "server-%x-%x" % (info.st_dev, info.st_ino)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if (os.path.basename(os.readlink("/proc/%s/exe" % pid)).startswith("wineserver")
+                        and os.readlink("/proc/%s/cwd" % pid).endswith("/" + folder)):
+                    return int(pid)
+            except OSError:
+                continue
+        return None
+
+    def private_copy(self, folder):
+        """A prefix of its own, for a server in another mount namespace. The system
+        files are linked, not copied (about 700 MB); the registry is copied; the
+        record of the running server's socket is left behind, or the copy's
+        programs would talk to this prefix's server."""
+        os.makedirs(folder)
+        subprocess.run(["cp", "-al", os.path.join(self.prefix, "drive_c"), folder], check=True)
+        for name in ("dosdevices", "system.reg", "user.reg", "userdef.reg", ".update-timestamp",
+                     ".corvane-faults-ready", ".corvane-ready"):
+            if os.path.lexists(os.path.join(self.prefix, name)):
+                subprocess.run(["cp", "-a", os.path.join(self.prefix, name), folder], check=True)
+        return Wine(folder)
+
+    def forget(self):
+        """Removes the socket folder a Debian Wine names in the prefix."""
+        try:
+            socket_folder = read(os.path.join(self.prefix, "wineserver")).decode().strip()
+        except OSError:
+            return
+        if socket_folder.startswith("wine-"):
+            shutil.rmtree(os.path.join(tempfile.gettempdir(), socket_folder), ignore_errors=True)
+
+
+def tool_command(tool=None):
+    return (["wine"] if WINE else []) + [tool or TOOL]
+
+
 class Drive:
-    """A prefix whose drive D: is a fresh host folder."""
+    """A prefix whose drive D: is a fresh host folder: a link on Linux, an entry
+    naming the folder on Windows."""
 
     def __init__(self, base):
         self.root = tempfile.mkdtemp(prefix="drive-", dir=base)
         self.host = os.path.join(self.root, "d")
         os.makedirs(os.path.join(self.root, "prefix", "dosdevices"))
         os.makedirs(os.path.join(self.host, "zips"))
-        os.symlink(self.host, os.path.join(self.root, "prefix", "dosdevices", "d:"))
-        self.env = dict(os.environ, CORVANE_PREFIX=os.path.join(self.root, "prefix"),
-                        LC_ALL="C.UTF-8")
+        prefix = os.path.join(self.root, "prefix")
+        if WINE:
+            put(os.path.join(prefix, "dosdevices", "d"), (windows_path(self.host) + "\r\n").encode())
+            self.env = dict(WINE.env, CORVANE_PREFIX=windows_path(prefix), LC_ALL="C.UTF-8")
+        else:
+            os.symlink(self.host, os.path.join(prefix, "dosdevices", "d:"))
+            self.env = dict(os.environ, CORVANE_PREFIX=prefix, LC_ALL="C.UTF-8")
 
     def path(self, *parts):
         return os.path.join(self.host, *parts)
@@ -124,7 +220,7 @@ def run(command, env=None, timeout=300):
 
 
 def zip_args(zip_name="a.zip", source="src", extra=()):
-    return [TOOL, "-u", "-p", "-r", *extra, "D:\\zips\\" + zip_name, "D:\\" + source + "\\*.*"]
+    return [*tool_command(), "-u", "-p", "-r", *extra, "D:\\zips\\" + zip_name, "D:\\" + source + "\\*.*"]
 
 
 def run_tool(drive, zip_name="a.zip", source="src", wrapper=(), extra=(), timeout=300):
@@ -439,14 +535,34 @@ def loop_error(base, errno_name, reason):
         title, good, len(points), reason)
 
 
+# What the tool says of a full disk: strerror's words, or Windows' message for
+# ERROR_DISK_FULL, which Wine words differently.
+DISK_FULL = {False: ("No space left on device",),
+             True: ("There is not enough space on the disk", "Disk full")}
+
+
 def full_disk_child(root, size, tool):
     """In a private mount namespace: the zip folder on a tmpfs of the given size."""
     zips = os.path.join(root, "d", "zips")
     subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", zips], check=True)
     old = read(os.path.join(root, "old.zip"))
     put(os.path.join(zips, "a.zip"), old)
-    env = dict(os.environ, CORVANE_PREFIX=os.path.join(root, "prefix"))
-    args = [tool, "-u", "-p", "-r", "D:\\zips\\a.zip", "D:\\src\\*.*"]
+    if WINE:
+        # Wine's server opens the files, so it has to see this namespace's tmpfs:
+        # a server of the prefix copy's own, started here and stopped on the way out.
+        WINE.start()
+        env = dict(WINE.env, CORVANE_PREFIX=windows_path(os.path.join(root, "prefix")))
+    else:
+        env = dict(os.environ, CORVANE_PREFIX=os.path.join(root, "prefix"))
+    try:
+        full_disk_runs(zips, size, old, env, [*tool_command(tool), "-u", "-p", "-r", "D:\\zips\\a.zip",
+                                        "D:\\src\\*.*"])
+    finally:
+        if WINE:
+            WINE.stop()
+
+
+def full_disk_runs(zips, size, old, env, args):
     first = run(args, env=env)
     report = {"rc": first.rc, "err": first.err[-400:],
               "old_kept": read(os.path.join(zips, "a.zip")) == old,
@@ -484,13 +600,16 @@ def loop_full_disk(base):
     new_size = len(read(case.zip))
     expected = sorted([k, len(v), hashlib.sha256(v).hexdigest()] for k, v in case.expected.items())
     page = 4096
-    fills = (0.0, 0.5, 0.95) if QUICK else (0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99)
+    # Under Wine each fill starts a Wine server of its own, about 1.5 s more.
+    fills = (0.0, 0.5, 0.95) if QUICK or WINE else (0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99)
+    wine_copy = WINE.private_copy(os.path.join(base, "wine")) if WINE else None
+    child_wine = [wine_copy.prefix] if wine_copy else []
     good = 0
     for fill in fills:
         size = (len(case.old) + int(fill * new_size) + page - 1) // page * page + page
         label = "room for %d%% of the new archive" % round(fill * 100)
         done = run(["unshare", "-m", "--propagation", "private", sys.executable, SCRIPT,
-                    "--full-disk-child", case.drive.root, str(size), TOOL])
+                    "--full-disk-child", case.drive.root, str(size), TOOL, *child_wine])
         problems = []
         try:
             report = json.loads(done.out.strip().splitlines()[-1])
@@ -503,8 +622,8 @@ def loop_full_disk(base):
             problems.append("the old archive changed")
         if report["left"]:
             problems.append("left: %s" % report["left"])
-        if "No space left on device" not in report["err"]:
-            problems.append("stderr does not give 'No space left on device': %r" % report["err"])
+        if not any(words in report["err"] for words in DISK_FULL[bool(WINE)]):
+            problems.append("stderr does not give %r: %r" % (" or ".join(DISK_FULL[bool(WINE)]), report["err"]))
         if report["then_rc"] != 0 or report["then_entries"] != expected or report["then_problems"]:
             problems.append("with room made, the next run: exit %s %s %r" % (
                 report["then_rc"], report["then_problems"], report["then_err"]))
@@ -513,6 +632,8 @@ def loop_full_disk(base):
         if loop.check(label, problems):
             good += 1
     case.drive.remove()
+    if wine_copy:
+        wine_copy.forget()
     return loop, ("full disk: %d/%d fill points exit 3 with the old archive intact and no "
                   "temporary file, then complete once room is made" % (good, len(fills)))
 
@@ -538,7 +659,32 @@ def act(path, action, original):
     raise ValueError(action)
 
 
-def watch_and_act(command, env, trace, ready, do):
+def trace_lines(traces):
+    """strace's lines so far, without their process ids; from several traces (of
+    the tool and of the Wine server), taken with -ttt, merged in time order."""
+    timed = []
+    for trace in traces:
+        try:
+            with open(trace, errors="replace") as f:
+                text = f.read()
+        except FileNotFoundError:
+            continue
+        for line in text.split("\n"):
+            parts = line.split(None, 1)
+            if len(parts) != 2 or not line[:1].isdigit():
+                continue
+            stamp, rest = 0.0, parts[1]
+            if rest[:1].isdigit():
+                stamp_text, _, rest = rest.partition(" ")
+                try:
+                    stamp = float(stamp_text)
+                except ValueError:
+                    continue
+            timed.append((stamp, rest))
+    return [text for _, text in sorted(timed, key=lambda line: line[0])]
+
+
+def watch_and_act(command, env, traces, ready, do):
     """Runs the tool under strace and acts on the file once strace's lines so far
     (the last one perhaps cut short) satisfy ready."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -546,13 +692,8 @@ def watch_and_act(command, env, trace, ready, do):
     deadline = time.time() + 120
     while process.poll() is None and acted is None and time.time() < deadline:
         time.sleep(0.005)
-        try:
-            with open(trace, errors="replace") as f:
-                lines = [line.split(None, 1)[1] for line in f.read().split("\n")
-                         if len(line.split(None, 1)) == 2 and line[:1].isdigit()]
-        except FileNotFoundError:
-            continue
-        if ready(lines):
+        lines = trace_lines(traces)
+        if lines and ready(lines):
             acted = do()
     try:
         out, err = process.communicate(timeout=300)
@@ -580,6 +721,71 @@ def first_open(lines):
     return any(line.startswith("openat(") for line in lines)
 
 
+class ServerTrace:
+    """strace attached to the running Wine server, which opens the tool's files
+    for it (the tool's own process reads and writes them): from entering the
+    block until leaving it."""
+
+    def __init__(self, trace, paths, *options):
+        self.command = ["strace", "-f", "-qq", "-ttt", "-o", trace, *paths, *options]
+
+    def __enter__(self):
+        pid = WINE.server_pid()
+        if pid is None:
+            raise RuntimeError("no Wine server runs for %s" % WINE.prefix)
+        self.process = subprocess.Popen([*self.command, "-p", str(pid)], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and self.process.poll() is None:
+            with open("/proc/%d/status" % pid) as f:
+                if any(line.startswith("TracerPid:") and line.split()[1] != "0" for line in f):
+                    return self
+            time.sleep(0.01)
+        raise RuntimeError("strace could not attach to the Wine server")
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+def changing_run(drive, when, host, spelled, trace, act_on_file):
+    """One run that changes the file at its moment; under Wine the opens are the
+    server's and the reads the tool's, each in a trace of its own."""
+    paths = ["-P", host, "-P", spelled]
+    watch = ["strace", "-f", "-qq", "-o", trace, *paths]
+    delayed_open = ["-e", "trace=openat", "-e", "inject=openat:delay_enter=1500000:when=1"]
+    delayed_reads = ["-e", "inject=read,pread64:delay_exit=1000000:when=1..65534+100"]
+    server_trace = trace + ".server"
+    if when == "after the scan":
+        if WINE:
+            with ServerTrace(server_trace, paths, *delayed_open):
+                return watch_and_act(zip_args(), drive.env, [server_trace], first_open, act_on_file)
+        return watch_and_act([*watch, *delayed_open, *zip_args()], drive.env, [trace], first_open,
+                             act_on_file)
+    # The tool may open the file more than once (to sample it, then to read
+    # it): an untouched run tells how often, so the change comes after the last.
+    if WINE:
+        with ServerTrace(server_trace, paths, "-e", "trace=openat"):
+            learn = run_tool(drive)
+        opens = sum(1 for line in open(server_trace) if "openat(" in line)
+        os.unlink(server_trace)
+    else:
+        learn = run_tool(drive, wrapper=[*watch, "-e", "trace=openat"])
+        opens = sum(1 for line in open(trace) if "openat(" in line)
+        os.unlink(trace)
+    os.unlink(drive.path("zips", "a.zip"))
+    if learn.rc != 0 or not opens:
+        raise RuntimeError("an untouched run under strace: %r" % learn)
+    ready = opened_then_read(opens)
+    if WINE:
+        watch.insert(3, "-ttt")
+        with ServerTrace(server_trace, paths, "-e", "trace=openat"):
+            return watch_and_act([*watch, "-e", "trace=read,pread64", *delayed_reads, *zip_args()],
+                                 drive.env, [trace, server_trace], ready, act_on_file)
+    return watch_and_act([*watch, "-e", "trace=openat,read,pread64", *delayed_reads, *zip_args()],
+                         drive.env, [trace], ready, act_on_file)
+
+
 def loop_changing(base):
     loop = Loop("changing files")
     others_files = {"keep/letter.txt": text_bytes(30_000, 5), "keep/photo.bin": rand_bytes(200_000, 6),
@@ -602,31 +808,19 @@ def loop_changing(base):
         name, original = targets[kind]
         write_tree(drive.path("src"), dict(others_files, **{name: original}))
         host = drive.path("src", name)
-        spelled = os.path.join(drive.root, "prefix", "dosdevices", "d:", "src", name)
-        watch = ["strace", "-f", "-qq", "-o", os.path.join(drive.root, "trace.txt"),
-                 "-P", host, "-P", spelled]
-        trace = watch[4]
-        if when == "after the scan":
-            command = [*watch, "-e", "trace=openat",
-                       "-e", "inject=openat:delay_enter=1500000:when=1"]
-            ready = first_open
+        if WINE:
+            # Wine's server opens the file through the Z: link of the Wine prefix.
+            spelled = os.path.join(WINE.prefix, "dosdevices", "z:") + host
         else:
-            # The tool may open the file more than once (to sample it, then to read
-            # it): an untouched run tells how often, so the change comes after the last.
-            learn = run_tool(drive, wrapper=[*watch, "-e", "trace=openat"])
-            opens = sum(1 for line in open(trace) if "openat(" in line)
-            os.unlink(drive.path("zips", "a.zip"))
-            os.unlink(trace)
-            if learn.rc != 0 or not opens:
-                loop.check(label, ["an untouched run under strace: %r" % learn])
-                drive.remove()
-                continue
-            command = [*watch, "-e", "trace=openat,read,pread64",
-                       "-e", "inject=read,pread64:delay_exit=1000000:when=1..65534+100"]
-            ready = opened_then_read(opens)
+            spelled = os.path.join(drive.root, "prefix", "dosdevices", "d:", "src", name)
         # The versions the file had: an entry for it holds one of them whole, or is absent.
-        result, acted = watch_and_act([*command, *zip_args()], drive.env, trace, ready,
-                                      lambda: [act(host, action, original)])
+        try:
+            result, acted = changing_run(drive, when, host, spelled, os.path.join(drive.root, "trace.txt"),
+                                         lambda: [act(host, action, original)])
+        except RuntimeError as error:
+            loop.check(label, [str(error)])
+            drive.remove()
+            continue
         problems = []
         if acted is None:
             problems.append("strace never showed the moment to change the file")
@@ -639,7 +833,11 @@ def loop_changing(base):
     label = "a file of mode 000"
     setpriv = ["setpriv", "--inh-caps=-dac_override,-dac_read_search",
                "--bounding-set=-dac_override,-dac_read_search", "--"]
-    if not have("setpriv"):
+    if WINE:
+        # Wine's server opens the files, with the capabilities it was started
+        # with; Windows decides by a file's ACL, which Wine does not keep.
+        loop.skip(label, "no meaning under Wine: the Wine server, run as root, opens the file")
+    elif not have("setpriv"):
         loop.skip(label, "setpriv is not installed (util-linux)")
     else:
         total += 1
@@ -961,7 +1159,13 @@ def loop_interop(base):
     case("an encrypted entry by zip -P", encrypted)
     case("archive and entry comments by zip -z -c", comments)
     case("a non-UTF-8 name written by Info-ZIP", non_utf8_from_info_zip)
-    case("a source file named by bytes that are not UTF-8", non_utf8_source)
+    if WINE:
+        # Windows names are UTF-16: a name of bytes that are no UTF-8 cannot be
+        # made there, and Wine shows such a host name as one no call can open.
+        loop.skip("a source file named by bytes that are not UTF-8",
+                  "no Windows meaning: Windows file names are UTF-16")
+    else:
+        case("a source file named by bytes that are not UTF-8", non_utf8_source)
     return loop, "Info-ZIP interoperability: %d/%d cases read by unzip -t and zipfile, everything kept" % (
         good, total)
 
@@ -1083,15 +1287,31 @@ LOOPS = {
 }
 
 
+# Under Wine the tool's file opens happen in the Wine server, not in the tool's own
+# process, and the errors Windows gives differ from the errno strace injects:
+# these loops' points, found in the tool's own system calls, have no Windows
+# meaning there. A full disk is the Windows failure they stand for.
+LINUX_ONLY = {
+    "kill": "its points are the tool's own system calls, and under Wine the Wine server "
+            "opens, renames and deletes its files",
+    "enospc": "strace's errno on a Linux call; under Wine the full-disk loop fills a real disk instead",
+    "eio": "strace's errno on a Linux call, which Wine turns into no error Windows gives for it",
+}
+
+
 def main():
-    global TOOL, QUICK, SANITIZED
+    global TOOL, QUICK, SANITIZED, WINE
     if len(sys.argv) > 1 and sys.argv[1] == "--full-disk-child":
+        if len(sys.argv) > 5:
+            WINE = Wine(sys.argv[5])
         full_disk_child(sys.argv[2], int(sys.argv[3]), sys.argv[4])
         return 0
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--quick", action="store_true", help="fewer points in each loop")
     parser.add_argument("--sanitized", action="store_true",
                         help="the tool runs under a sanitizer: no error points on its writes and closes")
+    parser.add_argument("--wine", action="store_true",
+                        help="the tool is the Windows build, run by Wine (WINEPREFIX, or a prefix beside it)")
     parser.add_argument("tool")
     parser.add_argument("loops", nargs="*", help=" ".join(LOOPS))
     args = parser.parse_args()
@@ -1100,17 +1320,30 @@ def main():
     unknown = [name for name in args.loops if name not in LOOPS]
     if unknown:
         parser.error("no loop named %s" % ", ".join(unknown))
+    if args.wine and not have("wine"):
+        print("faults: 0 passed, 0 failed, 1 skipped (Wine is not installed)")
+        return 77
     # A private copy: the build may replace the binary while the loops run.
     scratch = tempfile.mkdtemp(prefix="corvane-faults-")
-    TOOL = os.path.join(scratch, "corvane-zip")
+    TOOL = os.path.join(scratch, "corvane-zip.exe" if args.wine else "corvane-zip")
     shutil.copy2(args.tool, TOOL)
+    names = args.loops or [name for name in LOOPS if not (args.wine and name in LINUX_ONLY)]
     passed = failed = skipped = 0
     try:
-        for name in args.loops or list(LOOPS):
+        if args.wine:
+            WINE = Wine(os.environ.get("WINEPREFIX") or
+                        os.path.join(os.path.dirname(os.path.abspath(args.tool)), "wine-faults"))
+            WINE.start()
+        for name in names:
             started = time.time()
             base = tempfile.mkdtemp(prefix=name + "-", dir=scratch)
             try:
-                loop, figure = LOOPS[name](base)
+                if WINE and name in LINUX_ONLY:
+                    loop = Loop(name)
+                    loop.skip("every point", "Linux only: " + LINUX_ONLY[name])
+                    figure = "%s: skipped under Wine" % name
+                else:
+                    loop, figure = LOOPS[name](base)
             except Exception as error:
                 loop, figure = Loop(name), "%s: could not run: %s: %s" % (name, type(error).__name__, error)
                 loop.failures.append(figure)
@@ -1124,6 +1357,8 @@ def main():
             skipped += len(loop.skipped)
             shutil.rmtree(base, ignore_errors=True)
     finally:
+        if WINE:
+            WINE.stop()
         shutil.rmtree(scratch, ignore_errors=True)
     print("faults: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     if failed:
