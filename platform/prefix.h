@@ -77,6 +77,9 @@ private:
     std::string m_root;
     char m_systemDrive = 'C';
     std::array<bool, 26> m_mapped{};
+    // Where a system keeps its drive entries as text rather than as links: the
+    // folder each entry names, empty for a drive the entry hides.
+    std::array<std::string, 26> m_targets{};
 };
 
 } // namespace platform

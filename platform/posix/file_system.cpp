@@ -53,22 +53,6 @@ Status writeAll(int fd, std::string_view content) {
 
 } // namespace
 
-std::string TextReader::ReadLine() {
-    const size_t end = m_content.find('\n', m_position);
-    const size_t stop = end == std::string::npos ? m_content.size() : end;
-    size_t lineEnd = stop;
-    if (end != std::string::npos && lineEnd > m_position && m_content[lineEnd - 1] == '\r')
-        --lineEnd;
-    std::string line = m_content.substr(m_position, lineEnd - m_position);
-    m_position = end == std::string::npos ? m_content.size() : end + 1;
-    return line;
-}
-
-void TextWriter::WriteLine(std::string_view line) {
-    m_content += line;
-    m_content += "\r\n";
-}
-
 Status TextWriter::Close() {
     // Write beside the old file and rename over it, so that a failure at any
     // point leaves the old content as it was.
@@ -99,19 +83,6 @@ bool FileSystem::FolderExists(std::string_view path) const {
 bool FileSystem::FileExists(std::string_view path) const {
     const int kind = statKind(m_prefix.resolve(path));
     return kind != 0 && kind != S_IFDIR;
-}
-
-std::string FileSystem::BuildPath(std::string_view path, std::string_view name) {
-    if (path.empty())
-        return std::string(name);
-    const char last = path.back();
-    const bool pathEnds = last == '\\' || last == '/' || last == ':';
-    const bool nameStarts = !name.empty() && (name.front() == '\\' || name.front() == '/');
-    if (pathEnds && nameStarts && last != ':')
-        return std::string(path) + std::string(name.substr(1));
-    if (pathEnds || nameStarts)
-        return std::string(path) + std::string(name);
-    return std::string(path) + "\\" + std::string(name);
 }
 
 Status FileSystem::CreateFolder(std::string_view path) const {

@@ -9,11 +9,6 @@
 
 namespace platform {
 
-SystemInfo::SystemInfo(const Prefix& prefix, const Facts& facts)
-    : m_prefix(prefix), m_facts(facts),
-      m_locale(facts.thousandsSeparator ? Locale::withSeparator(*facts.thousandsSeparator)
-                                        : Locale::user()) {}
-
 uint32_t SystemInfo::GetWindowsDirectoryA(char* buffer, uint32_t size) const {
     if (m_facts.windowsDirectoryFails)
         return 0;
@@ -38,11 +33,6 @@ uint32_t SystemInfo::WNetGetUserA(const char* localName, char* buffer, uint32_t*
     }
     std::memcpy(buffer, name.c_str(), needed);
     return SystemError::None;
-}
-
-int SystemInfo::lstrlenW(std::string_view text) {
-    const size_t end = text.find('\0');
-    return static_cast<int>(end == std::string_view::npos ? text.size() : end);
 }
 
 Date SystemInfo::today() const {

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/file_system.h"
+
+#include "platform/win32/host_files.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide.h"
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX 1
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+using win32::toWide;
+
+Error noSuchDrive(std::string_view path) {
+    return Error{"The path " + std::string(path) + " names no drive that exists"};
+}
+
+std::optional<uint32_t> attributesOf(const std::optional<std::string>& host) {
+    return host ? win32::hostAttributes(*host) : std::nullopt;
+}
+
+} // namespace
+
+Status TextWriter::Close() {
+    return win32::replaceHostFile(m_hostPath, m_content, m_windowsPath);
+}
+
+bool FileSystem::FolderExists(std::string_view path) const {
+    const std::optional<uint32_t> attributes = attributesOf(m_prefix.resolve(path));
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileSystem::FileExists(std::string_view path) const {
+    const std::optional<uint32_t> attributes = attributesOf(m_prefix.resolve(path));
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+Status FileSystem::CreateFolder(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    if (!::CreateDirectoryW(toWide(*host).c_str(), nullptr))
+        return win32::lastError("Cannot create the folder " + std::string(path));
+    return success();
+}
+
+Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string_view::npos)
+        return Error{"The path " + std::string(path) + " holds no folder"};
+    const std::optional<WindowsPath> parsed = parseWindowsPath(path.substr(0, last + 1));
+    if (!parsed || !m_prefix.isMapped(parsed->drive))
+        return noSuchDrive(path);
+    std::string folder = std::string(1, parsed->drive) + ":";
+    for (const std::string& component : parsed->components) {
+        folder += "\\" + component;
+        const std::optional<std::string> host = m_prefix.resolve(folder);
+        const std::optional<uint32_t> attributes = attributesOf(host);
+        if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
+        if (!host || !::CreateDirectoryW(toWide(*host).c_str(), nullptr))
+            return win32::lastError("Cannot create the folder " + folder);
+    }
+    return success();
+}
+
+Status FileSystem::CreateEmptyFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    const win32::KernelHandle file(::CreateFileW(toWide(*host).c_str(), GENERIC_WRITE,
+                                                 FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return win32::lastError("Cannot create " + std::string(path));
+    return success();
+}
+
+Result<TextReader> FileSystem::OpenTextFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    Result<std::string> content = win32::readHostFile(*host, std::string(path));
+    if (!content)
+        return content.error();
+    return TextReader(std::move(content).value());
+}
+
+Result<TextWriter> FileSystem::CreateTextFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    return TextWriter(*host, std::string(path));
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/result.h"
+
+#include <string>
+#include <string_view>
+
+// Windows speaks UTF-16 through its wide calls; the program keeps UTF-8. Text
+// that is not valid in one form comes out with U+FFFD in the other.
+namespace platform::win32 {
+
+std::wstring toWide(std::string_view text);
+std::string toUtf8(std::wstring_view text);
+
+// "<what>: <the system's message for code>", the shape systemError gives on
+// POSIX, for the error codes GetLastError returns.
+Error windowsError(const std::string& what, unsigned long code);
+// The same for the calling thread's last error.
+Error lastError(const std::string& what);
+
+} // namespace platform::win32
