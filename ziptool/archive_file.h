@@ -3,9 +3,10 @@
 #pragma once
 
 #include "platform/result.h"
+#include "ziptool/native_file.h"
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 namespace ziptool {
 
@@ -33,11 +34,11 @@ public:
     void removeLeftovers() const;
     // Opens the temporary file for writing, readable by its owner alone while
     // it is written, and holds it so that no other run takes it for a leftover.
-    platform::Result<int> createTemporary() const;
-    // Gives the finished temporary file (open as fd, which this closes) the old
-    // archive's mode and owner, or the usual mode of a new file; flushes it,
-    // renames it over the target and flushes the folder.
-    Committed commit(int fd) const;
+    platform::Result<NativeFile> createTemporary() const;
+    // Gives the finished temporary file (open as `file`, which this closes) the
+    // old archive's mode and owner (on Windows its attributes), or what a new
+    // file has; flushes it, renames it over the target and flushes the folder.
+    Committed commit(NativeFile file) const;
     void discard() const;
 
 private:
@@ -47,7 +48,11 @@ private:
     std::string m_leftoverPrefix; // ".<stem>.corvane-tmp-"
     std::string m_temporary;
     std::string m_lockFile;
-    mode_t m_newFileMode;
+    uint32_t m_newFileMode; // POSIX: the mode of a file made now
+
+    // What each system says of the running process.
+    static uint32_t newFileMode();
+    static uint64_t processId();
 };
 
 } // namespace ziptool

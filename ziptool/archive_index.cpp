@@ -2,14 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_index.h"
 
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
 #include "ziptool/zip_archive.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +34,9 @@ uint64_t read64(const uint8_t* at) {
     return static_cast<uint64_t>(read32(at)) | (static_cast<uint64_t>(read32(at + 4)) << 32);
 }
 
-std::optional<std::vector<uint8_t>> readAt(int fd, uint64_t offset, uint64_t size) {
+std::optional<std::vector<uint8_t>> readAt(const NativeFile& file, uint64_t offset, uint64_t size) {
     std::vector<uint8_t> data(size);
-    if (preadFully(fd, data.data(), size, offset) != static_cast<ssize_t>(size))
+    if (readFullyAt(file, data.data(), size, offset) != static_cast<int64_t>(size))
         return std::nullopt;
     return data;
 }
@@ -49,10 +47,10 @@ struct Directory {
     uint64_t size = 0;
 };
 
-std::optional<Directory> findDirectory(int fd, uint64_t fileSize) {
+std::optional<Directory> findDirectory(const NativeFile& file, uint64_t fileSize) {
     constexpr uint64_t endRecord = 22;
     const uint64_t tail = std::min<uint64_t>(fileSize, endRecord + 0xFFFF + 20);
-    const std::optional<std::vector<uint8_t>> data = readAt(fd, fileSize - tail, tail);
+    const std::optional<std::vector<uint8_t>> data = readAt(file, fileSize - tail, tail);
     if (!data || tail < endRecord)
         return std::nullopt;
     for (uint64_t at = tail - endRecord + 1; at-- > 0;) {
@@ -65,7 +63,7 @@ std::optional<Directory> findDirectory(int fd, uint64_t fileSize) {
         // Zip64: the locator stands just before the end record.
         if (at < 20 || read32(record - 20) != 0x07064b50)
             return std::nullopt;
-        const std::optional<std::vector<uint8_t>> zip64 = readAt(fd, read64(record - 20 + 8), 56);
+        const std::optional<std::vector<uint8_t>> zip64 = readAt(file, read64(record - 20 + 8), 56);
         if (!zip64 || read32(zip64->data()) != 0x06064b50)
             return std::nullopt;
         return Directory{read64(zip64->data() + 48), read64(zip64->data() + 40)};
@@ -114,16 +112,14 @@ indexDirectory(const std::vector<uint8_t>& directory) {
 } // namespace
 
 bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+    const NativeFile file = openForReading(path);
+    const std::optional<FileStatus> info = file.valid() ? statusOf(file) : std::nullopt;
+    if (!info || !info->regular || info->size == 0)
         return false;
-    const std::optional<Directory> where =
-        findDirectory(fd.get(), static_cast<uint64_t>(info.st_size));
-    if (!where || where->offset + where->size > static_cast<uint64_t>(info.st_size))
+    const std::optional<Directory> where = findDirectory(file, info->size);
+    if (!where || where->offset + where->size > info->size)
         return false;
-    const std::optional<std::vector<uint8_t>> directory =
-        readAt(fd.get(), where->offset, where->size);
+    const std::optional<std::vector<uint8_t>> directory = readAt(file, where->offset, where->size);
     if (!directory)
         return false;
     const auto entries = indexDirectory(*directory);

@@ -3,16 +3,14 @@
 #include "ziptool/archive_io.h"
 
 #include "ziptool/archive_writer.h"
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
+#include "ziptool/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -74,18 +72,16 @@ protected:
 
 class ArchiveSource : public SourceBase {
 public:
-    ArchiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
-                  CommitGate& gate)
+    ArchiveSource(const ArchiveFile& file, NativeFile old, Committed& committed, CommitGate& gate)
         : m_file(file), m_old(std::move(old)), m_committed(committed), m_gate(gate) {
-        struct stat info {};
-        if (m_old.valid() && ::fstat(m_old.get(), &info) == 0) {
-            m_size = info.st_size;
-            m_mtime = info.st_mtime;
+        if (const std::optional<FileStatus> info = m_old.valid() ? statusOf(m_old) : std::nullopt) {
+            m_size = static_cast<zip_int64_t>(info->size);
+            m_mtime = info->mtime;
         }
     }
     ~ArchiveSource() override {
-        if (m_fd >= 0) {
-            ::close(m_fd);
+        if (m_temporary.valid()) {
+            m_temporary.reset();
             m_file.discard();
         }
     }
@@ -131,9 +127,7 @@ private:
             return commit();
         case ZIP_SOURCE_ROLLBACK_WRITE:
             m_writer.reset();
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = -1;
+            m_temporary.reset();
             m_file.discard();
             return 0;
         case ZIP_SOURCE_REMOVE:
@@ -151,7 +145,7 @@ private:
             return -1;
         zip_stat_init(st);
         st->size = static_cast<zip_uint64_t>(m_size);
-        st->mtime = m_mtime;
+        st->mtime = static_cast<time_t>(m_mtime);
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
@@ -163,10 +157,10 @@ private:
             if (m_position < m_bufferStart ||
                 m_position >= m_bufferStart + static_cast<zip_int64_t>(m_readBuffer.size())) {
                 m_readBuffer.resize(batchSize);
-                const ssize_t got = preadFully(m_old.get(), m_readBuffer.data(), batchSize,
-                                               static_cast<uint64_t>(m_position));
+                const int64_t got = readFullyAt(m_old, m_readBuffer.data(), batchSize,
+                                                static_cast<uint64_t>(m_position));
                 if (got < 0)
-                    return fail(ZIP_ER_READ, errno);
+                    return fail(ZIP_ER_READ, libzipCode(lastSystemError()));
                 m_readBuffer.resize(static_cast<size_t>(got));
                 m_bufferStart = m_position;
                 if (got == 0)
@@ -182,21 +176,21 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        const platform::Result<int> created = m_file.createTemporary();
+        platform::Result<NativeFile> created = m_file.createTemporary();
         if (!created) {
             m_committed.status = created.error();
             return fail(ZIP_ER_TMPOPEN, EIO);
         }
-        m_fd = *created;
-        m_writer.emplace(m_fd);
+        m_temporary = std::move(created).value();
+        m_writer.emplace(m_temporary);
         return 0;
     }
 
     zip_int64_t writeFailed() {
-        const int error = errno;
+        const SystemCode error = lastSystemError();
         m_committed.status =
-            platform::systemError("Cannot write the new archive for " + m_file.shownName(), error);
-        return fail(ZIP_ER_WRITE, error);
+            systemFailure("Cannot write the new archive for " + m_file.shownName(), error);
+        return fail(ZIP_ER_WRITE, libzipCode(error));
     }
 
     zip_int64_t write(const uint8_t* data, zip_uint64_t length) {
@@ -213,7 +207,10 @@ private:
             return fail(ZIP_ER_CANCELLED);
         }
         m_writer.reset();
-        m_committed = m_file.commit(std::exchange(m_fd, -1));
+        // Windows replaces no file that is still open, even by this process;
+        // nothing reads the old archive once the new one is written.
+        m_old.reset();
+        m_committed = m_file.commit(std::move(m_temporary));
         if (!m_committed.status) {
             m_file.discard();
             return fail(ZIP_ER_RENAME, EIO);
@@ -231,17 +228,17 @@ private:
     }
 
     const ArchiveFile& m_file;
-    FileDescriptor m_old;
+    NativeFile m_old;
     Committed& m_committed;
     CommitGate& m_gate;
     zip_int64_t m_size = 0;
-    time_t m_mtime = 0;
+    int64_t m_mtime = 0;
     zip_int64_t m_position = 0;
     std::vector<uint8_t> m_readBuffer;
     zip_int64_t m_bufferStart = 0;
 
-    int m_fd = -1;
-    std::optional<ArchiveWriter> m_writer;
+    NativeFile m_temporary;
+    std::optional<ArchiveWriter> m_writer; // writes to m_temporary
 };
 
 template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
@@ -254,7 +251,7 @@ template <class Source> zip_source_t* make(Source* source, zip_error_t* error) {
 
 } // namespace
 
-zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
+zip_source_t* archiveSource(const ArchiveFile& file, NativeFile old, Committed& committed,
                             CommitGate& gate, zip_error_t* error) {
     return make(new ArchiveSource(file, std::move(old), committed, gate), error);
 }

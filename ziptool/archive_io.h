@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ziptool/archive_file.h"
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
 
 #include <zip.h>
 
@@ -27,7 +27,7 @@ struct CommitGate {
 // data in 8 KiB pieces; this source puts the system calls for them into 1 MiB
 // batches. What the commit came to, and the system's reason for any failure to
 // write, are left in `committed`.
-zip_source_t* archiveSource(const ArchiveFile& file, FileDescriptor old, Committed& committed,
+zip_source_t* archiveSource(const ArchiveFile& file, NativeFile old, Committed& committed,
                             CommitGate& gate, zip_error_t* error);
 
 } // namespace ziptool

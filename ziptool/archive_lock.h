@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ziptool {
 
@@ -22,14 +23,14 @@ public:
     static platform::Result<std::unique_ptr<ArchiveLock>>
     acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait);
 
-    ArchiveLock(const ArchiveFile& file, int fd) : m_file(file), m_fd(fd) {}
+    ArchiveLock(const ArchiveFile& file, NativeFile held) : m_file(file), m_held(std::move(held)) {}
     ~ArchiveLock();
     ArchiveLock(const ArchiveLock&) = delete;
     ArchiveLock& operator=(const ArchiveLock&) = delete;
 
 private:
     const ArchiveFile& m_file;
-    int m_fd;
+    NativeFile m_held; // the lock file, locked
 };
 
 } // namespace ziptool

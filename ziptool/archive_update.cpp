@@ -6,21 +6,18 @@
 #include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/entry_check.h"
-#include "ziptool/file_reading.h"
 #include "ziptool/file_source.h"
+#include "ziptool/native_file.h"
 #include "ziptool/progress_report.h"
+#include "ziptool/system_error.h"
 #include "ziptool/zip_archive.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace ziptool {
@@ -41,27 +38,28 @@ platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
 
 // The old archive's file, or none when the zip path holds nothing yet. An empty
 // file is no archive, whatever libzip would make of it.
-platform::Result<FileDescriptor> openOld(const ArchiveFile& file) {
-    FileDescriptor fd(::open(file.target().c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT)
-            return FileDescriptor();
-        return platform::systemError("Cannot read " + file.shownName(), errno);
+platform::Result<NativeFile> openOld(const ArchiveFile& file) {
+    NativeFile old = openForReading(file.target());
+    if (!old.valid()) {
+        const SystemCode error = lastSystemError();
+        if (isMissing(error))
+            return NativeFile();
+        return systemFailure("Cannot read " + file.shownName(), error);
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return platform::systemError("Cannot read " + file.shownName(), errno);
-    if (!S_ISREG(info.st_mode))
+    const std::optional<FileStatus> info = statusOf(old);
+    if (!info)
+        return systemFailure("Cannot read " + file.shownName(), lastSystemError());
+    if (!info->regular)
         return notAnArchive(file, "not a file");
-    if (info.st_size == 0)
+    if (info->size == 0)
         return notAnArchive(file, "an empty file");
-    return fd;
+    return old;
 }
 
 // The archive opened for update: read from the old file, written to a new one.
 platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& committed,
                                         CommitGate& gate) {
-    platform::Result<FileDescriptor> old = openOld(file);
+    platform::Result<NativeFile> old = openOld(file);
     if (!old)
         return old.error();
     zip_error_t error;
@@ -136,10 +134,12 @@ bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packi
     if (added < 0)
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
-    const mode_t mode = entry.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    // Unix modes on every system: extracted, a file is rw-r--r--, a folder rwxr-xr-x.
+    constexpr zip_uint32_t folderMode = 0040755;
+    constexpr zip_uint32_t fileMode = 0100644;
     setModificationTime(to, at, entry.mtime);
     zip_file_set_external_attributes(to, at, 0, ZIP_OPSYS_UNIX,
-                                     static_cast<zip_uint32_t>(mode) << 16);
+                                     (entry.folder ? folderMode : fileMode) << 16);
     return true;
 }
 
@@ -228,7 +228,7 @@ void leaveOutUnreadable(const Scan& scan, std::vector<Fresh>& fresh, std::vector
         if (samples[i].error != 0) {
             excluded.insert(fresh[i].entry);
             outcome.skipped.push_back(
-                {scan.hostPath(*fresh[i].entry), std::strerror(samples[i].error)});
+                {scan.hostPath(*fresh[i].entry), systemReason(samples[i].error)});
             continue;
         }
         fresh[kept] = fresh[i];

@@ -3,10 +3,7 @@
 #include "ziptool/archive_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ziptool {
 
@@ -54,25 +51,14 @@ bool ArchiveWriter::flush() {
 }
 
 bool ArchiveWriter::writeOut(const uint8_t* data, uint64_t length, uint64_t at) {
-    uint64_t done = 0;
-    while (done < length) {
-        const ssize_t wrote =
-            ::pwrite(m_fd, data + done, length - done, static_cast<off_t>(at + done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return false;
-        done += static_cast<uint64_t>(wrote);
-    }
-    return true;
+    return writeFullyAt(m_file, data, length, at);
 }
 
 void ArchiveWriter::startWriteback() {
     if (m_bufferStart < m_writtenBack + writebackDistance)
         return;
     const uint64_t until = m_bufferStart - writebackDistance / 2;
-    ::sync_file_range(m_fd, static_cast<off_t>(m_writtenBack),
-                      static_cast<off_t>(until - m_writtenBack), SYNC_FILE_RANGE_WRITE);
+    ziptool::startWriteback(m_file, m_writtenBack, until - m_writtenBack);
     m_writtenBack = until;
 }
 

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/native_file.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +17,9 @@ namespace ziptool {
 // rename finds little to wait for and nothing is written out twice.
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(int fd) : m_fd(fd) { m_buffer.reserve(batchSize); }
+    explicit ArchiveWriter(const NativeFile& file) : m_file(file) { m_buffer.reserve(batchSize); }
 
-    // Each returns false on a failure of the system, with errno set.
+    // Each returns false on a failure of the system (lastSystemError tells).
     bool write(const uint8_t* data, uint64_t length);
     bool seek(uint64_t position);
     bool flush();
@@ -32,7 +34,7 @@ private:
     bool writeOut(const uint8_t* data, uint64_t length, uint64_t at);
     void startWriteback();
 
-    int m_fd;
+    const NativeFile& m_file;
     std::vector<uint8_t> m_buffer; // the file's bytes from m_bufferStart on
     uint64_t m_bufferStart = 0;
     uint64_t m_position = 0;

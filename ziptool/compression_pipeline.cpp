@@ -3,18 +3,17 @@
 #include "ziptool/compression_pipeline.h"
 
 #include "ziptool/deflate_chunk.h"
-#include "ziptool/file_reading.h"
 #include "ziptool/file_sampling.h"
+#include "ziptool/host_path.h"
+#include "ziptool/native_file.h"
+#include "ziptool/system_error.h"
 
 #include <libdeflate.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ziptool {
 
@@ -34,10 +33,9 @@ Compressed failed(int error, std::string reason) {
 namespace {
 
 // The file is still what the scan saw: same size, same modification time.
-bool unchanged(int fd, const SourceEntry& file) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) == file.size &&
-           info.st_mtime == file.mtime;
+bool unchanged(const NativeFile& open, const SourceEntry& file) {
+    const std::optional<FileStatus> info = statusOf(open);
+    return info && info->size == file.size && info->mtime == file.mtime;
 }
 
 } // namespace
@@ -94,17 +92,20 @@ void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& co
 
 Compressed compress(const CompressionJob& job, const std::string& hostPath,
                     Compressors& compressors) {
-    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return failed(errno, std::strerror(errno));
+    const NativeFile file = openForReading(hostPath);
+    if (!file.valid()) {
+        const SystemCode error = lastSystemError();
+        return failed(libzipCode(error), systemReason(error));
+    }
     // A whole file is read one byte past its end, to see one that grew; a read
     // that brings exactly its length ends the reading.
     std::vector<uint8_t> input(job.length + (job.whole ? 1 : 0));
-    const ssize_t got = preadFully(fd.get(), input.data(), input.size(), job.offset, job.length);
-    const int readError = errno;
-    if (got < 0)
-        return failed(readError, std::strerror(readError));
-    if (static_cast<uint64_t>(got) != job.length || !unchanged(fd.get(), *job.file))
+    const int64_t got = readFullyAt(file, input.data(), input.size(), job.offset, job.length);
+    if (got < 0) {
+        const SystemCode error = lastSystemError();
+        return failed(libzipCode(error), systemReason(error));
+    }
+    if (static_cast<uint64_t>(got) != job.length || !unchanged(file, *job.file))
         return failed(EIO, "changed while it was read");
 
     Compressed result;
@@ -129,7 +130,7 @@ Compressed compressGuarded(const CompressionJob& job, const std::string& root,
     try {
         if (compressors == nullptr)
             throw std::bad_alloc();
-        return compress(job, root + "/" + job.file->path, *compressors);
+        return compress(job, joinHostPath(root, job.file->path), *compressors);
     } catch (const std::bad_alloc&) {
         Compressed result;
         result.fatal = true;

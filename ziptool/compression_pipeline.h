@@ -30,7 +30,7 @@ struct Compressed {
     bool ok = false;
     bool fatal = false;  // the tool's own failure (no memory), not the file's
     bool stored = false; // a whole file that does not shrink: its data as they are
-    int error = 0;
+    int error = 0;       // the errno value libzip is given
     std::string reason;
     std::vector<uint8_t> data;
     uint32_t crc = 0; // of the job's input

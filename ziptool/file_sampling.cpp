@@ -2,17 +2,15 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/file_sampling.h"
 
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
+#include "ziptool/system_error.h"
 #include "ziptool/worker_threads.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace ziptool {
 
@@ -25,15 +23,15 @@ constexpr size_t sampleSize = 8u << 10;
 Sample sampleLarge(const std::string& hostPath, const SourceEntry& entry,
                    libdeflate_compressor* fastest, std::vector<uint8_t>& sample,
                    std::vector<uint8_t>& scratch) {
-    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return {Packing::Store, errno};
+    const NativeFile file = openForReading(hostPath);
+    if (!file.valid())
+        return {Packing::Store, lastSystemError()};
     sample.resize(sampleSize);
     const uint64_t last = entry.size - sample.size();
     const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);
     for (uint64_t piece = 0; piece < pieces; ++piece) {
         const uint64_t offset = last * piece / (pieces - 1);
-        const ssize_t got = preadFully(fd.get(), sample.data(), sample.size(), offset);
+        const int64_t got = readFullyAt(file, sample.data(), sample.size(), offset);
         if (got > 0 && compresses(sample.data(), static_cast<size_t>(got), fastest, scratch))
             return {Packing::Chunked, 0};
     }
@@ -47,9 +45,7 @@ Sample sampleFile(const std::string& hostPath, const SourceEntry& entry,
         return sampleLarge(hostPath, entry, fastest, sample, scratch);
     // Whether open would let this process read it, without opening it: the
     // read that compresses it is its only open.
-    if (::faccessat(AT_FDCWD, hostPath.c_str(), R_OK, AT_EACCESS) != 0)
-        return {Packing::Whole, errno};
-    return {Packing::Whole, 0};
+    return {Packing::Whole, readAccess(hostPath)};
 }
 
 } // namespace

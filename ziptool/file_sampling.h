@@ -31,7 +31,7 @@ constexpr uint64_t chunkSize = 4u << 20;
 // cannot be opened, so that it is left out before anything is written.
 struct Sample {
     Packing packing = Packing::Whole;
-    int error = 0;
+    int error = 0; // the system's reason (a SystemCode)
 };
 
 // Finds the files that cannot be read, and samples the large ones, on

@@ -3,8 +3,9 @@
 #include "ziptool/file_source.h"
 
 #include "ziptool/compression_pipeline.h"
-#include "ziptool/file_reading.h"
+#include "ziptool/native_file.h"
 #include "ziptool/progress_report.h"
+#include "ziptool/system_error.h"
 #include "ziptool/zip_archive.h"
 
 #include <zlib.h>
@@ -12,10 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace ziptool {
@@ -97,11 +95,14 @@ private:
         return -1;
     }
 
+    zip_int64_t systemFail(SystemCode error) {
+        return fail(systemReason(error), libzipCode(error));
+    }
+
     // The file is still what the scan saw: same size, same modification time.
-    bool unchanged(int fd) const {
-        struct stat info {};
-        return ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) == m_entry.size &&
-               info.st_mtime == m_entry.mtime;
+    bool unchanged(const NativeFile& file) const {
+        const std::optional<FileStatus> info = statusOf(file);
+        return info && info->size == m_entry.size && info->mtime == m_entry.mtime;
     }
 
     zip_int64_t stat(zip_stat_t* st) {
@@ -164,10 +165,10 @@ private:
             m_data.clear();
             return 0;
         }
-        m_fd = FileDescriptor(::open(m_scan.hostPath(m_entry).c_str(), O_RDONLY | O_CLOEXEC));
-        if (!m_fd.valid())
-            return fail(std::strerror(errno), errno);
-        if (!unchanged(m_fd.get()))
+        m_file = openForReading(m_scan.hostPath(m_entry));
+        if (!m_file.valid())
+            return systemFail(lastSystemError());
+        if (!unchanged(m_file))
             return fail("changed before it was read");
         return 0;
     }
@@ -183,13 +184,13 @@ private:
             m_position += count;
             return static_cast<zip_int64_t>(count);
         }
-        const ssize_t got = readFully(m_fd.get(), buffer, length);
+        const int64_t got = readFully(m_file, buffer, length);
         if (got < 0)
-            return fail(std::strerror(errno), errno);
+            return systemFail(lastSystemError());
         m_position += static_cast<uint64_t>(got);
         if (m_position > m_entry.size || (got == 0 && m_position != m_entry.size))
             return fail("changed while it was read");
-        if (got == 0 && !unchanged(m_fd.get()))
+        if (got == 0 && !unchanged(m_file))
             return fail("changed while it was read");
         return got;
     }
@@ -223,7 +224,7 @@ private:
         // Only the figures stay: libzip asks for them once more after writing.
         m_data.clear();
         m_data.shrink_to_fit();
-        m_fd.reset();
+        m_file.reset();
         return 0;
     }
 
@@ -237,7 +238,7 @@ private:
     size_t m_jobsTaken = 0;
     WriteShared& m_shared;
     zip_error_t m_error;
-    FileDescriptor m_fd;
+    NativeFile m_file; // a stored file's, read as libzip asks
     std::vector<uint8_t> m_data;
     bool m_taken = false;
     bool m_stored = false;

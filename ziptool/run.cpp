@@ -6,13 +6,13 @@
 #include "platform/windows_path.h"
 #include "ziptool/archive_lock.h"
 #include "ziptool/archive_update.h"
+#include "ziptool/host_path.h"
 #include "ziptool/options.h"
 #include "ziptool/progress_report.h"
 
 #include <cstdlib>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace ziptool {
@@ -34,15 +34,13 @@ platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
     const bool endsInSeparator = separator != std::string::npos && separator + 1 == source.size();
     if (!endsInSeparator && separator != std::string::npos) {
         const std::optional<std::string> whole = prefix.resolve(source);
-        struct stat info {};
-        if (!whole || ::stat(whole->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!whole || !isFolder(*whole)) {
             folder = source.substr(0, separator + 1);
             pattern = source.substr(separator + 1);
         }
     }
     const std::optional<std::string> host = prefix.resolve(folder);
-    struct stat info {};
-    if (!host || ::stat(host->c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!host || !isFolder(*host))
         return platform::Error{"The source folder " + folder + " does not exist"};
     return SourceFolder{*host, pattern};
 }

@@ -117,14 +117,3 @@ Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool 
 }
 
 } // namespace ziptool
-
-namespace ziptool {
-
-std::string Scan::hostPath(const SourceEntry& entry) const {
-    std::string host = root + "/" + entry.path;
-    if (entry.folder)
-        host.pop_back();
-    return host;
-}
-
-} // namespace ziptool

@@ -56,7 +56,7 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
             }
         }
         if (stillNamed(fd, file.lockFile()))
-            return std::make_unique<ArchiveLock>(file, fd);
+            return std::make_unique<ArchiveLock>(file, NativeFile(fd));
         ::close(fd);
     }
 }
@@ -65,7 +65,7 @@ ArchiveLock::~ArchiveLock() {
     // Removed before it is let go, so that a waiting run finds it gone and
     // takes a fresh one.
     ::unlink(m_file.lockFile().c_str());
-    ::close(m_fd);
+    m_held.reset();
 }
 
 } // namespace ziptool

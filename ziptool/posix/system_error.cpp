@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/system_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace ziptool {
+
+SystemCode lastSystemError() {
+    return errno;
+}
+
+std::string systemReason(SystemCode code) {
+    return std::strerror(code);
+}
+
+platform::Error systemFailure(const std::string& what, SystemCode code) {
+    return platform::systemError(what, code);
+}
+
+int libzipCode(SystemCode code) {
+    return code;
+}
+
+bool isMissing(SystemCode code) {
+    return code == ENOENT;
+}
+
+} // namespace ziptool
