@@ -103,9 +103,12 @@ TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
 TEST_F(FileFindTest, TakesDosAttributesFromTheExtendedAttributeWhenAsked) {
     writeHostFile(c("u/desktop.ini"), "x");
     writeHostFile(c("u/normal.dat"), "x");
-    if (!testing_support::setDosAttributes(c("u/desktop.ini"), 0x26))
-        GTEST_SKIP() << "this file system keeps no user extended attributes";
-    ASSERT_TRUE(testing_support::setDosAttributes(c("u/normal.dat"), 0x80));
+    for (const auto& [name, attributes] :
+         {std::pair{"u/desktop.ini", 0x26u}, {"u/normal.dat", 0x80u}}) {
+        const testing_support::Made made = testing_support::setDosAttributes(c(name), attributes);
+        if (!made)
+            GTEST_SKIP() << made.why;
+    }
     const auto withDos = list("C:\\u\\*.*", FindDetail::WithDosAttributes);
     EXPECT_EQ(Attribute::Hidden | Attribute::System | Attribute::Archive,
               withDos.at("desktop.ini").dwFileAttributes);
@@ -117,8 +120,11 @@ TEST_F(FileFindTest, TakesDosAttributesFromTheExtendedAttributeWhenAsked) {
 }
 
 TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
+    // Windows takes no "*" in a name; only Linux files can hold one.
+    const bool starNames = !testing_support::onWindows();
     for (const char* name : {"Report.TXT", "notes.txt", "README", "abc", "a.b.c", "*x.txt"})
-        writeHostFile(c("p/") + name, "");
+        if (starNames || std::string_view(name) != "*x.txt")
+            writeHostFile(c("p/") + name, "");
     struct Row {
         const char* pattern;
         std::vector<std::string> names; // without "." and ".."
@@ -139,7 +145,10 @@ TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
         for (const auto& [name, data] : list(std::string("C:\\P\\") + row.pattern))
             if (name != "." && name != "..")
                 names.push_back(name);
-        EXPECT_EQ(row.names, names);
+        std::vector<std::string> expected = row.names;
+        if (!starNames)
+            std::erase(expected, "*x.txt");
+        EXPECT_EQ(expected, names);
     }
 }
 

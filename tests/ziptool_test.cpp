@@ -230,9 +230,11 @@ TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
     const std::string result = testing_support::runWithoutDacOverride(
         [this] { return std::to_string(static_cast<int>(zipUp())) + "|" + err; });
     EXPECT_EQ('1', result[0]) << result;
+    // The folders as the tool met them: as spelled on disk on Linux, as given on Windows.
+    const std::string user = testing_support::onWindows() ? "John" : "john";
     EXPECT_NE(std::string::npos,
-              result.find("corvane-zip: warning: skipped C:\\Users\\john\\Documents\\secret.txt: "
-                          "Permission denied"))
+              result.find("corvane-zip: warning: skipped C:\\Users\\" + user +
+                          "\\Documents\\secret.txt: " + testing_support::unreadableReason()))
         << result;
     const auto entries = contents(zip);
     EXPECT_FALSE(entries.count("secret.txt"));

@@ -12,4 +12,10 @@ inline bool onWindows() {
     return std::string_view(CORVANE_TEST_HOST) == "windows";
 }
 
+// How the zip tool words a file that makeUnreadable made unreadable: one without
+// permissions on Linux, one held open without sharing on Windows.
+inline const char* unreadableReason() {
+    return onWindows() ? "Sharing violation" : "Permission denied";
+}
+
 } // namespace testing_support

@@ -114,8 +114,14 @@ std::shared_ptr<void> makeUnreadable(const std::string& path, Made& made) {
 }
 
 Made setDosAttributes(const std::string& path, unsigned attributes) {
-    if (!SetFileAttributesW(fsPath(path).c_str(), attributes))
+    const std::wstring wide = fsPath(path).wstring();
+    if (!SetFileAttributesW(wide.c_str(), attributes))
         return failed("cannot set the attributes of " + path);
+    // Windows keeps FILE_ATTRIBUTE_NORMAL as set; Wine 8 reports a file without
+    // other attributes as FILE_ATTRIBUTE_ARCHIVE, so such a file cannot be made.
+    if (GetFileAttributesW(wide.c_str()) != attributes)
+        return {Made::Kind::Unsupported, "the attributes did not stick (Wine 8 turns "
+                                         "FILE_ATTRIBUTE_NORMAL into FILE_ATTRIBUTE_ARCHIVE)"};
     return {};
 }
 
