@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/harness.h"
+#include "support/test_host.h"
 
 #include "support/file_size_limit.h"
 
@@ -123,12 +124,15 @@ TEST(DefaultButton, AnExistingFolderIsNotAskedAbout) {
 TEST(DefaultButton, AFolderThatCannotBeCreatedIsReportedAndStopsTheJob) {
     Started s("D:\\Old\r\n");
     s.h.makeFile("D:\\file.txt");
+    // The system's own words for a name that is taken.
+    const std::string alreadyThere =
+        testing_support::onWindows() ? "File already exists" : "File exists";
     s.h.type("txtDefaultPath", "D:\\file.txt\\Sub");
     s.h.expectMessage(
         {"The default folder, D:\\file.txt\\Sub , doesn't exist.", "Would you like it created?"},
         MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
     s.h.expectMessage({"The folder D:\\file.txt\\Sub could not be created.",
-                       "Cannot create the folder D:\\file.txt: File exists"});
+                       "Cannot create the folder D:\\file.txt: " + alreadyThere});
     s.h.program().variables.DestinationReady = true;
     s.h.click("btnDefaultDestination");
     for (const std::string& failure : s.h.services().takeFailures())
