@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_find.h"
+#include "support/host_files.h"
+#include "support/test_host.h"
 #include "support/test_prefix.h"
 
-#include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,11 +54,7 @@ TEST_F(FileFindTest, ReportsDotEntriesEverywhereButADriveRoot) {
 }
 
 TEST_F(FileFindTest, SplitsSizesAbove4GiBIntoHighAndLowHalves) {
-    makeHostFolder(c("big"));
-    const int fd = ::open(c("big/disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ::ftruncate(fd, 5LL << 30)); // sparse: takes no space
-    ::close(fd);
+    testing_support::makeHostFile(c("big/disk.img"), 5LL << 30); // sparse: takes no space
     const auto entries = list("C:\\big\\*.*");
     const WIN32_FIND_DATA& image = entries.at("disk.img");
     EXPECT_EQ(1u, image.nFileSizeHigh);
@@ -82,13 +76,20 @@ TEST_F(FileFindTest, ASearchTextOfMaxPathCharactersCannotBeOpened) {
 }
 
 TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "how the prefix derives attributes from Linux files and links; Windows "
+                        "keeps its own";
     makeHostFolder(c("a/folder"));
     writeHostFile(c("a/plain.txt"), "x");
     writeHostFile(c("a/.profile"), "x");
     writeHostFile(c("a/locked.txt"), "x");
-    ::chmod(c("a/locked.txt").c_str(), 0444);
-    ASSERT_EQ(0, ::symlink("folder", c("a/linked").c_str()));
-    ASSERT_EQ(0, ::symlink("nowhere", c("a/broken").c_str()));
+    std::filesystem::permissions(c("a/locked.txt"),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_TRUE(testing_support::makeLink(c("a/linked"), "folder"));
+    ASSERT_TRUE(testing_support::makeLink(c("a/broken"), "nowhere"));
     const auto entries = list("C:\\a\\*.*");
     EXPECT_EQ(Attribute::Archive, entries.at("plain.txt").dwFileAttributes);
     EXPECT_EQ(Attribute::Archive | Attribute::Hidden, entries.at(".profile").dwFileAttributes);
@@ -102,23 +103,28 @@ TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {
 TEST_F(FileFindTest, TakesDosAttributesFromTheExtendedAttributeWhenAsked) {
     writeHostFile(c("u/desktop.ini"), "x");
     writeHostFile(c("u/normal.dat"), "x");
-    const auto store = [](const std::string& path, const char* value) {
-        return ::setxattr(path.c_str(), "user.DOSATTRIB", value, std::strlen(value), 0);
-    };
-    if (store(c("u/desktop.ini"), "0x26") != 0)
-        GTEST_SKIP() << "this file system keeps no user extended attributes";
-    ASSERT_EQ(0, store(c("u/normal.dat"), "0x80"));
+    for (const auto& [name, attributes] :
+         {std::pair{"u/desktop.ini", 0x26u}, {"u/normal.dat", 0x80u}}) {
+        const testing_support::Made made = testing_support::setDosAttributes(c(name), attributes);
+        if (!made)
+            GTEST_SKIP() << made.why;
+    }
     const auto withDos = list("C:\\u\\*.*", FindDetail::WithDosAttributes);
     EXPECT_EQ(Attribute::Hidden | Attribute::System | Attribute::Archive,
               withDos.at("desktop.ini").dwFileAttributes);
     EXPECT_EQ(Attribute::Normal, withDos.at("normal.dat").dwFileAttributes);
+    if (testing_support::onWindows())
+        return; // Windows reports its attributes with every entry.
     // Without asking, nothing reads extended attributes.
     EXPECT_EQ(Attribute::Archive, list("C:\\u\\*.*").at("normal.dat").dwFileAttributes);
 }
 
 TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
+    // Windows takes no "*" in a name; only Linux files can hold one.
+    const bool starNames = !testing_support::onWindows();
     for (const char* name : {"Report.TXT", "notes.txt", "README", "abc", "a.b.c", "*x.txt"})
-        writeHostFile(c("p/") + name, "");
+        if (starNames || std::string_view(name) != "*x.txt")
+            writeHostFile(c("p/") + name, "");
     struct Row {
         const char* pattern;
         std::vector<std::string> names; // without "." and ".."
@@ -139,7 +145,10 @@ TEST_F(FileFindTest, MatchesPatternsWithWindowsMeaning) {
         for (const auto& [name, data] : list(std::string("C:\\P\\") + row.pattern))
             if (name != "." && name != "..")
                 names.push_back(name);
-        EXPECT_EQ(row.names, names);
+        std::vector<std::string> expected = row.names;
+        if (!starNames)
+            std::erase(expected, "*x.txt");
+        EXPECT_EQ(expected, names);
     }
 }
 

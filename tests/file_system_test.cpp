@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_system.h"
+#include "support/file_size_limit.h"
 #include "support/test_prefix.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <optional>
 
 namespace {
 
@@ -51,18 +50,14 @@ TEST_F(FileSystemTest, WritesWholeLinesEndingInCrLfAndReplacesTheOldFile) {
 }
 
 TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    if (const std::string why = testing_support::FileSizeLimit::unsupported(); !why.empty())
+        GTEST_SKIP() << why;
     writeHostFile(c("s/settings.txt"), "kept\r\n");
     platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
     writer.WriteLine("a destination far longer than the files may grow");
-    // A file-size limit fails the write the way a full disk does, also for root.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit small{8, limit.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::optional<testing_support::FileSizeLimit> limit(std::in_place, 8);
     const platform::Status closed = writer.Close();
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
+    limit.reset();
     ASSERT_FALSE(closed);
     EXPECT_NE(std::string::npos, closed.error().text.find("C:\\S\\settings.txt"));
     EXPECT_EQ("kept\r\n", readHostFile(c("s/settings.txt")));

@@ -2,21 +2,29 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
+#include "support/host_files.h"
 #include "support/no_dac.h"
+#include "support/test_host.h"
 #include "support/test_prefix.h"
 
-#include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 namespace {
 
 using corvane::FolderMetrics;
 using testing_support::makeHostFolder;
+using testing_support::makeLink;
 using testing_support::writeHostFile;
+
+// A link the test needs, or the test skips where the system cannot make one.
+#define LINK_OR_SKIP(link, target)                                                                 \
+    do {                                                                                           \
+        const testing_support::Made made = makeLink(link, target);                                 \
+        if (made.unsupported())                                                                    \
+            GTEST_SKIP() << made.why;                                                              \
+        ASSERT_TRUE(made) << made.why;                                                             \
+    } while (false)
 
 struct Figures {
     int32_t files = 0;
@@ -88,19 +96,16 @@ TEST_F(FolderWalkTest, AddsTheFullSizeOfFilesAbove4GiB) {
     makeHostFolder(d + "/big");
     for (const auto& [name, size] :
          {std::pair{"three.img", 3LL << 30}, std::pair{"five.img", 5LL << 30}}) {
-        const int fd = ::open((d + "/big/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_EQ(0, ::ftruncate(fd, size));
-        ::close(fd);
+        testing_support::makeHostFile(d + "/big/" + name, static_cast<uint64_t>(size));
     }
     EXPECT_EQ((Figures{2, 8.0 * 1073741824.0, 0}), measure("D:\\big"));
 }
 
 TEST_F(FolderWalkTest, CountsHiddenAndSystemFilesLikeAnyOther) {
     file("h/desktop.ini", 7);
-    const char hiddenSystem[] = "0x26";
-    ::setxattr((d + "/h/desktop.ini").c_str(), "user.DOSATTRIB", hiddenSystem,
-               std::strlen(hiddenSystem), 0);
-    ::chmod((d + "/h/desktop.ini").c_str(), 0444);
+    // Hidden, system and read-only: the file of the tree that the walks are
+    // likeliest to pass over.
+    ASSERT_TRUE(testing_support::setDosAttributes(d + "/h/desktop.ini", 0x27));
     EXPECT_EQ((Figures{1, 7, 0}), measure("D:\\h"));
 }
 
@@ -108,7 +113,9 @@ TEST_F(FolderWalkTest, AnUnreadableSubfolderCountsAsAFolderAndAddsNothingBelowIt
     file("r/open.txt", 5);
     file("r/locked/secret.txt", 50);
     makeHostFolder(d + "/r/locked/inner");
-    ::chmod((d + "/r/locked").c_str(), 0);
+    testing_support::Made made;
+    const auto held = testing_support::makeUnreadable(d + "/r/locked", made);
+    ASSERT_TRUE(made) << made.why;
     const std::string seen = testing_support::runWithoutDacOverride([this] {
         const Figures f = measure("D:\\r");
         return std::to_string(f.files) + "/" + std::to_string(static_cast<int>(f.bytes)) + "/" +
@@ -120,16 +127,16 @@ TEST_F(FolderWalkTest, AnUnreadableSubfolderCountsAsAFolderAndAddsNothingBelowIt
 TEST_F(FolderWalkTest, LinksBackUpTheTreeEndPromptly) {
     file("c/a/one.txt", 1);
     file("c/b/two.txt", 2);
-    ASSERT_EQ(0, ::symlink("..", (d + "/c/a/up").c_str()));
+    LINK_OR_SKIP(d + "/c/a/up", "..");
     EXPECT_EQ((Figures{2, 3, 3}), measure("D:\\c")) << "one link: a, a\\up (not entered), b";
-    ASSERT_EQ(0, ::symlink("..", (d + "/c/b/top").c_str()));
+    LINK_OR_SKIP(d + "/c/b/top", "..");
     EXPECT_EQ((Figures{2, 3, 4}), measure("D:\\c")) << "two links: each counted, neither entered";
 }
 
 TEST_F(FolderWalkTest, LinksThatFormNoCycleAreWalkedLikeFolders) {
     file("elsewhere/x.txt", 4);
     makeHostFolder(d + "/l");
-    ASSERT_EQ(0, ::symlink("../elsewhere", (d + "/l/shortcut").c_str()));
+    LINK_OR_SKIP(d + "/l/shortcut", "../elsewhere");
     EXPECT_EQ((Figures{1, 4, 1}), measure("D:\\l"));
 }
 
@@ -142,7 +149,7 @@ TEST_F(FolderWalkTest, FoldersReachedByManyPathsAreEnteredOnceEach) {
     for (int i = 0; i < levels; ++i) {
         for (const char* link : {"a", "b"}) {
             const std::string at = d + "/m/l" + std::to_string(i) + "/" + link;
-            ASSERT_EQ(0, ::symlink(("../l" + std::to_string(i + 1)).c_str(), at.c_str()));
+            LINK_OR_SKIP(at, "../l" + std::to_string(i + 1));
         }
     }
     int listings = 0;
@@ -163,12 +170,11 @@ TEST_F(FolderWalkTest, FoldersReachedByManyPathsAreEnteredOnceEach) {
 }
 
 TEST_F(FolderWalkTest, KernelFileSystemsCountAsFoldersAndAreNotEntered) {
-    struct stat proc {};
-    if (::stat("/proc/self", &proc) != 0)
+    if (testing_support::onWindows() || !std::filesystem::exists("/proc/self"))
         GTEST_SKIP() << "no /proc on this machine";
     file("k/a.txt", 7);
-    ASSERT_EQ(0, ::symlink("/proc", (d + "/k/proc").c_str()));
-    ASSERT_EQ(0, ::symlink("/sys", (d + "/k/sys").c_str()));
+    LINK_OR_SKIP(d + "/k/proc", "/proc");
+    LINK_OR_SKIP(d + "/k/sys", "/sys");
     EXPECT_EQ((Figures{1, 7, 2}), measure("D:\\k"));
     EXPECT_EQ((Figures{0, 0, 0}), measure("D:\\k\\proc"));
     EXPECT_EQ((Figures{0, 0, 0}), measure("D:\\k\\sys\\kernel"));

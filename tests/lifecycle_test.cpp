@@ -3,7 +3,6 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,7 +55,7 @@ TEST_F(LifecycleTest, ResetClosesTheOtherWindowsAndStartsAfresh) {
 }
 
 TEST_F(LifecycleTest, ResetShowsTheToolMessagesAgain) {
-    ::unlink(h.hostPath("C:\\Program Files\\WinZip\\winzip32.exe").c_str());
+    testing_support::removeHostFile(h.hostPath("C:\\Program Files\\WinZip\\winzip32.exe"));
     h.expectMessageText(testing_support::winZipMissingText());
     h.click("btnReset");
     EXPECT_TRUE(h.services().takeFailures().empty());
@@ -119,7 +118,7 @@ TEST_F(LifecycleTest, TheCloseBoxClosesOnlyTheMainWindow) {
 }
 
 TEST_F(LifecycleTest, EnterInATextBoxRunsTheUserBackup) {
-    ::unlink(h.hostPath("C:\\Program Files\\WinZip\\wzzip.exe").c_str());
+    testing_support::removeHostFile(h.hostPath("C:\\Program Files\\WinZip\\wzzip.exe"));
     h.type("txtSpecificBackupFileName", "x");
     h.expectMessageText(testing_support::addOnMissingText());
     h.key(toolkit::Input::Kind::Enter);

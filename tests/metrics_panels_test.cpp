@@ -3,6 +3,7 @@
 #include "metrics/metrics_panels.h"
 #include "metrics/number_format.h"
 #include "support/harness.h"
+#include "support/test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,8 @@ TEST_F(MetricsPanelsTest, APathWithAndWithoutItsTrailingBackslashGivesTheSameFig
 }
 
 TEST_F(MetricsPanelsTest, KernelFoldersOfTheWholeMachineEndAtOnce) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "/proc and /sys are Linux's";
     if (!h.system().prefix().mapDrive('Z', "/"))
         GTEST_SKIP() << "cannot map Z: to /";
     // /proc and /sys hold no data: counted where they stand, never walked.

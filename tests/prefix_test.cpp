@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
+#include "support/test_host.h"
 #include "support/test_prefix.h"
 
 #include <algorithm>
@@ -9,6 +10,17 @@ namespace {
 
 using testing_support::makeHostFolder;
 using testing_support::TestPrefix;
+
+// A host path as the host tells paths apart: exactly on Linux; on Windows with
+// either slash and regardless of letter case, since its file system reads
+// "ALICE" as the folder "alice" without the prefix matching it.
+std::string hostSpelling(std::string path) {
+    if (testing_support::onWindows()) {
+        for (char& c : path)
+            c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return path;
+}
 
 class PrefixTest : public testing::Test {
 protected:
@@ -40,7 +52,7 @@ TEST_F(PrefixTest, ResolvesWindowsPathsTheWayWindowsReadsThem) {
         SCOPED_TRACE(row.name);
         const std::optional<std::string> resolved = t.prefix.resolve(row.windows);
         ASSERT_TRUE(resolved);
-        EXPECT_EQ(row.host, *resolved);
+        EXPECT_EQ(hostSpelling(row.host), hostSpelling(*resolved));
     }
 }
 
@@ -53,6 +65,9 @@ TEST_F(PrefixTest, PathsWithoutAMappedDriveResolveToNothing) {
 }
 
 TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
+                        "on Windows a prefix is an overlay of drive entries";
     const std::string data = t.folder.path() + "/data";
     makeHostFolder(data + "/Photos/2024");
     ASSERT_TRUE(t.prefix.mapDrive('E', data));
@@ -67,6 +82,9 @@ TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
 }
 
 TEST(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
+                        "on Windows a prefix is an overlay of drive entries";
     testing_support::TempFolder folder;
     const std::string home = folder.path() + "/home/jdoe";
     const std::string documents = home + "/Documents";
@@ -110,6 +128,9 @@ TEST(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
 }
 
 TEST(PrefixLinks, TheFolderDialogStartsAtTheDrivesAndOffersTheDocuments) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
+                        "on Windows a prefix is an overlay of drive entries";
     testing_support::TempFolder folder;
     const std::string documents = folder.path() + "/home/jdoe/Documents";
     platform::Prefix prefix =
@@ -133,6 +154,9 @@ TEST_F(PrefixTest, TheSystemDriveIsASettingOfThePrefix) {
 }
 
 TEST(DefaultLayout, LinksTheOwnersRealDocumentsAndMapsCAndZ) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
+                        "on Windows a prefix is an overlay of drive entries";
     testing_support::TempFolder folder;
     const std::string documents = folder.path() + "/home/Documents";
     const platform::Prefix prefix =

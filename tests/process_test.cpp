@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/process.h"
+#include "support/test_host.h"
 #include "support/test_prefix.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ protected:
 };
 
 TEST_F(ProcessTest, StartsAProgramByItsWindowsPathAndKeepsItsExitCode) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the programs it starts are shell scripts";
     installRecorder("Program Files/WinZip/wzzip.exe");
     const std::optional<int> exitCode =
         runToEnd(R"("c:\program files\winzip\WZZIP.EXE" 3 "E:\Backup Zips\a.zip" "D:\Data\\")");
@@ -63,6 +66,8 @@ TEST_F(ProcessTest, AProgramThatIsNotThereCannotBeStarted) {
 }
 
 TEST_F(ProcessTest, OutputIsReadWhileTheProgramRunsAndNeverStopsIt) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the programs it starts are shell scripts";
     // Two lines apart in time, the second only once the first was seen; then far
     // more output than a pipe holds, which must not stop the program.
     const std::string seen = t.folder.path() + "/seen";
@@ -93,6 +98,8 @@ TEST_F(ProcessTest, OutputIsReadWhileTheProgramRunsAndNeverStopsIt) {
 }
 
 TEST_F(ProcessTest, OutputNobodyTakesIsKeptOnlyInPart) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "the programs it starts are shell scripts";
     writeHostFile(t.driveC() + "/flood", "#!/bin/sh\nhead -c 5000000 /dev/zero\n");
     ::chmod((t.driveC() + "/flood").c_str(), 0755);
     EXPECT_EQ(0, runToEnd(R"(C:\flood)")) << "a full pipe must not stop it";

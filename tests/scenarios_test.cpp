@@ -3,7 +3,8 @@
 // Every scenario file under tests/scenarios is one test.
 #include "scenario/scenario_runner.h"
 
-#include <dirent.h>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,13 +14,11 @@ namespace {
 
 std::vector<std::string> scenarioFiles() {
     std::vector<std::string> files;
-    if (DIR* dir = ::opendir(CORVANE_SCENARIO_DIR)) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".scn")
-                files.push_back(name.substr(0, name.size() - 4));
-        }
-        ::closedir(dir);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(CORVANE_SCENARIO_DIR, error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().extension() == ".scn")
+            files.push_back(entry->path().stem().string());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -31,8 +30,11 @@ TEST_P(Scenario, Passes) {
     const std::string path = std::string(CORVANE_SCENARIO_DIR) + "/" + GetParam() + ".scn";
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
-    for (const std::string& failure : testing_support::runScenario(file, GetParam()).failures)
+    const testing_support::ScenarioOutcome outcome = testing_support::runScenario(file, GetParam());
+    for (const std::string& failure : outcome.failures)
         ADD_FAILURE() << failure;
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Scenario, testing::ValuesIn(scenarioFiles()),

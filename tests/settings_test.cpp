@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/harness.h"
+#include "support/test_host.h"
 
-#include <csignal>
+#include "support/file_size_limit.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -122,12 +124,15 @@ TEST(DefaultButton, AnExistingFolderIsNotAskedAbout) {
 TEST(DefaultButton, AFolderThatCannotBeCreatedIsReportedAndStopsTheJob) {
     Started s("D:\\Old\r\n");
     s.h.makeFile("D:\\file.txt");
+    // The system's own words for a name that is taken.
+    const std::string alreadyThere =
+        testing_support::onWindows() ? "File already exists" : "File exists";
     s.h.type("txtDefaultPath", "D:\\file.txt\\Sub");
     s.h.expectMessage(
         {"The default folder, D:\\file.txt\\Sub , doesn't exist.", "Would you like it created?"},
         MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, MessageBoxAnswer::Yes);
     s.h.expectMessage({"The folder D:\\file.txt\\Sub could not be created.",
-                       "Cannot create the folder D:\\file.txt: File exists"});
+                       "Cannot create the folder D:\\file.txt: " + alreadyThere});
     s.h.program().variables.DestinationReady = true;
     s.h.click("btnDefaultDestination");
     for (const std::string& failure : s.h.services().takeFailures())
@@ -136,6 +141,8 @@ TEST(DefaultButton, AFolderThatCannotBeCreatedIsReportedAndStopsTheJob) {
 }
 
 TEST(DefaultButton, AFailedSaveKeepsThePreviousDefault) {
+    if (const std::string why = testing_support::FileSizeLimit::unsupported(); !why.empty())
+        GTEST_SKIP() << why;
     Started s("D:\\Old\r\n");
     s.h.makeFolder("D:\\A destination longer than the file may grow");
     s.h.type("txtDefaultPath", "D:\\A destination longer than the file may grow");
@@ -143,14 +150,9 @@ TEST(DefaultButton, AFailedSaveKeepsThePreviousDefault) {
         {"The default destination could not be saved to " + std::string(settingsFile) + ".",
          "Cannot write " + std::string(settingsFile) + ": File too large", "",
          "The previous default is kept."});
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit small{16, limit.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::optional<testing_support::FileSizeLimit> limit(std::in_place, 16);
     s.h.click("btnDefaultDestination");
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
+    limit.reset();
     EXPECT_TRUE(s.h.services().takeFailures().empty());
     EXPECT_EQ("D:\\Old\r\n", s.h.readFile(settingsFile));
 }

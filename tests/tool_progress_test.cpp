@@ -55,6 +55,10 @@ TEST(ToolProgress, CountsWhatTheToolSaysInWhateverPiecesItArrives) {
          {1, 2, 0, 0},
          0.5},
         {"nothing to store is done", {"storing 0 files, 0 bytes\n"}, {0, 0, 0, 0}, 1.0},
+        {"Windows line ends, the CR and LF in different pieces",
+         {"storing 2 files, 10 bytes\r\nstored: a (4 bytes)\r", "\nstored: b (6 bytes)\r\n"},
+         {2, 2, 10, 10},
+         1.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
 
 using testing_support::Harness;
@@ -73,24 +71,19 @@ TEST(ZipJobRefusal, AControlCharacterInAPathOrNameStartsNothingAndIsShown) {
 
 // A tool that says its progress one line at a time, each only once the window
 // showed the one before (the test leaves a file per state it saw), then ends.
-std::string steppedTool(const std::string& acks) {
-    std::string script;
+testing_support::StandIn steppedTool(const std::string& acks) {
+    testing_support::StandIn tool;
     const char* lines[] = {"storing 2 files, 300 bytes", "stored: a.txt (100 bytes)",
                            "stored: b (x).txt (200 bytes)"};
     int step = 0;
-    for (const char* line : lines) {
-        const std::string ack = "'" + acks + "/seen" + std::to_string(++step) + "'";
-        script += "echo '" + std::string(line) + "'\n";
-        script +=
-            "n=0; until [ -e " + ack + " ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n+1)); done\n";
-        script += "[ -e " + ack + " ] || exit 3\n";
-    }
-    return script + "exit 0\n";
+    for (const char* line : lines)
+        tool.say(line).waitFor(acks + "/seen" + std::to_string(++step));
+    return tool;
 }
 
 TEST(ZipJobProgress, AWindowShowsTheToolsProgressUnderTheHourglassAndGoesWithIt) {
     Started s;
-    s.h.installAddOnScript("stepped-tool", steppedTool(s.h.root()));
+    s.h.installAddOn(steppedTool(s.h.root()), "stepped-tool");
     s.h.type("TxtSrc", "D:\\Data");
     s.h.type("txtSpecificBackupFileName", "data");
 
@@ -117,7 +110,8 @@ TEST(ZipJobProgress, AWindowShowsTheToolsProgressUnderTheHourglassAndGoesWithIt)
             return;
         states.push_back(now);
         if (now.files.ends_with(" of 2 files")) // the tool goes on past the line seen
-            std::ofstream(s.h.root() + "/seen" + std::to_string(std::stoi(now.files) + 1));
+            testing_support::writeHostFile(
+                s.h.root() + "/seen" + std::to_string(std::stoi(now.files) + 1), "");
     };
     s.h.click("btnSpecificBackup");
     s.h.services().whilePainting = nullptr;

@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
+#include "support/host_files.h"
+#include "support/host_path.h"
 #include "support/no_dac.h"
+#include "support/test_host.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
 #include "zipjob/tool_progress.h"
 
 #include <zip.h>
 
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
+using testing_support::acceptedBy;
+using testing_support::have;
 using testing_support::randomBytes;
 using testing_support::readHostFile;
 using testing_support::runCommand;
@@ -57,23 +59,25 @@ TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
               }());
     EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
     EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
-    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip})) << "Info-ZIP accepts it";
-    EXPECT_EQ(0, runCommand({"python3", "-c",
-                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                             "sys.exit(z.testzip() is not None or "
-                             "(z.getinfo(\"Photos/é-holiday.jpg\").flag_bits & 0x800) == 0 or "
-                             "z.getinfo(\"letter.txt\").compress_type != 8 or "
-                             "z.getinfo(\"Photos/é-holiday.jpg\").compress_type != 0)",
-                             zip}))
+    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip})) << "Info-ZIP accepts it";
+    EXPECT_TRUE(acceptedBy({"python3", "-c",
+                            "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                            "sys.exit(z.testzip() is not None or "
+                            "(z.getinfo(\"Photos/é-holiday.jpg\").flag_bits & 0x800) == 0 or "
+                            "z.getinfo(\"letter.txt\").compress_type != 8 or "
+                            "z.getinfo(\"Photos/é-holiday.jpg\").compress_type != 0)",
+                            zip}))
         << "Python accepts it; UTF-8 names are flagged; text is deflated, random data stored";
 }
 
 TEST_F(ZipToolTest, FoldersAlreadyTakenAndKernelFoldersAreKeptAsEmptyFolders) {
-    ASSERT_EQ(0, ::symlink("Taxes", (docs + "/TaxesAgain").c_str()));
-    ASSERT_EQ(0, ::symlink("..", (docs + "/Photos/up").c_str()));
-    ASSERT_EQ(0, ::symlink("/proc", (docs + "/proc").c_str()));
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "links, /proc and a FIFO: what a Linux source holds";
+    ASSERT_TRUE(testing_support::makeLink(docs + "/TaxesAgain", "Taxes"));
+    ASSERT_TRUE(testing_support::makeLink(docs + "/Photos/up", ".."));
+    ASSERT_TRUE(testing_support::makeLink(docs + "/proc", "/proc"));
     // Opening a FIFO waits for a writer that never comes: it is never opened.
-    ASSERT_EQ(0, ::mkfifo((docs + "/pipe").c_str(), 0644));
+    ASSERT_TRUE(testing_support::makeFifo(docs + "/pipe"));
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     std::vector<std::string> names;
     for (const auto& [name, data] : contents(zip))
@@ -96,20 +100,17 @@ TEST_F(ZipToolTest, UpdatingAddsAndReplacesAndKeepsTheRestByteForByte) {
     EXPECT_EQ(photoBefore, rawEntry(zip, "Photos/é-holiday.jpg"));
     EXPECT_EQ(csvBefore, rawEntry(zip, "Taxes/2011.csv"));
     // A file gone from the source keeps its entry.
-    ::unlink((docs + "/new.txt").c_str());
+    testing_support::removeHostFile(docs + "/new.txt");
     ASSERT_EQ(ExitStatus::Success, zipUp());
     EXPECT_EQ("new", contents(zip).at("new.txt"));
 }
 
 TEST_F(ZipToolTest, ASecondUpdateOfAnUnchangedTreeLeavesTheArchiveAlone) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    struct stat before {};
-    ::stat(zip.c_str(), &before);
+    const std::string before = testing_support::fileIdentity(zip);
     const std::string bytes = readHostFile(zip);
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    struct stat after {};
-    ::stat(zip.c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino) << "not rewritten";
+    EXPECT_EQ(before, testing_support::fileIdentity(zip)) << "not rewritten";
     EXPECT_EQ(bytes, readHostFile(zip));
     EXPECT_NE(std::string::npos, out.find("up to date"));
 }
@@ -128,15 +129,15 @@ TEST_F(ZipToolTest, ProgressCountsEveryFileAndByteAsTheWindowReadsIt) {
     for (const Row& row : {Row{"asked for by --progress", true, false},
                            Row{"asked for by the environment", false, true}}) {
         SCOPED_TRACE(row.name);
-        std::remove(zip.c_str());
+        testing_support::removeHostFile(zip);
         if (row.environment)
-            ::setenv("CORVANE_ZIP_PROGRESS", "1", 1);
+            testing_support::setEnvironment("CORVANE_ZIP_PROGRESS", "1");
         std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
                                               R"(C:\Users\John\Documents\*.*)"};
         if (row.flag)
             arguments.insert(arguments.begin(), "--progress");
         ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
-        ::unsetenv("CORVANE_ZIP_PROGRESS");
+        testing_support::unsetEnvironment("CORVANE_ZIP_PROGRESS");
         EXPECT_EQ(0u, out.find("storing 5 files, " + std::to_string(bytes) + " bytes\n")) << out;
         corvane::ToolProgress progress;
         progress.feed(out);
@@ -162,9 +163,10 @@ TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
     const Row rows[] = {
         {"same size, another time",
          [](const std::string& d) {
+             const std::filesystem::path letter = testing_support::fsPath(d + "/letter.txt");
+             const auto time = std::filesystem::last_write_time(letter);
              writeHostFile(d + "/letter.txt", std::string(20000, 'b'));
-             const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
-             ::utimensat(AT_FDCWD, (d + "/letter.txt").c_str(), times, 0);
+             std::filesystem::last_write_time(letter, time - std::chrono::hours(24 * 400));
          },
          "letter.txt", std::string(20000, 'b')},
         {"a new file", [](const std::string& d) { writeHostFile(d + "/new.txt", "new"); },
@@ -183,7 +185,7 @@ TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
 }
 
 TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
-    if (runCommand({"strace", "-V"}) != 0)
+    if (!have("strace"))
         GTEST_SKIP() << "strace is not installed";
     ASSERT_EQ(ExitStatus::Success, zipUp());
     const std::string before = readHostFile(zip);
@@ -194,7 +196,7 @@ TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
         zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
                    std::string("inject=") + call + ":signal=KILL:when=1"});
         EXPECT_EQ(before, readHostFile(zip));
-        EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+        EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip}));
     }
     ASSERT_EQ(ExitStatus::Success, zipUp());
     EXPECT_EQ(std::string(40000, 'c'), contents(zip).at("letter.txt"));
@@ -205,6 +207,8 @@ TEST_F(ZipToolTest, AFullDiskLeavesTheOldArchiveAndNoTemporaryFile) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
     const std::string before = readHostFile(zip);
     writeHostFile(docs + "/big.bin", randomBytes(200000));
+    if (!have("prlimit"))
+        GTEST_SKIP() << "prlimit is not installed";
     // A file-size limit fails the writes the way a full disk does.
     EXPECT_EQ(static_cast<int>(ExitStatus::Failure), zipUpWith({"prlimit", "--fsize=100000"}));
     EXPECT_EQ(before, readHostFile(zip));
@@ -220,13 +224,17 @@ TEST_F(ZipToolTest, AFileAtTheZipPathThatIsNoArchiveIsLeftAlone) {
 
 TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
     writeHostFile(docs + "/secret.txt", "secret");
-    ::chmod((docs + "/secret.txt").c_str(), 0);
+    testing_support::Made made;
+    const auto held = testing_support::makeUnreadable(docs + "/secret.txt", made);
+    ASSERT_TRUE(made) << made.why;
     const std::string result = testing_support::runWithoutDacOverride(
         [this] { return std::to_string(static_cast<int>(zipUp())) + "|" + err; });
     EXPECT_EQ('1', result[0]) << result;
+    // The folders as the tool met them: as spelled on disk on Linux, as given on Windows.
+    const std::string user = testing_support::onWindows() ? "John" : "john";
     EXPECT_NE(std::string::npos,
-              result.find("corvane-zip: warning: skipped C:\\Users\\john\\Documents\\secret.txt: "
-                          "Permission denied"))
+              result.find("corvane-zip: warning: skipped C:\\Users\\" + user +
+                          "\\Documents\\secret.txt: " + testing_support::unreadableReason()))
         << result;
     const auto entries = contents(zip);
     EXPECT_FALSE(entries.count("secret.txt"));
@@ -236,11 +244,14 @@ TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
 TEST_F(ZipToolTest, AZipPathThatIsALinkKeepsTheLink) {
     const std::string real = t.folder.path() + "/elsewhere/real.zip";
     testing_support::makeHostFolder(t.folder.path() + "/elsewhere");
-    ASSERT_EQ(0, ::symlink(real.c_str(), zip.c_str()));
+    writeHostFile(real, "");
+    testing_support::removeHostFile(real);
+    const testing_support::Made made = testing_support::makeLink(zip, real);
+    if (made.unsupported())
+        GTEST_SKIP() << made.why;
+    ASSERT_TRUE(made) << made.why;
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    struct stat link {};
-    ::lstat(zip.c_str(), &link);
-    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(testing_support::fsPath(zip)));
     EXPECT_EQ(4u, contents(real).size());
 }
 
@@ -262,24 +273,25 @@ TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {
 }
 
 TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
+    // Under Wine every file made goes through its server: 66,000 of them take
+    // longer than a test may. The archive format is the same on both systems.
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "66,000 files take too long to make under Wine";
     const std::string many = t.driveC() + "/Many";
     testing_support::makeHostFolder(many);
     constexpr int count = 66000;
     for (int i = 0; i < count; ++i) {
-        const int fd = ::open((many + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        std::ofstream file(testing_support::fsPath(many + "/f" + std::to_string(i)));
+        ASSERT_TRUE(file);
     }
     ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
-    EXPECT_EQ(0, runCommand({"python3", "-c",
-                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                             "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
-                             zips + "/many.zip"}));
-    EXPECT_EQ(0, runCommand({"unzip", "-tq", zips + "/many.zip"}));
+    EXPECT_TRUE(acceptedBy({"python3", "-c",
+                            "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                            "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
+                            zips + "/many.zip"}));
+    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zips + "/many.zip"}));
 
     // The quick look at a Zip64 directory sees nothing changed, then one change.
-    struct stat before {};
-    ::stat((zips + "/many.zip").c_str(), &before);
     ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
     EXPECT_NE(std::string::npos, out.find("up to date"));
     writeHostFile(many + "/f65999", "changed");
@@ -303,17 +315,21 @@ TEST_F(ZipToolTest, ALargeFileMixingRandomAndTextChunksIsOneStreamThatReadsBack)
     EXPECT_LT(st.comp_size, data.size() - (8u << 20)) << "the text shrank";
     EXPECT_LT(st.comp_size, data.size() - (9u << 20) + (64u << 10)) << "random chunks barely grew";
     EXPECT_TRUE(data == contents(zip).at("Images/mixed.img")) << "the data read back differ";
-    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
+    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip}));
 }
 
 TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
     const std::string big = docs + "/Images/disk.img";
     testing_support::makeHostFolder(docs + "/Images");
-    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_EQ(0, ::ftruncate(fd, (4LL << 30) + 8));
-    ASSERT_EQ(5, ::pwrite(fd, "start", 5, 0));
-    ASSERT_EQ(3, ::pwrite(fd, "end", 3, (4LL << 30) + 5));
-    ::close(fd);
+    testing_support::makeHostFile(big, (4LL << 30) + 8); // sparse: takes no space
+    {
+        std::fstream file(testing_support::fsPath(big),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        file.write("start", 5);
+        file.seekp((4LL << 30) + 5);
+        file.write("end", 3);
+        ASSERT_TRUE(file);
+    }
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY, nullptr);
     ASSERT_NE(nullptr, archive);
@@ -326,16 +342,16 @@ TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
     EXPECT_EQ("start", std::string(head, 5));
     zip_fclose(file);
     zip_close(archive);
-    EXPECT_EQ(0, runCommand({"python3", "-c",
-                             "import sys,zipfile,zlib\n"
-                             "z=zipfile.ZipFile(sys.argv[1]); crc=0\n"
-                             "with z.open(\"Images/disk.img\") as f:\n"
-                             "  while True:\n"
-                             "    b=f.read(1<<24)\n"
-                             "    if not b: break\n"
-                             "    crc=zlib.crc32(b,crc); last=b\n"
-                             "sys.exit(last[-3:]!=b\"end\")",
-                             zip}))
+    EXPECT_TRUE(acceptedBy({"python3", "-c",
+                            "import sys,zipfile,zlib\n"
+                            "z=zipfile.ZipFile(sys.argv[1]); crc=0\n"
+                            "with z.open(\"Images/disk.img\") as f:\n"
+                            "  while True:\n"
+                            "    b=f.read(1<<24)\n"
+                            "    if not b: break\n"
+                            "    crc=zlib.crc32(b,crc); last=b\n"
+                            "sys.exit(last[-3:]!=b\"end\")",
+                            zip}))
         << "the whole file reads back, its end included";
 }
 

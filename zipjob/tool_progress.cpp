@@ -38,6 +38,9 @@ void ToolProgress::feed(std::string_view output) {
 }
 
 void ToolProgress::line(std::string_view text) {
+    // A Windows program ends its lines with CR LF.
+    if (text.ends_with('\r'))
+        text.remove_suffix(1);
     if (skip(text, "storing ")) {
         const std::optional<uint64_t> files = number(text);
         if (!files || !skip(text, " files, "))

@@ -49,8 +49,10 @@ std::vector<std::string> linesStartingWith(const std::string& output, const std:
     size_t start = 0;
     while (start < output.size()) {
         const size_t end = output.find('\n', start);
-        const std::string line =
+        std::string line =
             output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.ends_with('\r'))
+            line.pop_back(); // a Windows program's line end is CR LF
         if (line.rfind(prefix, 0) == 0)
             lines.push_back(line.substr(prefix.size()));
         if (end == std::string::npos)

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     std::cout << outcome.form;
     for (const std::string& failure : failures)
         std::cerr << failure << '\n';
+    if (!outcome.skipped.empty() && failures.empty()) {
+        std::cout << "scenario skipped: " << outcome.skipped << '\n';
+        return 0;
+    }
     std::cout << (failures.empty() ? "scenario passed" : "scenario failed") << ": " << file << '\n';
     return failures.empty() ? 0 : 1;
 }

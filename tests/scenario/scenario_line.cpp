@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/test_host.h"
+
 namespace testing_support {
 
 namespace {
@@ -14,12 +16,14 @@ namespace {
 using namespace toolkit;
 
 std::string substitute(const std::string& text) {
-    static const std::pair<const char*, std::string> names[] = {{"{CRLF}", "\r\n"},
-                                                                {"{CR}", "\r"},
-                                                                {"{LF}", "\n"},
-                                                                {"{TAB}", "\t"},
-                                                                {"{NUL}", std::string(1, '\0')},
-                                                                {"{QUOTE}", "\""}};
+    static const std::pair<const char*, std::string> names[] = {
+        {"{CRLF}", "\r\n"},
+        {"{CR}", "\r"},
+        {"{LF}", "\n"},
+        {"{TAB}", "\t"},
+        {"{NUL}", std::string(1, '\0')},
+        {"{QUOTE}", "\""},
+        {"{UNREADABLE}", unreadableReason()}};
     std::string out;
     for (size_t i = 0; i < text.size();) {
         bool replaced = false;

@@ -5,14 +5,14 @@
 #include "scenario/scenario_line.h"
 #include "scenario/scenario_step.h"
 #include "support/harness.h"
+#include "support/host_path.h"
 #include "support/no_dac.h"
 #include "support/zip_contents.h"
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace testing_support {
@@ -55,17 +55,16 @@ MessageBoxAnswer answerNamed(const std::string& name) {
 // The entries of a host folder, sorted, or a failure.
 std::vector<std::string> folderEntries(const Step& s, const std::string& windowsFolder) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(s.harness.hostPath(windowsFolder).c_str());
-    if (dir == nullptr) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator
+             entry(fsPath(s.harness.hostPath(windowsFolder)), error),
+         end;
+         !error && entry != end; entry.increment(error))
+        names.push_back(utf8Path(entry->path().filename()));
+    if (error) {
         s.fail("cannot list " + windowsFolder);
-        return names;
+        return {};
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -107,13 +106,12 @@ CommandTable actsAndChecks() {
              }
              std::string host = s.harness.hostPath(s.arg(0));
              if (s.line.has("target")) {
-                 char* real = ::realpath(host.c_str(), nullptr);
-                 if (real == nullptr) {
+                 std::error_code error;
+                 host = utf8Path(std::filesystem::canonical(fsPath(host), error));
+                 if (error) {
                      s.fail("no folder behind " + s.arg(0));
                      return;
                  }
-                 host = real;
-                 std::free(real);
              }
              s.harness.services().expectFolderDialog(host);
          }},
@@ -301,9 +299,10 @@ std::vector<ScenarioLine> readLines(std::istream& scenario) {
     return lines;
 }
 
-std::vector<std::string> runLines(const std::vector<ScenarioLine>& lines, const std::string& name,
-                                  Harness& harness) {
-    std::vector<std::string> failures;
+ScenarioOutcome runLines(const std::vector<ScenarioLine>& lines, const std::string& name,
+                         Harness& harness) {
+    ScenarioOutcome outcome;
+    std::vector<std::string>& failures = outcome.failures;
     for (const ScenarioLine& line : lines) {
         const auto command = commands().find(line.command);
         if (command == commands().end()) {
@@ -311,11 +310,15 @@ std::vector<std::string> runLines(const std::vector<ScenarioLine>& lines, const 
                                ": unknown command " + line.command);
             continue;
         }
-        const Step step{harness, line, failures};
+        const Step step{harness, line, failures, outcome.skipped};
         try {
             command->second(step);
         } catch (const std::exception& error) {
             step.fail(error.what());
+        }
+        if (!outcome.skipped.empty()) {
+            outcome.skipped = name + " " + outcome.skipped;
+            return outcome;
         }
         if (isAct(line.command)) {
             for (const std::string& failure : harness.services().takeFailures())
@@ -324,12 +327,13 @@ std::vector<std::string> runLines(const std::vector<ScenarioLine>& lines, const 
     }
     for (const std::string& failure : harness.services().takeFailures())
         failures.push_back(name + " at its end: " + failure);
-    return failures;
+    return outcome;
 }
 
 // Texts through the pipe from a child run: each as its length, ':' and itself.
 std::string pack(const ScenarioOutcome& outcome) {
-    std::string packed = std::to_string(outcome.form.size()) + ":" + outcome.form;
+    std::string packed = std::to_string(outcome.form.size()) + ":" + outcome.form +
+                         std::to_string(outcome.skipped.size()) + ":" + outcome.skipped;
     for (const std::string& failure : outcome.failures)
         packed += std::to_string(failure.size()) + ":" + failure;
     return packed;
@@ -341,14 +345,14 @@ ScenarioOutcome unpack(const std::string& packed) {
         const size_t colon = packed.find(':', at);
         if (colon == std::string::npos || colon == at ||
             packed.find_first_not_of("0123456789", at) != colon)
-            return {{"the scenario's child run said: " + packed}, {}};
+            return {{"the scenario's child run said: " + packed}, {}, {}};
         const size_t length = std::stoul(packed.substr(at, colon - at));
         texts.push_back(packed.substr(colon + 1, length));
         at = colon + 1 + length;
     }
-    if (texts.empty())
-        return {{"the scenario's child run said nothing"}, {}};
-    return {std::vector<std::string>(texts.begin() + 1, texts.end()), texts.front()};
+    if (texts.size() < 2)
+        return {{"the scenario's child run said nothing"}, {}, {}};
+    return {std::vector<std::string>(texts.begin() + 2, texts.end()), texts[0], texts[1]};
 }
 
 // Root reads unreadable files; a scenario that makes one runs in a child
@@ -365,8 +369,8 @@ ScenarioOutcome runScenario(std::istream& scenario, const std::string& name,
     const std::vector<ScenarioLine> lines = readLines(scenario);
     Harness harness;
     const auto run = [&] {
-        ScenarioOutcome outcome{runLines(lines, name, harness), {}};
-        if (!describedForm.empty())
+        ScenarioOutcome outcome = runLines(lines, name, harness);
+        if (!describedForm.empty() && outcome.skipped.empty())
             outcome.form = describeForm(harness, describedForm);
         return outcome;
     };

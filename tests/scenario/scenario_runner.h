@@ -11,10 +11,12 @@ namespace testing_support {
 class Harness;
 
 // What a scenario run found: each failure naming its line (none when it passed),
-// and the description of the form asked for, taken at its end.
+// the description of the form asked for, taken at its end, and why the scenario
+// was skipped when it was (a scenario that needs what this system lacks).
 struct ScenarioOutcome {
     std::vector<std::string> failures;
     std::string form;
+    std::string skipped;
 };
 
 // Runs a scenario (the format is in tests/scenarios/FORMAT.md) against the

@@ -14,14 +14,19 @@
 namespace testing_support {
 
 // One line being run: the harness it acts on, and where its failures go, each
-// named by the line.
+// named by the line. A line that cannot mean anything on this system skips the
+// rest of the scenario, saying why.
 struct Step {
     Harness& harness;
     const ScenarioLine& line;
     std::vector<std::string>& failures;
+    std::string& skipped;
 
     void fail(const std::string& what) const {
         failures.push_back("line " + std::to_string(line.number) + ": " + what);
+    }
+    void skip(const std::string& why) const {
+        skipped = "line " + std::to_string(line.number) + ": " + why;
     }
     void expectEqual(const std::string& what, const std::string& expected,
                      const std::string& actual) const {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "scenario/scenario_step.h"
-
-#include <sys/stat.h>
-#include <sys/xattr.h>
+#include "support/host_files.h"
+#include "support/host_path.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 
 namespace testing_support {
 
@@ -25,8 +24,19 @@ std::string linkTarget(const Step& s, const std::string& target) {
     return relative;
 }
 
-std::string parentOf(const std::string& hostPath) {
-    return hostPath.substr(0, hostPath.rfind('/'));
+// A fixture this system cannot make skips the scenario; any other failure fails it.
+void report(const Step& s, const Made& made) {
+    if (made.unsupported())
+        s.skip(made.why);
+    else if (!made)
+        s.fail(made.why);
+}
+
+StandIn exitingStandIn(const Step& s) {
+    StandIn standIn;
+    if (s.line.size() > 1)
+        standIn.complain(s.arg(1));
+    return standIn.exit(std::stoi(s.arg(0)));
 }
 
 } // namespace
@@ -49,15 +59,15 @@ CommandTable worldCommands() {
                  s.line.size() > 2 ? static_cast<unsigned>(std::stoul(s.arg(2))) : 1000;
              // The password database separates its fields by colons: the home
              // goes in as the folder behind the drive's link.
-             const std::string home = s.harness.hostPath(s.arg(1));
-             const std::string parent = parentOf(home);
-             char* real = ::realpath(parent.c_str(), nullptr);
-             if (real == nullptr) {
-                 s.fail("no folder " + parent);
+             const std::filesystem::path home = fsPath(s.harness.hostPath(s.arg(1)));
+             std::error_code error;
+             const std::filesystem::path real =
+                 std::filesystem::canonical(home.parent_path(), error);
+             if (error) {
+                 s.fail("no folder " + utf8Path(home.parent_path()));
                  return;
              }
-             s.harness.addAccount(s.arg(0), real + home.substr(parent.size()), uid);
-             std::free(real);
+             s.harness.addAccount(s.arg(0), utf8Path(real / home.filename()), uid);
          }},
         {"windows-directory-fails",
          [](const Step& s) { s.harness.facts().windowsDirectoryFails = true; }},
@@ -78,48 +88,37 @@ CommandTable worldCommands() {
         {"link",
          [](const Step& s) {
              const std::string link = s.harness.hostPath(s.arg(0));
-             makeHostFolder(parentOf(link));
-             if (::symlink(linkTarget(s, s.arg(1)).c_str(), link.c_str()) != 0)
-                 s.fail("cannot make the link " + s.arg(0));
+             makeHostFolder(parentFolder(link));
+             report(s, makeLink(link, linkTarget(s, s.arg(1))));
          }},
         {"fifo",
          [](const Step& s) {
              const std::string fifo = s.harness.hostPath(s.arg(0));
-             makeHostFolder(parentOf(fifo));
-             if (::mkfifo(fifo.c_str(), 0644) != 0)
-                 s.fail("cannot make the FIFO " + s.arg(0));
+             makeHostFolder(parentFolder(fifo));
+             report(s, makeFifo(fifo));
          }},
-        {"unreadable",
-         [](const Step& s) {
-             // The scenario runs without the DAC override (see runScenario), so
-             // no permission at all means what it says even to root.
-             if (::chmod(s.harness.hostPath(s.arg(0)).c_str(), 0) != 0)
-                 s.fail("cannot take the permissions of " + s.arg(0));
-         }},
+        // On Linux the scenario runs without the DAC override (see runScenario),
+        // so no permission at all means what it says even to root.
+        {"unreadable", [](const Step& s) { s.harness.makeUnreadable(s.arg(0)); }},
         {"attributes",
          [](const Step& s) {
-             // DOS attributes the way Wine keeps them: "0x26" in user.DOSATTRIB.
-             const std::string& value = s.arg(1);
-             if (::setxattr(s.harness.hostPath(s.arg(0)).c_str(), "user.DOSATTRIB", value.data(),
-                            value.size(), 0) != 0)
-                 s.fail("cannot set the attributes of " + s.arg(0));
+             report(s, setDosAttributes(s.harness.hostPath(s.arg(0)),
+                                        static_cast<unsigned>(std::stoul(s.arg(1), nullptr, 16))));
          }},
         {"tools",
          [](const Step& s) { s.harness.setTools(s.line.has("winzip"), s.line.has("addon")); }},
         {"addon-exits",
          [](const Step& s) {
-             // A stand-in for the add-on that only writes its lines of errors (if
-             // given) and ends with this code.
-             std::string body;
-             if (s.line.size() > 1)
-                 body += "cat >&2 <<'END'\n" + s.arg(1) + "\nEND\n";
-             s.harness.installAddOnScript("addon-exits-" + s.arg(0),
-                                          body + "exit " + s.arg(0) + "\n");
+             s.harness.installAddOn(exitingStandIn(s), "addon-exits-" + s.arg(0));
          }},
         {"addon-killed",
          [](const Step& s) {
-             s.harness.installAddOnScript("addon-killed-" + s.arg(0),
-                                          "kill -s " + s.arg(0) + " $$\nexit 0\n");
+             s.harness.installAddOn(StandIn().signal(s.arg(0)), "addon-killed-" + s.arg(0));
+         }},
+        {"linux-only",
+         [](const Step& s) {
+             if (std::string_view(CORVANE_TEST_HOST) != "linux")
+                 s.skip("Linux only: " + s.arg(0));
          }},
         {"screen",
          [](const Step& s) {

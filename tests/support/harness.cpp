@@ -4,12 +4,10 @@
 
 #include "app/corvane.h"
 #include "platform/case_fold.h"
-#include "platform/posix/accounts.h"
+#include "support/host_files.h"
+#include "support/machine_accounts.h"
 
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -118,18 +116,11 @@ void Harness::makeFolder(std::string_view windowsPath) {
 }
 
 void Harness::makeFile(std::string_view windowsPath, uint64_t size) {
-    const std::string host = hostPath(windowsPath);
-    makeHostFolder(host.substr(0, host.rfind('/')));
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
-        throw std::runtime_error("cannot make " + host);
-    ::close(fd);
+    makeHostFile(hostPath(windowsPath), size);
 }
 
 void Harness::writeFile(std::string_view windowsPath, const std::string& content) {
-    const std::string host = hostPath(windowsPath);
-    makeHostFolder(host.substr(0, host.rfind('/')));
-    writeHostFile(host, content);
+    writeHostFile(hostPath(windowsPath), content);
 }
 
 std::string Harness::readFile(std::string_view windowsPath) const {
@@ -138,7 +129,7 @@ std::string Harness::readFile(std::string_view windowsPath) const {
 
 bool Harness::exists(std::string_view windowsPath) const {
     const std::optional<std::string> host = m_system->prefix().resolve(windowsPath);
-    return host && ::access(host->c_str(), F_OK) == 0;
+    return host && hostExists(*host);
 }
 
 void Harness::installTools(bool winZip, bool addOn) {
@@ -151,25 +142,25 @@ void Harness::installTools(bool winZip, bool addOn) {
 void Harness::setTools(bool winZip, bool addOn) {
     installTools(winZip, addOn);
     if (!winZip)
-        ::unlink(hostPath(winZipPresence).c_str());
+        removeHostFile(hostPath(winZipPresence));
     if (!addOn)
-        ::unlink(hostPath(addOnPresence).c_str());
-}
-
-void Harness::installAddOnScript(const std::string& name, const std::string& body) {
-    const std::string script = root() + "/" + name;
-    writeHostFile(script, "#!/bin/sh\n" + body);
-    if (::chmod(script.c_str(), 0755) != 0)
-        throw std::runtime_error("cannot make " + script + " runnable");
-    installAddOn(script);
+        removeHostFile(hostPath(addOnPresence));
 }
 
 void Harness::installAddOn(const std::string& hostProgram) {
-    const std::string link = hostPath(addOnPresence);
-    makeHostFolder(link.substr(0, link.rfind('/')));
-    ::unlink(link.c_str());
-    if (::symlink(hostProgram.c_str(), link.c_str()) != 0)
-        throw std::runtime_error("cannot install " + hostProgram);
+    placeProgram(hostProgram, hostPath(addOnPresence));
+}
+
+void Harness::installAddOn(const StandIn& standIn, const std::string& name) {
+    placeStandIn(standIn, root(), name, hostPath(addOnPresence));
+}
+
+void Harness::makeUnreadable(std::string_view windowsPath) {
+    Made made;
+    std::shared_ptr<void> held = testing_support::makeUnreadable(hostPath(windowsPath), made);
+    if (!made)
+        throw std::runtime_error(made.why);
+    m_unreadable.push_back(std::move(held));
 }
 
 void Harness::addAccount(const std::string& name, const std::string& hostHome, unsigned uid) {
@@ -183,12 +174,8 @@ void Harness::addAccount(const std::string& name, const std::string& hostHome, u
 }
 
 void Harness::start() {
-    if (m_accounts) {
-        const platform::Status updated = platform::updateUserProfiles(
-            m_system->prefix().root(), {}, platform::readPasswdFile(passwdFile()));
-        if (!updated)
-            throw std::runtime_error(updated.error().text);
-    }
+    if (m_accounts)
+        updateProfilesFrom(m_system->prefix().root(), passwdFile());
     corvane::start(*m_program);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "support/scripted_services.h"
 #include "support/temp_folder.h"
+#include "support/tool_stand_in.h"
 #include "toolkit/application.h"
 #include "window/main_window.h"
 #include "window/program.h"
@@ -43,7 +44,8 @@ public:
     std::string readFile(std::string_view windowsPath) const;
     bool exists(std::string_view windowsPath) const;
     // An account in the machine's password database, a passwd-format file of the
-    // test's; the program's start brings the prefix's profiles up to date with them.
+    // test's; the program's start brings the prefix's profiles up to date with them
+    // (Linux only, see updateProfilesFrom).
     void addAccount(const std::string& name, const std::string& hostHome, unsigned uid);
     std::string passwdFile() const { return root() + "/passwd"; }
     // The zip tools; the add-on is our real corvane-zip.
@@ -52,8 +54,10 @@ public:
     void setTools(bool winZip, bool addOn);
     // Puts another program where the add-on is looked for and run.
     void installAddOn(const std::string& hostProgram);
-    // Puts a shell script with this body in the add-on's place.
-    void installAddOnScript(const std::string& name, const std::string& body);
+    // Puts a stand-in in the add-on's place; name tells it from the test's others.
+    void installAddOn(const StandIn& standIn, const std::string& name);
+    // The file or folder cannot be read until the harness goes (see makeUnreadable).
+    void makeUnreadable(std::string_view windowsPath);
 
     // The program.
     void start();
@@ -114,6 +118,8 @@ private:
     std::map<std::u32string, int> m_searches;
     std::vector<std::string> m_commandLines;
     bool m_accounts = false;
+    // Last, to let go of the files held unreadable before the folder goes.
+    std::vector<std::shared_ptr<void>> m_unreadable;
 };
 
 // The search key of a folder: letter case folded, one trailing backslash.

@@ -3,58 +3,74 @@
 #include "support/temp_folder.h"
 
 #include "platform/prefix_layout.h"
+#include "support/host_path.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <ftw.h>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace testing_support {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    // Folders a test made unreadable must become removable again.
-    ::chmod(path, 0700);
-    ::remove(path);
-    return 0;
+// Gives back what a test took away from folders (the right to list and enter
+// them) and files (the right to write, which is Windows' read-only attribute),
+// so that everything can be removed. Links are left alone: permissions() on a
+// link would change what it leads to.
+void openUp(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || fs::is_symlink(status))
+        return;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+    if (!fs::is_directory(status))
+        return;
+    for (fs::directory_iterator entry(path, error), end; !error && entry != end;
+         entry.increment(error))
+        openUp(entry->path());
 }
 
-int openUp(const char* path, const struct stat* info, int type, FTW*) {
-    if (type == FTW_D || type == FTW_DNR)
-        ::chmod(path, (info->st_mode & 07777) | 0700);
-    return 0;
+std::string uniqueName() {
+    static std::mt19937_64 random{std::random_device{}()};
+    std::ostringstream name;
+    name << "corvane-test-" << std::hex << random();
+    return name.str();
 }
 
 } // namespace
 
 TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/corvane-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / uniqueName();
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = utf8Path(candidate);
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempFolder::~TempFolder() {
-    ::nftw(m_path.c_str(), openUp, 32, FTW_PHYS);
-    ::nftw(m_path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+    openUp(fsPath(m_path));
+    std::error_code error;
+    fs::remove_all(fsPath(m_path), error);
 }
 
 void writeHostFile(const std::string& path, const std::string& content) {
-    makeHostFolder(path.substr(0, path.rfind('/')));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    makeHostFolder(parentFolder(path));
+    std::ofstream file(fsPath(path), std::ios::binary | std::ios::trunc);
     file << content;
     if (!file)
         throw std::runtime_error("cannot write " + path);
 }
 
 std::string readHostFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(fsPath(path), std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
@@ -63,6 +79,24 @@ std::string readHostFile(const std::string& path) {
 void makeHostFolder(const std::string& path) {
     if (!platform::makeHostFolders(path))
         throw std::runtime_error("cannot make " + path);
+}
+
+void makeHostFile(const std::string& path, uint64_t size) {
+    writeHostFile(path, "");
+    std::error_code error;
+    fs::resize_file(fsPath(path), size, error);
+    if (error)
+        throw std::runtime_error("cannot make " + path + ": " + error.message());
+}
+
+bool hostExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fsPath(path), error);
+}
+
+void removeHostFile(const std::string& path) {
+    std::error_code error;
+    fs::remove(fsPath(path), error);
 }
 
 } // namespace testing_support

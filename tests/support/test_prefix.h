@@ -15,8 +15,8 @@ struct TestPrefix {
     TempFolder folder;
     platform::Prefix prefix = make(folder.path());
 
-    // Drive C as the prefix spells it: through its dosdevices link.
-    std::string driveC() const { return folder.path() + "/prefix/dosdevices/c:"; }
+    // Drive C as the prefix spells it (on Linux through its dosdevices link).
+    std::string driveC() const { return prefix.exactHostPath("C:\\").value(); }
 
     static platform::Prefix make(const std::string& root) {
         platform::Result<platform::Prefix> made =

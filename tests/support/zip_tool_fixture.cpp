@@ -2,33 +2,23 @@
 // Copyright (c) 2026 Corvane developers
 #include "support/zip_tool_fixture.h"
 
+#include "support/host_path.h"
+
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace testing_support {
 
-int runCommand(const std::vector<std::string>& command, std::string* errors) {
-    std::string line;
-    for (const std::string& part : command)
-        line += "'" + part + "' ";
-    const TempFolder scratch;
-    const std::string errorFile = scratch.path() + "/stderr";
-    const int status = std::system((line + ">/dev/null 2>'" + errorFile + "'").c_str());
-    if (errors != nullptr) {
-        std::ifstream in(errorFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        *errors = text.str();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool have(const std::string& program) {
-    return runCommand({"sh", "-c", "command -v " + program}) == 0;
+testing::AssertionResult acceptedBy(const std::vector<std::string>& checker) {
+    if (!have(checker.front()))
+        return testing::AssertionSuccess() << checker.front() << " is not installed";
+    std::string errors;
+    const int code = runCommand(checker, &errors);
+    if (code == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << checker.front() << " ended with " << code << ": " << errors;
 }
 
 std::string randomBytes(size_t size, unsigned seed) {
@@ -41,11 +31,13 @@ std::string randomBytes(size_t size, unsigned seed) {
 }
 
 ZipToolTest::ZipToolTest() {
-    ::setenv("CORVANE_PREFIX", t.prefix.root().c_str(), 1);
-    // As the tool's main does: without TZ each entry's time conversion in the
-    // checking threads has the C library read /etc/localtime again and swap its
-    // zone name, which ThreadSanitizer cannot see glibc lock.
+    setEnvironment("CORVANE_PREFIX", t.prefix.root());
+#ifndef _WIN32
+    // As the tool's main does on Linux: without TZ each entry's time conversion in
+    // the checking threads has the C library read /etc/localtime again and swap
+    // its zone name, which ThreadSanitizer cannot see glibc lock.
     ::setenv("TZ", ":/etc/localtime", 0);
+#endif
     makeHostFolder(zips);
     writeHostFile(docs + "/letter.txt", std::string(20000, 'a'));
     writeHostFile(docs + "/Taxes/2011.csv", "year,amount\n2011,42\n");
@@ -77,13 +69,11 @@ int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper) {
 
 std::vector<std::string> ZipToolTest::leftovers() const {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(zips.c_str());
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && name != "John-201108.zip")
+    for (const auto& entry : std::filesystem::directory_iterator(fsPath(zips))) {
+        const std::string name = utf8Path(entry.path().filename());
+        if (name != "John-201108.zip")
             names.push_back(name);
     }
-    ::closedir(dir);
     return names;
 }
 

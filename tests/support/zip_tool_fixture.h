@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "support/test_prefix.h"
 #include "ziptool/run.h"
@@ -13,12 +14,10 @@
 
 namespace testing_support {
 
-// Runs a command (no shell: each part is one argument) and gives its exit code;
-// its standard error goes to `errors` when asked for.
-int runCommand(const std::vector<std::string>& command, std::string* errors = nullptr);
-
-// Whether a program is installed, for tests that skip without it.
-bool have(const std::string& program);
+// Whether a checker of another make (Info-ZIP's unzip, Python's zipfile) ends with
+// exit code 0 on what the tool made. One not installed gives no verdict and
+// passes: the Windows build under Wine has neither.
+testing::AssertionResult acceptedBy(const std::vector<std::string>& checker);
 
 // Deterministic bytes that do not compress.
 std::string randomBytes(size_t size, unsigned seed = 7);

@@ -199,12 +199,11 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
     h.type("txtDefaultPath", "C:\\Zips");
     // The tool stops half-way until the window has shown it.
     const std::string seen = h.root() + "/seen";
-    h.installAddOnScript("half-way", "echo 'storing 2 files, 300 bytes'\n"
-                                     "echo 'stored: a.txt (150 bytes)'\n"
-                                     "n=0; until [ -e '" +
-                                         seen +
-                                         "' ] || [ $n -ge 2000 ]; do sleep 0.01; "
-                                         "n=$((n+1)); done\n");
+    h.installAddOn(testing_support::StandIn()
+                       .say("storing 2 files, 300 bytes")
+                       .say("stored: a.txt (150 bytes)")
+                       .waitFor(seen),
+                   "half-way");
     QString files;
     int bar = -1;
     bool mainActive = false;
