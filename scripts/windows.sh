@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/windows-deps.sh build-win/deps
 if [ ! -f build-win/build.ninja ]; then
   echo "Configuring build-win/"
-  cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVANE_WINDOWS_DEPS="$PWD/build-win/deps" >/dev/null
 fi
 
@@ -22,7 +22,7 @@ if [ "${1:-}" != "--test" ]; then
 fi
 
 # The test programs are asked for their tests under Wine while they are built.
-source scripts/wine-env.sh
+source scripts/wine-env.sh build-win/wine
 trap wine_env_stop EXIT
 echo "Building the Windows programs and tests in build-win/"
 cmake --build build-win
