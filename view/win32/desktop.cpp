@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/win32/desktop.h"
+
+#include <commctrl.h>
+
+namespace view::win32 {
+
+Desktop::Desktop() {
+    // The progress bar's class, and version 6's look where the manifest asks for it.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    const Look look = Look::ofScreen();
+    RECT work{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        m_application.setScreenSize(look.twips(work.right - work.left),
+                                    look.twips(work.bottom - work.top));
+    m_bridge = std::make_unique<WindowBridge>(m_application, look);
+    m_bridgeForServices = m_bridge.get();
+}
+
+} // namespace view::win32

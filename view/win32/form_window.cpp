@@ -1,0 +1,568 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/win32/form_window.h"
+
+#include "platform/win32/wide.h"
+#include "toolkit/controls.h"
+#include "view/win32/control_class.h"
+
+#include <commctrl.h>
+
+namespace view::win32 {
+
+namespace {
+
+using platform::win32::toWide;
+using toolkit::Control;
+using toolkit::ControlKind;
+using Kind = toolkit::Input::Kind;
+
+constexpr wchar_t formClass[] = L"CorvaneForm";
+constexpr int firstControlId = 1000;
+
+ATOM& formClassAtom() {
+    static ATOM atom = 0;
+    return atom;
+}
+
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void setWindowText(HWND window, const std::wstring& text) {
+    if (windowText(window) != text)
+        SetWindowTextW(window, text.c_str());
+}
+
+// An edit control breaks lines only at CR LF.
+std::wstring withCrLf(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r'))
+            out += L'\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::wstring oneLetterALine(const std::wstring& caption) {
+    std::wstring out;
+    for (const wchar_t letter : caption) {
+        if (!out.empty())
+            out += L"\r\n";
+        out += letter;
+    }
+    const size_t first = out.find_first_not_of(L" \r\n");
+    const size_t last = out.find_last_not_of(L" \r\n");
+    return first == std::wstring::npos ? std::wstring() : out.substr(first, last - first + 1);
+}
+
+std::wstring captionShown(const Control& control) {
+    const std::wstring caption = toWide(control.caption());
+    return isUpright(control) ? oneLetterALine(caption) : caption;
+}
+
+LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+std::wstring itemText(HWND window, UINT lengthMessage, UINT textMessage, int index) {
+    const LRESULT length = send(window, lengthMessage, static_cast<WPARAM>(index));
+    if (length < 0)
+        return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = send(window, textMessage, static_cast<WPARAM>(index),
+                                reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied < 0 ? 0 : static_cast<size_t>(copied));
+    return text;
+}
+
+void syncComboBox(const toolkit::ComboBox& combo, HWND window) {
+    const std::vector<std::string>& items = combo.items();
+    bool same = send(window, CB_GETCOUNT) == static_cast<LRESULT>(items.size());
+    for (size_t i = 0; same && i < items.size(); ++i)
+        same = itemText(window, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<int>(i)) ==
+               toWide(items[i]);
+    if (!same) {
+        send(window, CB_RESETCONTENT);
+        for (const std::string& item : items)
+            send(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
+    }
+    send(window, CB_SETCURSEL, static_cast<WPARAM>(combo.listIndex()));
+    setWindowText(window, toWide(combo.text()));
+}
+
+// A sorted list box puts each item where Windows sorts it; each keeps the
+// model's index as its data.
+void syncListBox(const toolkit::ListBox& list, HWND window) {
+    const std::vector<std::string>& items = list.items();
+    const auto count = static_cast<int>(send(window, LB_GETCOUNT));
+    bool same = count == static_cast<int>(items.size());
+    for (int at = 0; same && at < count; ++at) {
+        const auto index =
+            static_cast<size_t>(send(window, LB_GETITEMDATA, static_cast<WPARAM>(at)));
+        same = index < items.size() &&
+               itemText(window, LB_GETTEXTLEN, LB_GETTEXT, at) == toWide(items[index]);
+    }
+    if (!same) {
+        send(window, LB_RESETCONTENT);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const LRESULT at =
+                send(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(items[i]).c_str()));
+            send(window, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
+        }
+    }
+    int selected = -1;
+    for (int at = 0; at < static_cast<int>(items.size()); ++at) {
+        if (send(window, LB_GETITEMDATA, static_cast<WPARAM>(at)) == list.listIndex())
+            selected = at;
+    }
+    send(window, LB_SETCURSEL, static_cast<WPARAM>(selected));
+}
+
+int modelIndexOfSelection(HWND list) {
+    const LRESULT at = send(list, LB_GETCURSEL);
+    return at == LB_ERR ? -1
+                        : static_cast<int>(send(list, LB_GETITEMDATA, static_cast<WPARAM>(at)));
+}
+
+DWORD formStyle(const toolkit::FormAppearance& look) {
+    // Not WS_CLIPCHILDREN: a group box paints only its line and caption, and the
+    // window must paint what the box encloses.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (look.border == toolkit::BorderStyle::Sizable)
+        style |= WS_THICKFRAME;
+    if (look.minimizeButton)
+        style |= WS_MINIMIZEBOX;
+    if (look.maximizeButton)
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+} // namespace
+
+FormWindow::FormWindow(toolkit::Form& form, toolkit::Application& application, Look look,
+                       HWND owner)
+    : m_form(&form), m_application(application), m_look(look), m_name(form.name()) {
+    if (formClassAtom() == 0) {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof type;
+        type.style = CS_DBLCLKS;
+        type.lpfnWndProc = procedure;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // The program's icon where it has one; the tests have none.
+        type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));
+        type.lpszClassName = formClass;
+        formClassAtom() = RegisterClassExW(&type);
+    }
+    const toolkit::FormAppearance& appearance = form.appearance();
+    const DWORD style = formStyle(appearance);
+    RECT outer{0, 0, m_look.pixels(appearance.clientWidth), m_look.pixels(appearance.clientHeight)};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    CreateWindowExW(0, formClass, toWide(appearance.caption).c_str(), style, CW_USEDEFAULT,
+                    CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, owner,
+                    nullptr, GetModuleHandleW(nullptr), this);
+    if (m_window == nullptr)
+        return;
+    build();
+    // The focus is drawn whether it came by Tab, by a click or from the program:
+    // a keyboard user must see it.
+    send(m_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL));
+    syncPosition();
+}
+
+FormWindow::~FormWindow() {
+    if (m_window != nullptr) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+}
+
+FormWindow* FormWindow::of(HWND window) {
+    if (window == nullptr || formClassAtom() == 0 ||
+        GetClassLongPtrW(window, GCW_ATOM) != formClassAtom())
+        return nullptr;
+    return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void FormWindow::release(FormWindow* window) {
+    // Hiding sends the window messages of its own, which must not free it.
+    ++window->m_depth;
+    window->m_form = nullptr;
+    window->m_released = true;
+    if (window->m_window != nullptr)
+        ShowWindow(window->m_window, SW_HIDE);
+    if (--window->m_depth == 0)
+        delete window;
+}
+
+LRESULT CALLBACK FormWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    FormWindow* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    ++self->m_depth;
+    const LRESULT result = self->handle(message, wParam, lParam);
+    if (--self->m_depth == 0 && self->m_released)
+        delete self;
+    return result;
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam != 0) {
+            command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        return colours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND:
+        eraseBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_DRAWITEM:
+        drawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_CLOSE:
+        // The model unloads the form; the bridge then takes this window away.
+        input(Kind::CloseBox, {});
+        return 0;
+    case WM_SETCURSOR:
+        if (m_application.mousePointer() == toolkit::MousePointer::Hourglass) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_SETFOCUS:
+        // An activated window gives the focus to the model's control.
+        syncFocus();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+void FormWindow::build() {
+    int id = firstControlId;
+    for (const auto& control : m_form->controls()) {
+        const ControlClass type = controlClassOf(*control);
+        RECT rect = m_look.pixels(control->appearance().rect);
+        for (const Control* parent = m_form->find(control->appearance().parent); parent != nullptr;
+             parent = m_form->find(parent->appearance().parent)) {
+            const RECT outer = m_look.pixels(parent->appearance().rect);
+            OffsetRect(&rect, outer.left, outer.top);
+        }
+        int height = rect.bottom - rect.top;
+        if (control->kind() == ControlKind::ComboBox)
+            height *= 8; // the field and the list it drops down
+        HWND window = CreateWindowExW(type.exStyle, type.className.c_str(), L"", type.style,
+                                      rect.left, rect.top, rect.right - rect.left, height, m_window,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                      GetModuleHandleW(nullptr), nullptr);
+        if (window == nullptr)
+            continue;
+        send(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(*control)), FALSE);
+        if (control->kind() == ControlKind::ProgressBar)
+            send(window, PBM_SETRANGE32, 0, toolkit::ProgressBar::range);
+        m_controls[control->name()] = window;
+        m_names[window] = control->name();
+    }
+    // Frames lie beneath the controls over them, a later frame over an earlier one.
+    const auto& controls = m_form->controls();
+    for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+        if ((*control)->kind() == ControlKind::Frame)
+            SetWindowPos(this->control((*control)->name()), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    syncAll();
+}
+
+HWND FormWindow::control(const std::string& controlName) const {
+    const auto found = m_controls.find(controlName);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+const std::string* FormWindow::controlOf(HWND window) const {
+    for (HWND candidate = window; candidate != nullptr && candidate != m_window;
+         candidate = GetParent(candidate)) {
+        const auto found = m_names.find(candidate);
+        if (found != m_names.end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
+void FormWindow::command(HWND window, unsigned code) {
+    const std::string* found = controlOf(window);
+    if (found == nullptr || m_syncing || m_form == nullptr)
+        return;
+    const std::string name = *found;
+    const Control* control = m_form->find(name);
+    if (control == nullptr)
+        return;
+    switch (control->kind()) {
+    case ControlKind::TextBox:
+        if (code == EN_CHANGE)
+            input(Kind::TypeText, name, platform::win32::toUtf8(windowText(window)));
+        else if (code == EN_SETFOCUS)
+            focusTaken(name);
+        break;
+    case ControlKind::ComboBox:
+        if (code == CBN_EDITCHANGE)
+            input(Kind::TypeListText, name, platform::win32::toUtf8(windowText(window)));
+        else if (code == CBN_SELCHANGE)
+            input(Kind::PickItem, name, {}, static_cast<int>(send(window, CB_GETCURSEL)));
+        else if (code == CBN_SETFOCUS)
+            focusTaken(name);
+        break;
+    case ControlKind::ListBox:
+        if (code == LBN_SELCHANGE)
+            input(Kind::PickItem, name, {}, modelIndexOfSelection(window));
+        else if (code == LBN_DBLCLK)
+            input(Kind::DoubleClick, name, {}, modelIndexOfSelection(window));
+        else if (code == LBN_SETFOCUS)
+            focusTaken(name);
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+    case ControlKind::CommandButton:
+        if (code == BN_CLICKED)
+            input(Kind::Click, name);
+        else if (code == BN_SETFOCUS)
+            focusTaken(name);
+        break;
+    case ControlKind::Label:
+    case ControlKind::Frame:
+    case ControlKind::ProgressBar:
+        break;
+    }
+}
+
+void FormWindow::input(Kind kind, const std::string& control, std::string text, int index) {
+    if (m_syncing || m_form == nullptr)
+        return;
+    m_application.dispatch({kind, m_name, control, std::move(text), index});
+    // A click may leave a box as it was; the form may be gone by now.
+    if (m_form != nullptr) {
+        if (const Control* changed = m_form->find(control))
+            syncControl(*changed);
+    }
+}
+
+void FormWindow::key(Kind kind) {
+    // Held like a message of its own: the key may unload the form.
+    ++m_depth;
+    input(kind, {});
+    if (--m_depth == 0 && m_released)
+        delete this;
+}
+
+void FormWindow::focusTaken(const std::string& control) {
+    const Control* focus = m_form->focus();
+    if (focus == nullptr || focus->name() != control)
+        input(Kind::Focus, control);
+}
+
+void FormWindow::syncControl(const Control& control) {
+    HWND window = this->control(control.name());
+    if (window == nullptr)
+        return;
+    m_syncing = true;
+    syncContent(control, window);
+    if (control.kind() == ControlKind::Frame) {
+        // Its controls hide and show with it.
+        for (const auto& each : m_form->controls())
+            syncVisibility(*each, this->control(each->name()));
+    } else {
+        syncVisibility(control, window);
+    }
+    EnableWindow(window, control.enabled() ? TRUE : FALSE);
+    m_syncing = false;
+}
+
+void FormWindow::syncContent(const Control& control, HWND window) {
+    switch (control.kind()) {
+    case ControlKind::TextBox:
+        setWindowText(window,
+                      withCrLf(toWide(static_cast<const toolkit::TextBox&>(control).text())));
+        break;
+    case ControlKind::ComboBox:
+        syncComboBox(static_cast<const toolkit::ComboBox&>(control), window);
+        break;
+    case ControlKind::ListBox:
+        syncListBox(static_cast<const toolkit::ListBox&>(control), window);
+        break;
+    case ControlKind::CheckBox:
+        setWindowText(window, captionShown(control));
+        send(window, BM_SETCHECK,
+             static_cast<const toolkit::CheckBox&>(control).ticked() ? BST_CHECKED : BST_UNCHECKED);
+        break;
+    case ControlKind::OptionButton:
+        setWindowText(window, captionShown(control));
+        send(window, BM_SETCHECK,
+             static_cast<const toolkit::OptionButton&>(control).selected() ? BST_CHECKED
+                                                                           : BST_UNCHECKED);
+        break;
+    case ControlKind::CommandButton:
+    case ControlKind::Label:
+    case ControlKind::Frame:
+        setWindowText(window, captionShown(control));
+        break;
+    case ControlKind::ProgressBar:
+        send(window, PBM_SETPOS,
+             static_cast<WPARAM>(static_cast<const toolkit::ProgressBar&>(control).value()));
+        break;
+    }
+}
+
+void FormWindow::syncVisibility(const Control& control, HWND window) {
+    if (window == nullptr)
+        return;
+    const bool shown = control.shown();
+    if (((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+        ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void FormWindow::syncAll() {
+    if (m_form == nullptr)
+        return;
+    for (const auto& control : m_form->controls())
+        syncControl(*control);
+}
+
+void FormWindow::syncFocus() {
+    if (m_form == nullptr || m_form->focus() == nullptr || GetActiveWindow() != m_window)
+        return;
+    HWND target = control(m_form->focus()->name());
+    if (target != nullptr && GetFocus() != target) {
+        m_syncing = true;
+        SetFocus(target);
+        m_syncing = false;
+    }
+}
+
+void FormWindow::syncPosition() {
+    if (m_form == nullptr ||
+        m_form->appearance().startPosition != toolkit::StartPosition::CenterScreen)
+        return;
+    SetWindowPos(m_window, nullptr, m_look.pixels(static_cast<int>(m_form->left())),
+                 m_look.pixels(static_cast<int>(m_form->top())), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::show(bool activate) {
+    syncPosition();
+    ShowWindow(m_window, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (activate) {
+        SetForegroundWindow(m_window);
+        SetActiveWindow(m_window);
+        syncFocus();
+    }
+    UpdateWindow(m_window);
+}
+
+HFONT FormWindow::fontFor(const Control& control) {
+    const std::optional<toolkit::Font>& own = control.appearance().font;
+    const toolkit::Font& wanted = own ? *own : control.form().appearance().font;
+    for (const auto& [font, made] : m_fonts) {
+        if (font == wanted)
+            return made.get();
+    }
+    m_fonts.emplace_back(wanted, m_look.font(wanted));
+    return m_fonts.back().second.get();
+}
+
+HBRUSH FormWindow::brush(COLORREF colour) {
+    Brush& made = m_brushes[colour];
+    if (!made)
+        made.reset(CreateSolidBrush(colour));
+    return static_cast<HBRUSH>(made.get());
+}
+
+COLORREF FormWindow::backgroundBehind(const Control& control) const {
+    for (const Control* each = &control; each != nullptr;
+         each = m_form->find(each->appearance().parent)) {
+        if (each->appearance().background)
+            return Look::colour(*each->appearance().background);
+    }
+    return Look::colour(m_form->appearance().background);
+}
+
+LRESULT FormWindow::colours(HDC dc, HWND window) {
+    const std::string* name = controlOf(window);
+    const Control* control = name == nullptr || m_form == nullptr ? nullptr : m_form->find(*name);
+    if (control == nullptr)
+        return DefWindowProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(window));
+    const toolkit::Appearance& look = control->appearance();
+    const bool field = control->kind() == ControlKind::TextBox ||
+                       control->kind() == ControlKind::ComboBox ||
+                       control->kind() == ControlKind::ListBox;
+    // A field is white unless the model colours it; anything else shows what
+    // lies behind it.
+    const COLORREF background =
+        field ? (look.background ? Look::colour(*look.background) : GetSysColor(COLOR_WINDOW))
+              : backgroundBehind(*control);
+    SetBkColor(dc, background);
+    SetTextColor(dc, look.foreground ? Look::colour(*look.foreground)
+                                     : GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(brush(background));
+}
+
+void FormWindow::eraseBackground(HDC dc) {
+    RECT client;
+    GetClientRect(m_window, &client);
+    const COLORREF form = m_form != nullptr ? Look::colour(m_form->appearance().background)
+                                            : GetSysColor(COLOR_BTNFACE);
+    FillRect(dc, &client, brush(form));
+    if (m_form == nullptr)
+        return;
+    // A group box paints only its line and caption; the model's colour of a frame
+    // fills what it encloses.
+    for (const auto& control : m_form->controls()) {
+        HWND window = this->control(control->name());
+        if (control->kind() != ControlKind::Frame || !control->appearance().background ||
+            window == nullptr || !control->shown())
+            continue;
+        RECT rect;
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
+        FillRect(dc, &rect, brush(Look::colour(*control->appearance().background)));
+    }
+}
+
+void FormWindow::drawLink(const DRAWITEMSTRUCT& item) {
+    const std::string* name = controlOf(item.hwndItem);
+    const Control* control = name == nullptr || m_form == nullptr ? nullptr : m_form->find(*name);
+    if (control == nullptr)
+        return;
+    RECT rect = item.rcItem;
+    FillRect(item.hDC, &rect, brush(backgroundBehind(*control)));
+    const HGDIOBJ previous = SelectObject(item.hDC, fontFor(*control));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT)
+                                                                : RGB(0xFF, 0xFF, 0xFF));
+    std::wstring caption = captionShown(*control);
+    DrawTextW(item.hDC, caption.data(), static_cast<int>(caption.size()), &rect,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(item.hDC, previous);
+    if ((item.itemState & ODS_FOCUS) != 0)
+        DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+} // namespace view::win32

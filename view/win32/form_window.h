@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "toolkit/application.h"
+#include "view/win32/gdi_object.h"
+#include "view/win32/look.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace view::win32 {
+
+// One window of the model drawn with Windows' own controls. It shows what the
+// model holds and hands every user input to the model's entry point; it decides
+// nothing.
+class FormWindow {
+public:
+    // A window that stays out of the taskbar is owned by `owner`, and stays over it.
+    FormWindow(toolkit::Form& form, toolkit::Application& application, Look look, HWND owner);
+    ~FormWindow();
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // The window behind a handle, or null when it is not one of these.
+    static FormWindow* of(HWND window);
+
+    HWND handle() const { return m_window; }
+    HWND control(const std::string& controlName) const;
+    const std::string* controlOf(HWND window) const;
+    const std::string& formName() const { return m_name; }
+    bool detached() const { return m_form == nullptr; }
+
+    // Model to screen, without feeding anything back as input.
+    void syncControl(const toolkit::Control& control);
+    void syncAll();
+    void syncFocus();
+    void syncPosition();
+    void show(bool activate);
+
+    // The model's form is gone: the window hides at once and goes as soon as no
+    // message of its own is being handled (a click of its may have unloaded it).
+    static void release(FormWindow* window);
+
+    // Tab, Shift+Tab and Enter are the model's, whichever control has the focus.
+    // The window may be gone when this returns.
+    void key(toolkit::Input::Kind kind);
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void build();
+    void command(HWND control, unsigned code);
+    void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
+               int index = -1);
+    void focusTaken(const std::string& control);
+    void syncContent(const toolkit::Control& control, HWND window);
+    void syncVisibility(const toolkit::Control& control, HWND window);
+    HFONT fontFor(const toolkit::Control& control);
+    HBRUSH brush(COLORREF colour);
+    COLORREF backgroundBehind(const toolkit::Control& control) const;
+    LRESULT colours(HDC dc, HWND window);
+    void eraseBackground(HDC dc);
+    void drawLink(const DRAWITEMSTRUCT& item);
+
+    toolkit::Form* m_form;
+    toolkit::Application& m_application;
+    Look m_look;
+    std::string m_name;
+    HWND m_window = nullptr;
+    std::map<std::string, HWND> m_controls;
+    std::map<HWND, std::string> m_names;
+    std::vector<std::pair<toolkit::Font, Font>> m_fonts;
+    std::map<COLORREF, Brush> m_brushes;
+    bool m_syncing = false;
+    bool m_released = false;
+    int m_depth = 0; // messages of this window being handled, one inside another
+};
+
+} // namespace view::win32

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/win32/look.h"
+
+#include "platform/win32/wide.h"
+
+#include <cmath>
+
+namespace view::win32 {
+
+Look Look::ofScreen() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return Look(dpi > 0 ? dpi : 96);
+}
+
+int Look::pixels(int twips) const {
+    return static_cast<int>(std::lround(twips * m_dpi / 1440.0));
+}
+
+RECT Look::pixels(const toolkit::Rect& rect) const {
+    const int left = pixels(rect.left);
+    const int top = pixels(rect.top);
+    return RECT{left, top, left + pixels(rect.width), top + pixels(rect.height)};
+}
+
+int Look::twips(int pixels) const {
+    return static_cast<int>(std::lround(pixels * 1440.0 / m_dpi));
+}
+
+COLORREF Look::colour(toolkit::Colour colour) {
+    // 0x80000000 + n is system colour n; a plain colour is already 0x00BBGGRR.
+    if ((colour & 0x80000000u) != 0)
+        return GetSysColor(static_cast<int>(colour & 0xFFu));
+    return static_cast<COLORREF>(colour & 0xFFFFFFu);
+}
+
+Font Look::font(const toolkit::Font& font) const {
+    // Windows maps "MS Sans Serif" to its own face where the bitmap font is gone.
+    const int height = -static_cast<int>(std::lround(font.points * m_dpi / 72.0));
+    const std::wstring face = platform::win32::toWide(font.face);
+    return Font(CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                            font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, face.c_str()));
+}
+
+} // namespace view::win32

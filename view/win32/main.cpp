@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+// Corvane's window program for Windows.
+//
+//   corvane.exe                 opens the main window
+//   corvane.exe --picture FILE [--window NAME]
+//                               starts, saves a PNG picture of the main window
+//                               as the screen shows it (or of frmHelp, frmEULA
+//                               or frmBrowseUsers, opened by their buttons;
+//                               frmProgress over the main window during the
+//                               backup of the user's Documents; MessageBox, the
+//                               box the specific directory's backup button shows
+//                               while its boxes are blank) to FILE, answering
+//                               any message box with its default, and ends
+#include "app/corvane.h"
+#include "platform/system.h"
+#include "platform/win32/wide.h"
+#include "view/win32/desktop.h"
+#include "view/win32/message_loop.h"
+#include "view/win32/picture.h"
+
+#include <windows.h>
+
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The folder browser is a COM dialog of the shell's.
+class OleSession {
+public:
+    OleSession() : m_started(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleSession() {
+        if (m_started)
+            OleUninitialize();
+    }
+    OleSession(const OleSession&) = delete;
+    OleSession& operator=(const OleSession&) = delete;
+
+private:
+    bool m_started;
+};
+
+std::vector<std::wstring> arguments() {
+    int count = 0;
+    wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> all;
+    for (int i = 0; i < count; ++i)
+        all.emplace_back(list[i]);
+    LocalFree(list);
+    return all;
+}
+
+// The value after `option`, or empty.
+std::wstring valueOf(const std::vector<std::wstring>& all, const wchar_t* option) {
+    for (size_t i = 1; i + 1 < all.size(); ++i) {
+        if (all[i] == option)
+            return all[i + 1];
+    }
+    return {};
+}
+
+// What the program prints reaches the console it was started from, if any.
+void useParentConsole() {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        (void)std::freopen("CONOUT$", "w", stdout);
+        (void)std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
+} // namespace
+
+int main() {
+    useParentConsole();
+    const OleSession ole;
+    const std::vector<std::wstring> all = arguments();
+    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
+    if (!prefix) {
+        const std::wstring text =
+            platform::win32::toWide("Corvane cannot make its prefix:\r\n" + prefix.error().text);
+        MessageBoxW(nullptr, text.c_str(), L"Corvane Desktop", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    platform::System system(std::move(prefix).value());
+    view::win32::Desktop desktop;
+    corvane::Program program(system, desktop.application());
+    corvane::registerWindows(program);
+    const std::wstring picture = valueOf(all, L"--picture");
+    if (!picture.empty()) {
+        const std::wstring window = valueOf(all, L"--window");
+        view::win32::takePicture(desktop, picture,
+                                 window.empty() ? "frmCorvane" : platform::win32::toUtf8(window));
+    }
+    corvane::start(program);
+    const int code = view::win32::runMessageLoop();
+    return picture.empty() ? code : view::win32::pictureResult();
+}
