@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+// The Windows view under Wine's null graphics driver, driven as a user drives it:
+// window messages to Windows' own controls.
+#include "platform/win32/wide.h"
+#include "support/harness.h"
+#include "support/tool_stand_in.h"
+#include "support/zip_contents.h"
+#include "toolkit/controls.h"
+#include "view/win32/control_class.h"
+#include "view/win32/desktop.h"
+#include "view/win32/message_loop.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::win32::toUtf8;
+using testing_support::Harness;
+using toolkit::ControlKind;
+using view::win32::FormWindow;
+
+std::string textOf(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return toUtf8(text);
+}
+
+std::string classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return toUtf8(name);
+}
+
+// A message box of this thread's that is up now, or null.
+HWND openBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) -> BOOL {
+            if (classOf(window) != "#32770" || IsWindowVisible(window) == FALSE)
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Runs `watch` every few milliseconds while the test waits in a modal loop of
+// Windows' or of the program's.
+class Ticker {
+public:
+    explicit Ticker(std::function<void()> watch) : m_watch(std::move(watch)) {
+        current() = this;
+        m_timer = SetTimer(nullptr, 0, 10, tick);
+    }
+    ~Ticker() {
+        KillTimer(nullptr, m_timer);
+        current() = nullptr;
+    }
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+private:
+    static Ticker*& current() {
+        static Ticker* ticker = nullptr;
+        return ticker;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current() != nullptr)
+            current()->m_watch();
+    }
+    std::function<void()> m_watch;
+    UINT_PTR m_timer = 0;
+};
+
+// What a message box said, and which of its buttons was pressed.
+struct BoxSeen {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    bool shown = false;
+};
+
+// Answers the next message box with the button of `answer`'s caption.
+BoxSeen answerNextBox(const std::string& answer, const std::function<void()>& action) {
+    BoxSeen seen;
+    const Ticker ticker([&seen, &answer] {
+        HWND box = seen.shown ? nullptr : openBox();
+        if (box == nullptr)
+            return;
+        seen.shown = true;
+        seen.title = textOf(box);
+        HWND pressed = nullptr;
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::string text = textOf(child);
+            if (classOf(child) == "Static" && !text.empty())
+                seen.text = text;
+            if (classOf(child) == "Button") {
+                std::string caption;
+                for (const char c : text)
+                    caption += c == '&' ? "" : std::string(1, c);
+                seen.buttons.push_back(caption);
+                if (caption == answer)
+                    pressed = child;
+            }
+        }
+        std::sort(seen.buttons.begin(), seen.buttons.end());
+        if (pressed != nullptr)
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pressed), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(pressed));
+    });
+    action();
+    return seen;
+}
+
+std::string crlf(std::string text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+class Win32ViewTest : public testing::Test {
+protected:
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+
+    Win32ViewTest() {
+        // The end of an earlier test's program leaves its quit message behind.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        h.installTools(true, true);
+        h.mapDrive('D');
+        h.setToday(2024, 5, 20);
+        h.facts().userName = "guest";
+        h.makeFile("C:\\Users\\Bob\\Documents\\x.txt", 12);
+        h.start();
+        view::win32::handleWaitingMessages();
+    }
+
+    FormWindow* window(const std::string& form = "frmCorvane") {
+        return desktop.bridge().windowOf(form);
+    }
+    HWND control(const char* name, const std::string& form = "frmCorvane") {
+        FormWindow* shown = window(form);
+        return shown == nullptr ? nullptr : shown->control(name);
+    }
+    std::string focused() {
+        const std::string* name = window()->controlOf(GetFocus());
+        return name == nullptr ? "-" : *name;
+    }
+    // The control tells its window what the user did, as Windows' controls do.
+    void notify(HWND control, unsigned code) {
+        SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                     reinterpret_cast<LPARAM>(control));
+    }
+    void type(HWND edit, const std::string& text) {
+        for (const char c : text)
+            SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+    }
+    // A key as the keyboard gives it: to the control with the focus, through
+    // the program's message loop.
+    void press(WPARAM key) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+        view::win32::handleWaitingMessages();
+    }
+};
+
+// The class the model's kind is drawn with, and the style bits that say how.
+struct KindLook {
+    ControlKind kind;
+    const char* className;
+};
+constexpr KindLook kindLooks[] = {
+    {ControlKind::TextBox, "Edit"},
+    {ControlKind::ComboBox, "ComboBox"},
+    {ControlKind::ListBox, "ListBox"},
+    {ControlKind::CheckBox, "Button"},
+    {ControlKind::OptionButton, "Button"},
+    {ControlKind::CommandButton, "Button"},
+    {ControlKind::Label, "Static"},
+    {ControlKind::Frame, "Button"},
+    {ControlKind::ProgressBar, "msctls_progress32"},
+};
+
+void expectStyle(const toolkit::Control& control, DWORD style) {
+    const toolkit::Appearance& look = control.appearance();
+    const DWORD buttonType = style & BS_TYPEMASK;
+    switch (control.kind()) {
+    case ControlKind::TextBox:
+        EXPECT_EQ(look.multiLine, (style & ES_MULTILINE) != 0);
+        EXPECT_EQ(look.readOnly, (style & ES_READONLY) != 0);
+        EXPECT_EQ(look.multiLine && look.verticalScrollBar, (style & WS_VSCROLL) != 0);
+        break;
+    case ControlKind::ComboBox:
+        EXPECT_EQ(static_cast<DWORD>(CBS_DROPDOWN), style & 3u) << "text can be typed";
+        break;
+    case ControlKind::ListBox:
+        EXPECT_EQ(look.sorted, (style & LBS_SORT) == LBS_SORT);
+        EXPECT_NE(0u, style & LBS_NOTIFY);
+        break;
+    case ControlKind::CheckBox:
+        EXPECT_EQ(static_cast<DWORD>(BS_CHECKBOX), buttonType);
+        break;
+    case ControlKind::OptionButton:
+        EXPECT_EQ(static_cast<DWORD>(BS_RADIOBUTTON), buttonType);
+        break;
+    case ControlKind::CommandButton:
+        EXPECT_EQ(view::win32::isLinkStyled(control) ? static_cast<DWORD>(BS_OWNERDRAW)
+                                                     : static_cast<DWORD>(BS_PUSHBUTTON),
+                  buttonType);
+        break;
+    case ControlKind::Frame:
+        EXPECT_EQ(static_cast<DWORD>(BS_GROUPBOX), buttonType);
+        break;
+    case ControlKind::Label:
+    case ControlKind::ProgressBar:
+        break;
+    }
+}
+
+// The text a control shows: a box's text, anything else its caption.
+std::string modelText(const toolkit::Control& control) {
+    if (auto* box = dynamic_cast<const toolkit::TextBox*>(&control))
+        return crlf(box->text());
+    if (auto* combo = dynamic_cast<const toolkit::ComboBox*>(&control))
+        return combo->text();
+    return control.caption();
+}
+
+TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
+    h.click("btnHelp");
+    h.click("btnEULA");
+    h.click("btnBrowseForUsers");
+    desktop.application().showWithoutActivating("frmProgress");
+    view::win32::handleWaitingMessages();
+    const view::win32::Look look = view::win32::Look::ofScreen();
+    for (const char* form : {"frmCorvane", "frmHelp", "frmEULA", "frmBrowseUsers", "frmProgress"}) {
+        const toolkit::Form* model = h.form(form);
+        FormWindow* shown = window(form);
+        ASSERT_NE(nullptr, model) << form;
+        ASSERT_NE(nullptr, shown) << form;
+        EXPECT_EQ(model->appearance().caption, textOf(shown->handle()));
+        for (const auto& control : model->controls()) {
+            SCOPED_TRACE(std::string(form) + "." + control->name());
+            HWND drawn = shown->control(control->name());
+            ASSERT_NE(nullptr, drawn);
+            for (const KindLook& kind : kindLooks) {
+                if (kind.kind == control->kind()) {
+                    EXPECT_EQ(kind.className, classOf(drawn));
+                }
+            }
+            expectStyle(*control, static_cast<DWORD>(GetWindowLongW(drawn, GWL_STYLE)));
+            // Where the model puts it, in the window's client area.
+            RECT expected = look.pixels(control->appearance().rect);
+            for (const toolkit::Control* parent = model->find(control->appearance().parent);
+                 parent != nullptr; parent = model->find(parent->appearance().parent)) {
+                const RECT outer = look.pixels(parent->appearance().rect);
+                OffsetRect(&expected, outer.left, outer.top);
+            }
+            RECT actual;
+            GetWindowRect(drawn, &actual);
+            MapWindowPoints(nullptr, shown->handle(), reinterpret_cast<POINT*>(&actual), 2);
+            EXPECT_EQ(expected.left, actual.left);
+            EXPECT_EQ(expected.top, actual.top);
+            EXPECT_EQ(expected.right, actual.right);
+            if (control->kind() != ControlKind::ComboBox) { // its height is its font's
+                EXPECT_EQ(expected.bottom, actual.bottom);
+            }
+            if (!view::win32::isUpright(*control) && control->kind() != ControlKind::ListBox &&
+                control->kind() != ControlKind::ProgressBar) {
+                EXPECT_EQ(modelText(*control), textOf(drawn));
+            }
+            EXPECT_EQ(control->shown(), IsWindowVisible(drawn) != FALSE);
+            EXPECT_EQ(control->enabled(), IsWindowEnabled(drawn) != FALSE);
+        }
+    }
+}
+
+TEST_F(Win32ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
+    HWND users = control("txtUsers");
+    SendMessageW(users, EM_SETSEL, 0, -1);
+    SendMessageW(users, WM_CHAR, VK_BACK, 0);
+    h.resetCounts();
+    type(users, "bob");
+    EXPECT_EQ("bob", h.main().txtUsers.text());
+    EXPECT_EQ("C:\\Users\\Bob\\Documents\\*.*", h.main().txtSpecificUserFiles.text());
+    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip", textOf(control("txtSpecificUserFileName")));
+    EXPECT_EQ("1", textOf(control("txtFileCountUser")));
+    EXPECT_EQ(1, h.measurements("C:\\Users\\B\\Documents"));
+    EXPECT_EQ(1, h.measurements("C:\\Users\\Bo\\Documents"));
+    EXPECT_EQ(1, h.measurements("C:\\Users\\Bob\\Documents"));
+}
+
+TEST_F(Win32ViewTest, PickingAMonthMovesTheFocusOnByOneControl) {
+    HWND months = control("cmbFileNameMonth");
+    h.act({toolkit::Input::Kind::Focus, "frmCorvane", "cmbFileNameMonth"});
+    SendMessageW(months, CB_SETCURSEL, 5, 0);
+    notify(months, CBN_SELCHANGE);
+    EXPECT_EQ("06", h.main().cmbFileNameMonth.text());
+    EXPECT_EQ("06", textOf(months));
+    EXPECT_EQ("C:\\Backup Zips\\guest-202406.zip", h.main().txtSpecificUserFileName.text());
+    EXPECT_EQ("btnReset", focused());
+}
+
+TEST_F(Win32ViewTest, TabAndShiftTabGoAroundInTheModelsOrder) {
+    const toolkit::Form& form = *h.form("frmCorvane");
+    h.act({toolkit::Input::Kind::Focus, "frmCorvane", "TxtSrc"});
+    ASSERT_EQ("TxtSrc", focused());
+    std::vector<std::string> visited{"TxtSrc"};
+    for (int step = 0; step < 40; ++step) {
+        press(VK_TAB);
+        ASSERT_NE(nullptr, form.focus());
+        ASSERT_EQ(form.focus()->name(), focused()) << "the screen shows the model's focus";
+        if (focused() == "TxtSrc")
+            break;
+        visited.push_back(focused());
+    }
+    ASSERT_EQ("TxtSrc", focused()) << "Tab comes back around";
+    // In the order of the model's list from where it started, each control once.
+    std::vector<std::string> order = form.tabOrder();
+    std::rotate(order.begin(), std::find(order.begin(), order.end(), "TxtSrc"), order.end());
+    size_t at = 0;
+    for (const std::string& name : visited) {
+        while (at < order.size() && order[at] != name)
+            ++at;
+        EXPECT_LT(at, order.size()) << name << " out of the model's order";
+    }
+    GTEST_ASSERT_GE(visited.size(), 10u);
+    // Shift+Tab walks the same way back.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    for (auto name = visited.rbegin(); name != visited.rend(); ++name) {
+        press(VK_TAB);
+        EXPECT_EQ(*name, focused());
+    }
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(Win32ViewTest, EnterInATextBoxRunsTheUserBackupsClickAndTheToolCheckSaysSo) {
+    h.setTools(true, false);
+    h.act({toolkit::Input::Kind::Focus, "frmCorvane", "txtSpecificBackupFileName"});
+    const BoxSeen box = answerNextBox("OK", [this] { press(VK_RETURN); });
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(testing_support::addOnMissingText(), box.text);
+    EXPECT_EQ("Corvane Desktop", box.title);
+    EXPECT_EQ(std::vector<std::string>{"OK"}, box.buttons);
+    EXPECT_EQ(BST_UNCHECKED, SendMessageW(control("chkAddon"), BM_GETCHECK, 0, 0));
+}
+
+TEST_F(Win32ViewTest, TheAnswerToAQuestionReachesTheModel) {
+    h.type("txtDefaultPath", "D:\\New");
+    const BoxSeen box = answerNextBox(
+        "No", [this] { SendMessageW(control("btnDefaultDestination"), BM_CLICK, 0, 0); });
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\r\nWould you like it created?",
+              box.text);
+    EXPECT_EQ((std::vector<std::string>{"No", "Yes"}), box.buttons);
+    EXPECT_FALSE(h.exists("D:\\New")) << "No creates nothing";
+    EXPECT_EQ("D:\\New\r\n", h.readFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt"));
+}
+
+TEST_F(Win32ViewTest, OptionButtonsAndHiddenControlsFollowTheModel) {
+    for (const char* name : {"chkRecurseSpecific", "chkRecurseUser", "chkRecurseDestination"})
+        EXPECT_FALSE(IsWindowVisible(control(name))) << name;
+    SendMessageW(control("optNo"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(h.main().optNo.selected());
+    EXPECT_FALSE(IsWindowVisible(control("frmMonth")));
+    EXPECT_FALSE(IsWindowVisible(control("cmbFileNameMonth"))) << "hidden with its frame";
+    EXPECT_EQ(BST_CHECKED, SendMessageW(control("optNo"), BM_GETCHECK, 0, 0));
+    EXPECT_EQ(BST_UNCHECKED, SendMessageW(control("optYes"), BM_GETCHECK, 0, 0));
+    // Clicking the selected button again leaves it selected.
+    SendMessageW(control("optNo"), BM_CLICK, 0, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(control("optNo"), BM_GETCHECK, 0, 0));
+}
+
+TEST_F(Win32ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
+    HWND main = window()->handle();
+    const auto style = static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE));
+    EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_NE(0u, style & WS_SYSMENU) << "the close box";
+    const view::win32::Look look = view::win32::Look::ofScreen();
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(look.pixels(8430), client.right);
+    EXPECT_EQ(look.pixels(6840), client.bottom);
+    EXPECT_EQ("Corvane - Veldrane", textOf(main));
+}
+
+TEST_F(Win32ViewTest, ADoubleClickedUserIsTakenAndTheCloseBoxUnloads) {
+    h.makeFolder("C:\\Users\\Alice\\Documents");
+    SendMessageW(control("btnBrowseForUsers"), BM_CLICK, 0, 0);
+    HWND users = control("lstUsers", "frmBrowseUsers");
+    ASSERT_NE(nullptr, users);
+    const auto& items = h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers").items();
+    const auto alice = std::find(items.begin(), items.end(), "Alice");
+    ASSERT_NE(items.end(), alice);
+    // The list box sorts as Windows does; the model's item is the one under the pointer.
+    const LRESULT at = SendMessageW(users, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(L"Alice"));
+    ASSERT_NE(LB_ERR, at);
+    SendMessageW(users, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    notify(users, LBN_SELCHANGE);
+    EXPECT_EQ(alice - items.begin(),
+              h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers").listIndex());
+    notify(users, LBN_DBLCLK);
+    EXPECT_EQ("Alice", h.main().txtUsers.text());
+    EXPECT_EQ("Alice", textOf(control("txtUsers")));
+
+    SendMessageW(control("btnHelp"), BM_CLICK, 0, 0);
+    HWND help = window("frmHelp")->handle();
+    SendMessageW(help, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(h.ui().isLoaded("frmHelp"));
+    EXPECT_EQ(nullptr, window("frmHelp"));
+    EXPECT_FALSE(IsWindow(help)) << "the window goes with its form";
+}
+
+TEST_F(Win32ViewTest, ABackupStartedByAClickLandsInAZipThatExtractsToTheSource) {
+    h.writeFile("C:\\Users\\guest\\Documents\\letter.txt", "Dear Bob,\r\n");
+    h.writeFile("C:\\Users\\guest\\Documents\\Taxes\\2024.csv", "income,0\r\n");
+    h.makeFolder("C:\\Zips");
+    h.type("txtDefaultPath", "C:\\Zips");
+    h.type("txtUsers", "guest");
+    std::vector<std::string> boxes;
+    const Ticker ticker([&boxes] {
+        if (HWND box = openBox()) {
+            boxes.push_back(textOf(box));
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    });
+    SendMessageW(control("btnBackupUser"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(boxes.empty());
+    const std::map<std::string, std::string> zip =
+        testing_support::zipContents(h.hostPath("C:\\Zips\\guest-202405.zip"));
+    EXPECT_EQ("Dear Bob,\r\n", zip.count("letter.txt") ? zip.at("letter.txt") : "(missing)");
+    EXPECT_EQ("income,0\r\n", zip.count("Taxes/2024.csv") ? zip.at("Taxes/2024.csv") : "(missing)");
+    EXPECT_EQ(nullptr, window("frmProgress")) << "the progress window goes with the tool";
+}
+
+TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWindowActive) {
+    h.makeFolder("C:\\Zips");
+    h.type("txtDefaultPath", "C:\\Zips");
+    // The tool stops half-way until the window has shown it.
+    const std::string seen = h.root() + "\\seen";
+    h.installAddOn(testing_support::StandIn()
+                       .say("storing 2 files, 300 bytes")
+                       .say("stored: a.txt (150 bytes)")
+                       .waitFor(seen),
+                   "half-way");
+    std::string files;
+    LRESULT bar = -1;
+    bool mainActive = false;
+    std::vector<std::string> boxes;
+    const Ticker ticker([&] {
+        if (HWND box = openBox()) {
+            boxes.push_back(textOf(box));
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return;
+        }
+        FormWindow* progress = window("frmProgress");
+        if (progress == nullptr || IsWindowVisible(progress->handle()) == FALSE || bar > 0)
+            return;
+        bar = SendMessageW(progress->control("pbrProgress"), PBM_GETPOS, 0, 0);
+        if (bar <= 0)
+            return;
+        files = textOf(progress->control("lblFiles"));
+        mainActive = GetActiveWindow() == window()->handle();
+        std::ofstream(seen).put('\n');
+    });
+    SendMessageW(control("btnBackupUser"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(500, bar);
+    EXPECT_EQ("1 of 2 files", files);
+    EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
+    EXPECT_EQ(nullptr, window("frmProgress"));
+}
+
+} // namespace
