@@ -3,26 +3,12 @@
 // Every scenario file under tests/scenarios is one test.
 #include "scenario/scenario_runner.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> scenarioFiles() {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(CORVANE_SCENARIO_DIR, error), end;
-         !error && entry != end; entry.increment(error)) {
-        if (entry->path().extension() == ".scn")
-            files.push_back(entry->path().stem().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class Scenario : public testing::TestWithParam<std::string> {};
 
@@ -37,13 +23,10 @@ TEST_P(Scenario, Passes) {
         GTEST_SKIP() << outcome.skipped;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Scenario, testing::ValuesIn(scenarioFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, Scenario,
+                         testing::ValuesIn(testing_support::scenarioFiles(CORVANE_SCENARIO_DIR)),
                          [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                             return testing_support::scenarioTestName(info.param);
                          });
 
 } // namespace

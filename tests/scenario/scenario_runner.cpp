@@ -10,6 +10,7 @@
 #include "support/zip_contents.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -300,7 +301,7 @@ std::vector<ScenarioLine> readLines(std::istream& scenario) {
 }
 
 ScenarioOutcome runLines(const std::vector<ScenarioLine>& lines, const std::string& name,
-                         Harness& harness) {
+                         Harness& harness, ScenarioScreen* screen) {
     ScenarioOutcome outcome;
     std::vector<std::string>& failures = outcome.failures;
     for (const ScenarioLine& line : lines) {
@@ -323,6 +324,9 @@ ScenarioOutcome runLines(const std::vector<ScenarioLine>& lines, const std::stri
         if (isAct(line.command)) {
             for (const std::string& failure : harness.services().takeFailures())
                 step.fail(failure);
+            for (const std::string& difference :
+                 screen != nullptr ? screen->differences() : std::vector<std::string>{})
+                step.fail("the screen shows " + difference);
         }
     }
     for (const std::string& failure : harness.services().takeFailures())
@@ -365,18 +369,44 @@ bool needsNoDacOverride(const std::vector<ScenarioLine>& lines) {
 } // namespace
 
 ScenarioOutcome runScenario(std::istream& scenario, const std::string& name,
-                            const std::string& describedForm) {
+                            const std::string& describedForm, ScenarioScreen* screen) {
     const std::vector<ScenarioLine> lines = readLines(scenario);
     Harness harness;
+    if (screen != nullptr)
+        screen->attach(harness);
     const auto run = [&] {
-        ScenarioOutcome outcome = runLines(lines, name, harness);
+        ScenarioOutcome outcome = runLines(lines, name, harness, screen);
         if (!describedForm.empty() && outcome.skipped.empty())
             outcome.form = describeForm(harness, describedForm);
         return outcome;
     };
-    if (!needsNoDacOverride(lines))
-        return run();
-    return unpack(runWithoutDacOverride([&] { return pack(run()); }));
+    ScenarioOutcome outcome = needsNoDacOverride(lines)
+                                  ? unpack(runWithoutDacOverride([&] { return pack(run()); }))
+                                  : run();
+    if (screen != nullptr)
+        screen->detach();
+    return outcome;
+}
+
+std::vector<std::string> scenarioFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().extension() == ".scn")
+            files.push_back(entry->path().stem().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string scenarioTestName(const std::string& scenario) {
+    std::string name = scenario;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
 }
 
 std::string describeForm(Harness& harness, const std::string& form) {

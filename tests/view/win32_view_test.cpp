@@ -3,6 +3,7 @@
 // The Windows view under Wine's null graphics driver, driven as a user drives it:
 // window messages to Windows' own controls.
 #include "platform/win32/wide.h"
+#include "scenario/scenario_runner.h"
 #include "support/harness.h"
 #include "support/tool_stand_in.h"
 #include "support/zip_contents.h"
@@ -10,6 +11,7 @@
 #include "view/win32/control_class.h"
 #include "view/win32/desktop.h"
 #include "view/win32/message_loop.h"
+#include "view/win32/window_bridge.h"
 
 #include <windows.h>
 
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -492,5 +495,126 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, window("frmProgress"));
 }
+
+// What a control shows that its model does not hold; empty when it shows it all.
+std::string differenceOf(const toolkit::Control& control, HWND shown) {
+    const auto differs = [](const std::string& what, const std::string& screen,
+                            const std::string& model) {
+        return screen == model ? std::string()
+                               : what + " \"" + screen + "\" where the model has \"" + model + "\"";
+    };
+    const auto number = [](LRESULT value) { return std::to_string(value); };
+    if (control.shown() != (IsWindowVisible(shown) != FALSE))
+        return control.shown() ? "it hidden" : "it";
+    if (control.enabled() != (IsWindowEnabled(shown) != FALSE))
+        return control.enabled() ? "it disabled" : "it enabled";
+    switch (control.kind()) {
+    case ControlKind::TextBox:
+    case ControlKind::Label:
+    case ControlKind::Frame:
+    case ControlKind::CommandButton:
+        if (view::win32::isUpright(control))
+            return {};
+        return differs("the text", textOf(shown), modelText(control));
+    case ControlKind::ComboBox: {
+        const auto& combo = static_cast<const toolkit::ComboBox&>(control);
+        std::string difference = differs("the text", textOf(shown), combo.text());
+        if (difference.empty())
+            difference = differs("item", number(SendMessageW(shown, CB_GETCURSEL, 0, 0)),
+                                 number(combo.listIndex()));
+        if (difference.empty())
+            difference = differs("items", number(SendMessageW(shown, CB_GETCOUNT, 0, 0)),
+                                 number(static_cast<LRESULT>(combo.items().size())));
+        return difference;
+    }
+    case ControlKind::ListBox: {
+        const auto& list = static_cast<const toolkit::ListBox&>(control);
+        const LRESULT at = SendMessageW(shown, LB_GETCURSEL, 0, 0);
+        const LRESULT index =
+            at == LB_ERR ? -1 : SendMessageW(shown, LB_GETITEMDATA, static_cast<WPARAM>(at), 0);
+        std::string difference = differs("item", number(index), number(list.listIndex()));
+        if (difference.empty())
+            difference = differs("items", number(SendMessageW(shown, LB_GETCOUNT, 0, 0)),
+                                 number(static_cast<LRESULT>(list.items().size())));
+        return difference;
+    }
+    case ControlKind::CheckBox:
+        return differs("the tick", number(SendMessageW(shown, BM_GETCHECK, 0, 0)),
+                       number(static_cast<const toolkit::CheckBox&>(control).ticked()));
+    case ControlKind::OptionButton:
+        return differs("the dot", number(SendMessageW(shown, BM_GETCHECK, 0, 0)),
+                       number(static_cast<const toolkit::OptionButton&>(control).selected()));
+    case ControlKind::ProgressBar:
+        return differs("the bar at", number(SendMessageW(shown, PBM_GETPOS, 0, 0)),
+                       number(static_cast<const toolkit::ProgressBar&>(control).value()));
+    }
+    return {};
+}
+
+// Shows a scenario's run in Windows' controls, and says where they differ
+// from the model after each act.
+class Win32Screen : public testing_support::ScenarioScreen {
+public:
+    void attach(Harness& harness) override {
+        m_ui = &harness.ui();
+        m_bridge = std::make_unique<view::win32::WindowBridge>(harness.ui(),
+                                                               view::win32::Look::ofScreen());
+    }
+    void detach() override { m_bridge.reset(); }
+
+    std::vector<std::string> differences() override {
+        view::win32::handleWaitingMessages();
+        std::vector<std::string> found;
+        for (const toolkit::Form* form : m_ui->loadedForms()) {
+            if (!form->visible())
+                continue;
+            const FormWindow* window = m_bridge->windowOf(form->name());
+            if (window == nullptr || IsWindowVisible(window->handle()) == FALSE) {
+                found.push_back("no window for " + form->name());
+                continue;
+            }
+            for (const auto& control : form->controls()) {
+                const std::string difference =
+                    differenceOf(*control, window->control(control->name()));
+                if (!difference.empty())
+                    found.push_back(difference + " in " + form->name() + "." + control->name());
+            }
+            const toolkit::Control* focus = form->focus();
+            if (form == m_ui->activeForm() && focus != nullptr &&
+                GetActiveWindow() == window->handle() &&
+                window->controlOf(GetFocus()) != window->controlOf(window->control(focus->name())))
+                found.push_back("the focus elsewhere than on " + form->name() + "." +
+                                focus->name());
+        }
+        return found;
+    }
+
+private:
+    toolkit::Application* m_ui = nullptr;
+    std::unique_ptr<view::win32::WindowBridge> m_bridge;
+};
+
+class WindowsViewScenario : public testing::TestWithParam<std::string> {};
+
+// Every scenario runs with its windows drawn by Windows' controls, which must
+// show what the model holds after each of its acts.
+TEST_P(WindowsViewScenario, IsShownAsTheModelHoldsIt) {
+    const std::string path = std::string(CORVANE_SCENARIO_DIR) + "/" + GetParam() + ".scn";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    Win32Screen screen;
+    const testing_support::ScenarioOutcome outcome =
+        testing_support::runScenario(file, GetParam(), {}, &screen);
+    for (const std::string& failure : outcome.failures)
+        ADD_FAILURE() << failure;
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WindowsViewScenario,
+                         testing::ValuesIn(testing_support::scenarioFiles(CORVANE_SCENARIO_DIR)),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return testing_support::scenarioTestName(info.param);
+                         });
 
 } // namespace
