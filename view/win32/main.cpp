@@ -12,10 +12,15 @@
 //                               box the specific directory's backup button shows
 //                               while its boxes are blank) to FILE, answering
 //                               any message box with its default, and ends
+//   corvane.exe --install-tool  puts corvane-zip.exe, from beside this program,
+//                               where the tool check looks for the zip tools
+//                               (C:\Program Files\WinZip\wzzip.exe and
+//                               winzip32.exe), unless another program is there
 #include "app/corvane.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
 #include "view/win32/desktop.h"
+#include "view/win32/install_tool.h"
 #include "view/win32/message_loop.h"
 #include "view/win32/picture.h"
 
@@ -24,6 +29,7 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,6 +78,21 @@ void useParentConsole() {
     }
 }
 
+// corvane-zip.exe in this program's folder.
+std::string toolBesideProgram() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    path.resize(path.find_last_of(L'\\') + 1);
+    return platform::win32::toUtf8(path + L"corvane-zip.exe");
+}
+
+int installTool(const platform::Prefix& prefix) {
+    const view::win32::ToolInstall done = view::win32::installZipTool(prefix, toolBesideProgram());
+    for (const std::string& line : done.lines)
+        std::printf("%s\n", line.c_str());
+    return done.succeeded ? 0 : 1;
+}
+
 } // namespace
 
 int main() {
@@ -85,6 +106,8 @@ int main() {
         MessageBoxW(nullptr, text.c_str(), L"Corvane Desktop", MB_OK | MB_ICONERROR);
         return 1;
     }
+    if (std::find(all.begin(), all.end(), L"--install-tool") != all.end())
+        return installTool(*prefix);
     platform::System system(std::move(prefix).value());
     view::win32::Desktop desktop;
     corvane::Program program(system, desktop.application());

@@ -63,7 +63,22 @@ HWND openBox() {
     return found;
 }
 
+std::string textOf(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return platform::win32::toUtf8(text);
+}
+
+// Says what the box said, as the one who answers it would have read it.
 void answerWithDefault(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        if (std::wstring(kind) == L"Static" && GetWindowTextLengthW(child) > 0)
+            std::printf("answered a message box: %s\n", textOf(child).c_str());
+    }
     const LRESULT id = SendMessageW(box, DM_GETDEFID, 0, 0);
     const WORD button = HIWORD(id) == DC_HASDEFID ? LOWORD(id) : IDOK;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);

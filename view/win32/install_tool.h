@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/prefix.h"
+
+#include <string>
+#include <vector>
+
+namespace view::win32 {
+
+// What putting the zip tool in place did, a line for each place.
+struct ToolInstall {
+    bool succeeded = true;
+    std::vector<std::string> lines;
+};
+
+// Copies `tool` to where the tool check looks for the command-line add-on and
+// for WinZip (Program Files\WinZip\wzzip.exe and winzip32.exe on drive C, as
+// the prefix resolves them). Only the user asks for this: a program found there
+// that is not already this tool is left as it is.
+ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& tool);
+
+} // namespace view::win32
