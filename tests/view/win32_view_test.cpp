@@ -8,6 +8,7 @@
 #include "support/tool_stand_in.h"
 #include "support/zip_contents.h"
 #include "toolkit/controls.h"
+#include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
 #include "view/win32/desktop.h"
 #include "view/win32/message_loop.h"
@@ -291,6 +292,31 @@ TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
             }
             EXPECT_EQ(control->shown(), IsWindowVisible(drawn) != FALSE);
             EXPECT_EQ(control->enabled(), IsWindowEnabled(drawn) != FALSE);
+        }
+    }
+}
+
+// Every caption of every window shows whole in the faces this machine has.
+TEST_F(Win32ViewTest, NoCaptionIsClipped) {
+    h.click("btnHelp");
+    h.click("btnEULA");
+    h.click("btnBrowseForUsers");
+    desktop.application().showWithoutActivating("frmProgress");
+    for (const char* form : {"frmCorvane", "frmHelp", "frmEULA", "frmBrowseUsers", "frmProgress"}) {
+        for (const auto& control : h.form(form)->controls()) {
+            HWND shown = window(form)->control(control->name());
+            const ControlKind kind = control->kind();
+            if (!control->shown() || kind == ControlKind::TextBox ||
+                kind == ControlKind::ComboBox || kind == ControlKind::ListBox ||
+                kind == ControlKind::ProgressBar)
+                continue;
+            SCOPED_TRACE(std::string(form) + "." + control->name());
+            std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(shown)) + 1, L'\0');
+            caption.resize(static_cast<size_t>(
+                GetWindowTextW(shown, caption.data(), static_cast<int>(caption.size()))));
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0));
+            EXPECT_LE(view::win32::captionWidth(font, caption),
+                      view::win32::captionRoom(*control, shown));
         }
     }
 }

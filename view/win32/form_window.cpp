@@ -4,6 +4,7 @@
 
 #include "platform/win32/wide.h"
 #include "toolkit/controls.h"
+#include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
 
 #include <commctrl.h>
@@ -282,8 +283,13 @@ void FormWindow::build() {
         m_controls[control->name()] = window;
         m_names[window] = control->name();
     }
-    // Frames lie beneath the controls over them, a later frame over an earlier one.
+    // A later control lies over an earlier one where they overlap (Windows puts
+    // each new child beneath the others); frames lie beneath the controls over
+    // them, a later frame over an earlier one.
     const auto& controls = m_form->controls();
+    for (const auto& control : controls)
+        SetWindowPos(this->control(control->name()), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
         if ((*control)->kind() == ControlKind::Frame)
             SetWindowPos(this->control((*control)->name()), HWND_BOTTOM, 0, 0, 0, 0,
@@ -384,6 +390,7 @@ void FormWindow::syncControl(const Control& control) {
         return;
     m_syncing = true;
     syncContent(control, window);
+    fitCaption(control, window);
     if (control.kind() == ControlKind::Frame) {
         // Its controls hide and show with it.
         for (const auto& each : m_form->controls())
@@ -476,6 +483,23 @@ void FormWindow::show(bool activate) {
     UpdateWindow(m_window);
 }
 
+void FormWindow::fitCaption(const Control& control, HWND window) {
+    const ControlKind kind = control.kind();
+    if (kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+        kind == ControlKind::ListBox || kind == ControlKind::ProgressBar)
+        return;
+    Font narrowed =
+        narrowedToFit(fontFor(control), captionShown(control), captionRoom(control, window));
+    HFONT shown = narrowed ? static_cast<HFONT>(narrowed.get()) : fontFor(control);
+    if (reinterpret_cast<HFONT>(send(window, WM_GETFONT)) != shown)
+        send(window, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
+    // The one it had goes only once the control has let go of it.
+    if (narrowed)
+        m_narrowed[control.name()] = std::move(narrowed);
+    else
+        m_narrowed.erase(control.name());
+}
+
 HFONT FormWindow::fontFor(const Control& control) {
     const std::optional<toolkit::Font>& own = control.appearance().font;
     const toolkit::Font& wanted = own ? *own : control.form().appearance().font;
@@ -553,7 +577,8 @@ void FormWindow::drawLink(const DRAWITEMSTRUCT& item) {
         return;
     RECT rect = item.rcItem;
     FillRect(item.hDC, &rect, brush(backgroundBehind(*control)));
-    const HGDIOBJ previous = SelectObject(item.hDC, fontFor(*control));
+    const HGDIOBJ previous =
+        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(send(item.hwndItem, WM_GETFONT)));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT)
                                                                 : RGB(0xFF, 0xFF, 0xFF));

@@ -60,6 +60,8 @@ private:
     void focusTaken(const std::string& control);
     void syncContent(const toolkit::Control& control, HWND window);
     void syncVisibility(const toolkit::Control& control, HWND window);
+    // Narrows the control's font where its caption would not fit otherwise.
+    void fitCaption(const toolkit::Control& control, HWND window);
     HFONT fontFor(const toolkit::Control& control);
     HBRUSH brush(COLORREF colour);
     COLORREF backgroundBehind(const toolkit::Control& control) const;
@@ -75,6 +77,7 @@ private:
     std::map<std::string, HWND> m_controls;
     std::map<HWND, std::string> m_names;
     std::vector<std::pair<toolkit::Font, Font>> m_fonts;
+    std::map<std::string, Font> m_narrowed;
     std::map<COLORREF, Brush> m_brushes;
     bool m_syncing = false;
     bool m_released = false;

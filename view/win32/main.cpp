@@ -10,8 +10,10 @@
 //                               frmProgress over the main window during the
 //                               backup of the user's Documents; MessageBox, the
 //                               box the specific directory's backup button shows
-//                               while its boxes are blank) to FILE, answering
-//                               any message box with its default, and ends
+//                               while its boxes are blank; FolderBrowser, the
+//                               folder browser of its Browse button) to FILE,
+//                               answering any message box with its default, and
+//                               ends
 //   corvane.exe --install-tool  puts corvane-zip.exe, from beside this program,
 //                               where the tool check looks for the zip tools
 //                               (C:\Program Files\WinZip\wzzip.exe and

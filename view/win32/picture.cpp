@@ -43,6 +43,8 @@ const char* openingButton(const std::string& window) {
         return "btnBackupUser";
     if (window == messageBoxPicture)
         return "btnSpecificBackup";
+    if (window == folderBrowserPicture)
+        return "btnBrowseSpecific";
     return nullptr;
 }
 
@@ -147,7 +149,7 @@ RECT unionOf(const RECT& one, const RECT& other) {
 // Whether the wanted window is up; the rectangle of the screen to picture.
 bool wantedShown(Request& wanted, HWND main, RECT& rect) {
     toolkit::Application& application = wanted.desktop->application();
-    if (wanted.window == messageBoxPicture) {
+    if (wanted.window == messageBoxPicture || wanted.window == folderBrowserPicture) {
         HWND box = openBox();
         if (box == nullptr)
             return false;
@@ -186,8 +188,13 @@ void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
             return;
         KillTimer(nullptr, timer);
         const bool saved = savePicture(wanted.file, rect);
-        if (HWND box = openBox())
-            answerWithDefault(box);
+        if (HWND box = openBox()) {
+            // The browser is left as it was, choosing nothing.
+            if (wanted.window == folderBrowserPicture)
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            else
+                answerWithDefault(box);
+        }
         finish(saved);
         return;
     }

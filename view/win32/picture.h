@@ -8,9 +8,10 @@
 
 namespace view::win32 {
 
-// The window whose picture is a message box: the one the specific directory's
-// backup button shows while its boxes are blank.
+// The windows that are Windows' own dialogs: a message box (the one the specific
+// directory's backup button shows), and the folder browser of its Browse button.
 constexpr char messageBoxPicture[] = "MessageBox";
+constexpr char folderBrowserPicture[] = "FolderBrowser";
 
 // Once the main window is up, opens the named window the way a user would (a
 // click on its button on the main window), saves a picture of it as the screen
