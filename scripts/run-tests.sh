@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up Corvane and runs every test: in the normal build, in the address
 # sanitizer build, in the clang build under ThreadSanitizer and, as Windows
-# programs, under Wine; the sources are checked by clang-format and clang-tidy. Each stage says how long it took.
+# programs, under Wine, with the Windows package and pictures of its windows; the
+# sources are checked by clang-format and clang-tidy. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/runtime-dir.sh
@@ -54,7 +55,14 @@ stage "tests-asan" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrac
 stage "tests-clang-tsan" tsan_tests || status=1
 # The Windows programs and their tests under Wine: a build of its own, after the
 # Linux stages so that a Linux failure shows first.
-stage "windows (build and tests under Wine)" bash scripts/windows.sh --test || status=1
+if stage "windows (build and tests under Wine)" bash scripts/windows.sh --test; then
+  # The package a Windows user gets, run from a fresh Wine prefix, and the
+  # pictures of every window, kept in build-win/pictures.
+  stage "windows package" bash scripts/windows-package-check.sh || status=1
+  stage "windows pictures" bash scripts/windows-pictures.sh build-win/pictures || status=1
+else
+  status=1
+fi
 
 printf '%s\n' "${timings[@]}"
 exit $status
