@@ -247,6 +247,41 @@ std::string modelText(const toolkit::Control& control) {
     return control.caption();
 }
 
+std::string tooltipOf(HWND tooltips, HWND form, HWND control) {
+    wchar_t text[1024] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageW(tooltips, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    return toUtf8(text);
+}
+
+// The control's face, weight and underline are the model's; a label's colours
+// are what its window paints it with.
+void expectFontAndColours(const toolkit::Control& control, HWND form, HWND drawn) {
+    const toolkit::Font& font =
+        control.appearance().font ? *control.appearance().font : control.form().appearance().font;
+    LOGFONTW shown{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(drawn, WM_GETFONT, 0, 0)), sizeof shown,
+               &shown);
+    EXPECT_EQ(font.face, toUtf8(shown.lfFaceName));
+    EXPECT_EQ(font.bold, shown.lfWeight >= FW_BOLD);
+    EXPECT_EQ(font.underline, shown.lfUnderline != 0);
+    const toolkit::Appearance& look = control.appearance();
+    if (control.kind() != ControlKind::Label || !look.background || !look.foreground)
+        return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(drawn)));
+    LOGBRUSH painted{};
+    GetObjectW(brush, sizeof painted, &painted);
+    EXPECT_EQ(view::win32::Look::colour(*look.background), painted.lbColor);
+    EXPECT_EQ(view::win32::Look::colour(*look.foreground), GetTextColor(dc));
+    DeleteDC(dc);
+}
+
 TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
     h.click("btnHelp");
     h.click("btnEULA");
@@ -289,6 +324,11 @@ TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
             if (!view::win32::isUpright(*control) && control->kind() != ControlKind::ListBox &&
                 control->kind() != ControlKind::ProgressBar) {
                 EXPECT_EQ(modelText(*control), textOf(drawn));
+            }
+            expectFontAndColours(*control, shown->handle(), drawn);
+            if (!control->appearance().tooltip.empty()) {
+                EXPECT_EQ(control->appearance().tooltip,
+                          tooltipOf(shown->tooltips(), shown->handle(), drawn));
             }
             EXPECT_EQ(control->shown(), IsWindowVisible(drawn) != FALSE);
             EXPECT_EQ(control->enabled(), IsWindowEnabled(drawn) != FALSE);
@@ -421,6 +461,60 @@ TEST_F(Win32ViewTest, OptionButtonsAndHiddenControlsFollowTheModel) {
     EXPECT_EQ(BST_CHECKED, SendMessageW(control("optNo"), BM_GETCHECK, 0, 0));
 }
 
+// Notes the pointer the screen shows while a panel's boxes are emptied.
+class PointerWatch : public toolkit::Observer {
+public:
+    std::vector<bool> waiting;
+    void controlChanged(toolkit::Control& control, toolkit::Property) override {
+        if (control.name() == "txtFileCountSpecific")
+            waiting.push_back(GetCursor() == LoadCursorW(nullptr, IDC_WAIT));
+    }
+};
+
+TEST_F(Win32ViewTest, TheHourglassIsShownDuringAWalkAndRemovedAfter) {
+    PointerWatch watch;
+    h.ui().addObserver(&watch);
+    type(control("TxtSrc"), "C:");
+    h.ui().removeObserver(&watch);
+    // Filled at the first key; emptied and filled again at the second.
+    EXPECT_EQ(std::vector<bool>(3, true), watch.waiting);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+// Presses the folder browser's `button` once it is up; its caption, or empty
+// when no browser came.
+std::string browseAndPress(HWND browseButton, int button) {
+    std::string title;
+    int ticks = 0;
+    const Ticker ticker([&] {
+        HWND browser = openBox();
+        if (browser == nullptr)
+            return;
+        title = textOf(browser);
+        // Once the dialog has filled its tree.
+        if (++ticks == 3)
+            PostMessageW(browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    SendMessageW(browseButton, BM_CLICK, 0, 0);
+    return title;
+}
+
+TEST_F(Win32ViewTest, TheFolderBrowserGivesAFolderOrNothing) {
+    h.type("TxtSrc", "D:\\");
+    EXPECT_EQ("Browse for Folder", browseAndPress(control("btnBrowseSpecific"), IDCANCEL));
+    EXPECT_EQ("D:\\", h.main().TxtSrc.text()) << "Cancel chooses nothing";
+
+    // The folder it starts on, the desktop's, as a Windows path.
+    EXPECT_EQ("Browse for Folder", browseAndPress(control("btnBrowseSpecific"), IDOK));
+    const std::string chosen = h.main().TxtSrc.text();
+    EXPECT_NE("D:\\", chosen);
+    EXPECT_EQ(chosen, textOf(control("TxtSrc")));
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY,
+              GetFileAttributesW(platform::win32::toWide(h.hostPath(chosen)).c_str()) &
+                  FILE_ATTRIBUTE_DIRECTORY)
+        << chosen;
+}
+
 TEST_F(Win32ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
     HWND main = window()->handle();
     const auto style = static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE));
@@ -432,6 +526,8 @@ TEST_F(Win32ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
     EXPECT_EQ(look.pixels(8430), client.right);
     EXPECT_EQ(look.pixels(6840), client.bottom);
     EXPECT_EQ("Corvane - Veldrane", textOf(main));
+    EXPECT_EQ(0, SendMessageW(main, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+        << "the focus is drawn from the start, not only once a key is pressed";
 }
 
 TEST_F(Win32ViewTest, ADoubleClickedUserIsTakenAndTheCloseBoxUnloads) {

@@ -7,8 +7,10 @@
 namespace view::win32 {
 
 Desktop::Desktop() {
-    // The progress bar's class, and version 6's look where the manifest asks for it.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    // The progress bar's and the tooltips' classes, and version 6's look where the
+    // manifest asks for it.
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     const Look look = Look::ofScreen();
     RECT work{};

@@ -282,6 +282,7 @@ void FormWindow::build() {
             send(window, PBM_SETRANGE32, 0, toolkit::ProgressBar::range);
         m_controls[control->name()] = window;
         m_names[window] = control->name();
+        addTooltip(window, control->appearance().tooltip);
     }
     // A later control lies over an earlier one where they overlap (Windows puts
     // each new child beneath the others); frames lie beneath the controls over
@@ -296,6 +297,24 @@ void FormWindow::build() {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     syncAll();
+}
+
+void FormWindow::addTooltip(HWND control, const std::string& tooltip) {
+    if (tooltip.empty())
+        return;
+    if (m_tooltips == nullptr)
+        m_tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                     WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    std::wstring text = toWide(tooltip);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    send(m_tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND FormWindow::control(const std::string& controlName) const {

@@ -33,6 +33,8 @@ public:
     HWND control(const std::string& controlName) const;
     const std::string* controlOf(HWND window) const;
     const std::string& formName() const { return m_name; }
+    // The tooltip window of the controls that have one, or null.
+    HWND tooltips() const { return m_tooltips; }
     bool detached() const { return m_form == nullptr; }
 
     // Model to screen, without feeding anything back as input.
@@ -54,6 +56,7 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void build();
+    void addTooltip(HWND control, const std::string& tooltip);
     void command(HWND control, unsigned code);
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
                int index = -1);
@@ -74,6 +77,7 @@ private:
     Look m_look;
     std::string m_name;
     HWND m_window = nullptr;
+    HWND m_tooltips = nullptr; // owned by m_window, and destroyed with it
     std::map<std::string, HWND> m_controls;
     std::map<HWND, std::string> m_names;
     std::vector<std::pair<toolkit::Font, Font>> m_fonts;
