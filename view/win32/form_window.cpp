@@ -4,8 +4,8 @@
 
 #include "platform/win32/wide.h"
 #include "toolkit/controls.h"
-#include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
+#include "view/win32/control_content.h"
 
 #include <commctrl.h>
 
@@ -24,111 +24,6 @@ constexpr int firstControlId = 1000;
 ATOM& formClassAtom() {
     static ATOM atom = 0;
     return atom;
-}
-
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-void setWindowText(HWND window, const std::wstring& text) {
-    if (windowText(window) != text)
-        SetWindowTextW(window, text.c_str());
-}
-
-// An edit control breaks lines only at CR LF.
-std::wstring withCrLf(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r'))
-            out += L'\r';
-        out += text[i];
-    }
-    return out;
-}
-
-std::wstring oneLetterALine(const std::wstring& caption) {
-    std::wstring out;
-    for (const wchar_t letter : caption) {
-        if (!out.empty())
-            out += L"\r\n";
-        out += letter;
-    }
-    const size_t first = out.find_first_not_of(L" \r\n");
-    const size_t last = out.find_last_not_of(L" \r\n");
-    return first == std::wstring::npos ? std::wstring() : out.substr(first, last - first + 1);
-}
-
-std::wstring captionShown(const Control& control) {
-    const std::wstring caption = toWide(control.caption());
-    return isUpright(control) ? oneLetterALine(caption) : caption;
-}
-
-LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendMessageW(window, message, wParam, lParam);
-}
-
-std::wstring itemText(HWND window, UINT lengthMessage, UINT textMessage, int index) {
-    const LRESULT length = send(window, lengthMessage, static_cast<WPARAM>(index));
-    if (length < 0)
-        return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = send(window, textMessage, static_cast<WPARAM>(index),
-                                reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied < 0 ? 0 : static_cast<size_t>(copied));
-    return text;
-}
-
-void syncComboBox(const toolkit::ComboBox& combo, HWND window) {
-    const std::vector<std::string>& items = combo.items();
-    bool same = send(window, CB_GETCOUNT) == static_cast<LRESULT>(items.size());
-    for (size_t i = 0; same && i < items.size(); ++i)
-        same = itemText(window, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<int>(i)) ==
-               toWide(items[i]);
-    if (!same) {
-        send(window, CB_RESETCONTENT);
-        for (const std::string& item : items)
-            send(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
-    }
-    send(window, CB_SETCURSEL, static_cast<WPARAM>(combo.listIndex()));
-    setWindowText(window, toWide(combo.text()));
-}
-
-// A sorted list box puts each item where Windows sorts it; each keeps the
-// model's index as its data.
-void syncListBox(const toolkit::ListBox& list, HWND window) {
-    const std::vector<std::string>& items = list.items();
-    const auto count = static_cast<int>(send(window, LB_GETCOUNT));
-    bool same = count == static_cast<int>(items.size());
-    for (int at = 0; same && at < count; ++at) {
-        const auto index =
-            static_cast<size_t>(send(window, LB_GETITEMDATA, static_cast<WPARAM>(at)));
-        same = index < items.size() &&
-               itemText(window, LB_GETTEXTLEN, LB_GETTEXT, at) == toWide(items[index]);
-    }
-    if (!same) {
-        send(window, LB_RESETCONTENT);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const LRESULT at =
-                send(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(items[i]).c_str()));
-            send(window, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
-        }
-    }
-    int selected = -1;
-    for (int at = 0; at < static_cast<int>(items.size()); ++at) {
-        if (send(window, LB_GETITEMDATA, static_cast<WPARAM>(at)) == list.listIndex())
-            selected = at;
-    }
-    send(window, LB_SETCURSEL, static_cast<WPARAM>(selected));
-}
-
-int modelIndexOfSelection(HWND list) {
-    const LRESULT at = send(list, LB_GETCURSEL);
-    return at == LB_ERR ? -1
-                        : static_cast<int>(send(list, LB_GETITEMDATA, static_cast<WPARAM>(at)));
 }
 
 DWORD formStyle(const toolkit::FormAppearance& look) {
@@ -408,7 +303,7 @@ void FormWindow::syncControl(const Control& control) {
     if (window == nullptr)
         return;
     m_syncing = true;
-    syncContent(control, window);
+    showContent(control, window);
     fitCaption(control, window);
     if (control.kind() == ControlKind::Frame) {
         // Its controls hide and show with it.
@@ -419,41 +314,6 @@ void FormWindow::syncControl(const Control& control) {
     }
     EnableWindow(window, control.enabled() ? TRUE : FALSE);
     m_syncing = false;
-}
-
-void FormWindow::syncContent(const Control& control, HWND window) {
-    switch (control.kind()) {
-    case ControlKind::TextBox:
-        setWindowText(window,
-                      withCrLf(toWide(static_cast<const toolkit::TextBox&>(control).text())));
-        break;
-    case ControlKind::ComboBox:
-        syncComboBox(static_cast<const toolkit::ComboBox&>(control), window);
-        break;
-    case ControlKind::ListBox:
-        syncListBox(static_cast<const toolkit::ListBox&>(control), window);
-        break;
-    case ControlKind::CheckBox:
-        setWindowText(window, captionShown(control));
-        send(window, BM_SETCHECK,
-             static_cast<const toolkit::CheckBox&>(control).ticked() ? BST_CHECKED : BST_UNCHECKED);
-        break;
-    case ControlKind::OptionButton:
-        setWindowText(window, captionShown(control));
-        send(window, BM_SETCHECK,
-             static_cast<const toolkit::OptionButton&>(control).selected() ? BST_CHECKED
-                                                                           : BST_UNCHECKED);
-        break;
-    case ControlKind::CommandButton:
-    case ControlKind::Label:
-    case ControlKind::Frame:
-        setWindowText(window, captionShown(control));
-        break;
-    case ControlKind::ProgressBar:
-        send(window, PBM_SETPOS,
-             static_cast<WPARAM>(static_cast<const toolkit::ProgressBar&>(control).value()));
-        break;
-    }
 }
 
 void FormWindow::syncVisibility(const Control& control, HWND window) {
@@ -500,113 +360,6 @@ void FormWindow::show(bool activate) {
         syncFocus();
     }
     UpdateWindow(m_window);
-}
-
-void FormWindow::fitCaption(const Control& control, HWND window) {
-    const ControlKind kind = control.kind();
-    if (kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
-        kind == ControlKind::ListBox || kind == ControlKind::ProgressBar)
-        return;
-    Font narrowed =
-        narrowedToFit(fontFor(control), captionShown(control), captionRoom(control, window));
-    HFONT shown = narrowed ? static_cast<HFONT>(narrowed.get()) : fontFor(control);
-    if (reinterpret_cast<HFONT>(send(window, WM_GETFONT)) != shown)
-        send(window, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
-    // The one it had goes only once the control has let go of it.
-    if (narrowed)
-        m_narrowed[control.name()] = std::move(narrowed);
-    else
-        m_narrowed.erase(control.name());
-}
-
-HFONT FormWindow::fontFor(const Control& control) {
-    const std::optional<toolkit::Font>& own = control.appearance().font;
-    const toolkit::Font& wanted = own ? *own : control.form().appearance().font;
-    for (const auto& [font, made] : m_fonts) {
-        if (font == wanted)
-            return made.get();
-    }
-    m_fonts.emplace_back(wanted, m_look.font(wanted));
-    return m_fonts.back().second.get();
-}
-
-HBRUSH FormWindow::brush(COLORREF colour) {
-    Brush& made = m_brushes[colour];
-    if (!made)
-        made.reset(CreateSolidBrush(colour));
-    return static_cast<HBRUSH>(made.get());
-}
-
-COLORREF FormWindow::backgroundBehind(const Control& control) const {
-    for (const Control* each = &control; each != nullptr;
-         each = m_form->find(each->appearance().parent)) {
-        if (each->appearance().background)
-            return Look::colour(*each->appearance().background);
-    }
-    return Look::colour(m_form->appearance().background);
-}
-
-LRESULT FormWindow::colours(HDC dc, HWND window) {
-    const std::string* name = controlOf(window);
-    const Control* control = name == nullptr || m_form == nullptr ? nullptr : m_form->find(*name);
-    if (control == nullptr)
-        return DefWindowProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                              reinterpret_cast<LPARAM>(window));
-    const toolkit::Appearance& look = control->appearance();
-    const bool field = control->kind() == ControlKind::TextBox ||
-                       control->kind() == ControlKind::ComboBox ||
-                       control->kind() == ControlKind::ListBox;
-    // A field is white unless the model colours it; anything else shows what
-    // lies behind it.
-    const COLORREF background =
-        field ? (look.background ? Look::colour(*look.background) : GetSysColor(COLOR_WINDOW))
-              : backgroundBehind(*control);
-    SetBkColor(dc, background);
-    SetTextColor(dc, look.foreground ? Look::colour(*look.foreground)
-                                     : GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
-    return reinterpret_cast<LRESULT>(brush(background));
-}
-
-void FormWindow::eraseBackground(HDC dc) {
-    RECT client;
-    GetClientRect(m_window, &client);
-    const COLORREF form = m_form != nullptr ? Look::colour(m_form->appearance().background)
-                                            : GetSysColor(COLOR_BTNFACE);
-    FillRect(dc, &client, brush(form));
-    if (m_form == nullptr)
-        return;
-    // A group box paints only its line and caption; the model's colour of a frame
-    // fills what it encloses.
-    for (const auto& control : m_form->controls()) {
-        HWND window = this->control(control->name());
-        if (control->kind() != ControlKind::Frame || !control->appearance().background ||
-            window == nullptr || !control->shown())
-            continue;
-        RECT rect;
-        GetWindowRect(window, &rect);
-        MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
-        FillRect(dc, &rect, brush(Look::colour(*control->appearance().background)));
-    }
-}
-
-void FormWindow::drawLink(const DRAWITEMSTRUCT& item) {
-    const std::string* name = controlOf(item.hwndItem);
-    const Control* control = name == nullptr || m_form == nullptr ? nullptr : m_form->find(*name);
-    if (control == nullptr)
-        return;
-    RECT rect = item.rcItem;
-    FillRect(item.hDC, &rect, brush(backgroundBehind(*control)));
-    const HGDIOBJ previous =
-        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(send(item.hwndItem, WM_GETFONT)));
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT)
-                                                                : RGB(0xFF, 0xFF, 0xFF));
-    std::wstring caption = captionShown(*control);
-    DrawTextW(item.hDC, caption.data(), static_cast<int>(caption.size()), &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(item.hDC, previous);
-    if ((item.itemState & ODS_FOCUS) != 0)
-        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 } // namespace view::win32

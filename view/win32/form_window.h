@@ -61,7 +61,6 @@ private:
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
                int index = -1);
     void focusTaken(const std::string& control);
-    void syncContent(const toolkit::Control& control, HWND window);
     void syncVisibility(const toolkit::Control& control, HWND window);
     // Narrows the control's font where its caption would not fit otherwise.
     void fitCaption(const toolkit::Control& control, HWND window);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "toolkit/control.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace view::win32 {
+
+// Shows what the model's control holds (its text, caption, items, selection,
+// tick or bar) in the Windows control that draws it; sends nothing back.
+void showContent(const toolkit::Control& control, HWND window);
+
+// The caption as the control shows it: a tall narrow button one letter a line.
+std::wstring captionShown(const toolkit::Control& control);
+
+std::wstring windowText(HWND window);
+
+// The model's index of a list box's selected item, -1 for none: a sorted list
+// box keeps each item's model index as its data.
+int modelIndexOfSelection(HWND list);
+
+LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+} // namespace view::win32
