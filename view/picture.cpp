@@ -3,6 +3,7 @@
 #include "view/picture.h"
 
 #include "toolkit/controls.h"
+#include "view/picture_windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,21 +17,6 @@
 namespace view {
 
 namespace {
-
-constexpr char progressWindow[] = "frmProgress";
-
-// The main window's button that opens each of the other windows.
-QString openingButton(const QString& window) {
-    if (window == "frmHelp")
-        return "btnHelp";
-    if (window == "frmEULA")
-        return "btnEULA";
-    if (window == "frmBrowseUsers")
-        return "btnBrowseForUsers";
-    if (window == progressWindow)
-        return "btnBackupUser";
-    return {};
-}
 
 QPixmap capture(QWidget& window, Capture how) {
     if (how == Capture::Drawn)
@@ -53,7 +39,7 @@ QPixmap captureDuringBackup(QWidget& main, QWidget& progress, Capture how) {
 
 // The backup's picture is worth taking once the bar has moved.
 bool backupUnderWay(Desktop& desktop) {
-    const toolkit::Form* form = desktop.application().form(progressWindow);
+    const toolkit::Form* form = desktop.application().form(std::string(progressWindow));
     const auto* bar = form == nullptr ? nullptr : form->find("pbrProgress");
     return bar != nullptr && static_cast<const toolkit::ProgressBar*>(bar)->value() > 0;
 }
@@ -80,12 +66,14 @@ void takePicture(Desktop& desktop, const QString& file, const QString& windowNam
                 return;
             FormView* window = desktop.bridge().windowOf(windowName.toStdString());
             if (window == nullptr) {
-                if (opened && windowName == progressWindow) {
+                if (opened && windowName.toStdString() == progressWindow) {
                     std::printf("the backup ended before a picture of it could be taken\n");
                     QCoreApplication::exit(1);
                     return;
                 }
-                const QString button = openingButton(windowName);
+                const std::string_view opener = openingButton(windowName.toStdString());
+                const QString button =
+                    QString::fromUtf8(opener.data(), static_cast<qsizetype>(opener.size()));
                 if (!button.isEmpty() && !opened) {
                     opened = true;
                     // Clicked outside this timer's own call: Qt does not call a timer
@@ -98,7 +86,7 @@ void takePicture(Desktop& desktop, const QString& file, const QString& windowNam
                 }
                 return;
             }
-            const bool backup = windowName == progressWindow;
+            const bool backup = windowName.toStdString() == progressWindow;
             // The screen holds the window's pixels only once the server has shown it.
             if ((how == Capture::FromScreen && !shownOnScreen(*window)) ||
                 (backup && !backupUnderWay(desktop)))

@@ -4,6 +4,7 @@
 
 #include "platform/win32/wide.h"
 #include "toolkit/controls.h"
+#include "view/picture_windows.h"
 #include "view/win32/png_file.h"
 
 #include <cstdio>
@@ -13,7 +14,6 @@ namespace view::win32 {
 
 namespace {
 
-constexpr char progressWindow[] = "frmProgress";
 constexpr int ticksToSettle = 3; // the screen shows a window a moment after it is drawn
 
 struct Request {
@@ -32,20 +32,12 @@ Request& request() {
 }
 
 // The main window's button that opens each of the other windows.
-const char* openingButton(const std::string& window) {
-    if (window == "frmHelp")
-        return "btnHelp";
-    if (window == "frmEULA")
-        return "btnEULA";
-    if (window == "frmBrowseUsers")
-        return "btnBrowseForUsers";
-    if (window == progressWindow)
-        return "btnBackupUser";
+std::string openingButtonOf(const std::string& window) {
     if (window == messageBoxPicture)
         return "btnSpecificBackup";
     if (window == folderBrowserPicture)
         return "btnBrowseSpecific";
-    return nullptr;
+    return std::string(openingButton(window));
 }
 
 BOOL CALLBACK findBox(HWND window, LPARAM found) {
@@ -202,9 +194,9 @@ void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
         answerWithDefault(box);
         return;
     }
-    const char* button = openingButton(wanted.window);
+    const std::string button = openingButtonOf(wanted.window);
     if (wanted.clicked && wanted.window == progressWindow &&
-        wanted.desktop->bridge().windowOf(progressWindow) == nullptr &&
+        wanted.desktop->bridge().windowOf(std::string(progressWindow)) == nullptr &&
         !backupUnderWay(wanted.desktop->application())) {
         std::printf("the backup ended before a picture of it could be taken\n");
         KillTimer(nullptr, timer);
@@ -212,7 +204,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
         PostQuitMessage(1);
         return;
     }
-    if (button != nullptr && !wanted.clicked) {
+    if (!button.empty() && !wanted.clicked) {
         wanted.clicked = true;
         // A click through the button's own message, as the user's would come.
         PostMessageW(main->control(button), BM_CLICK, 0, 0);

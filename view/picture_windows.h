@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include <string_view>
+
+namespace view {
+
+// The window pictured during a backup of the user's Documents.
+inline constexpr std::string_view progressWindow = "frmProgress";
+
+// The main window's button a picture of `window` opens it with, the way a user
+// would; empty for a window no button of the main window opens.
+inline std::string_view openingButton(std::string_view window) {
+    if (window == "frmHelp")
+        return "btnHelp";
+    if (window == "frmEULA")
+        return "btnEULA";
+    if (window == "frmBrowseUsers")
+        return "btnBrowseForUsers";
+    if (window == progressWindow)
+        return "btnBackupUser";
+    return {};
+}
+
+} // namespace view
