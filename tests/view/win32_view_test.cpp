@@ -5,12 +5,14 @@
 #include "platform/win32/wide.h"
 #include "scenario/scenario_runner.h"
 #include "support/harness.h"
+#include "support/temp_folder.h"
 #include "support/tool_stand_in.h"
 #include "support/zip_contents.h"
 #include "toolkit/controls.h"
 #include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
 #include "view/win32/desktop.h"
+#include "view/win32/install_tool.h"
 #include "view/win32/message_loop.h"
 #include "view/win32/window_bridge.h"
 
@@ -616,6 +618,43 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     EXPECT_EQ("1 of 2 files", files);
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, window("frmProgress"));
+}
+
+// The user's own step of putting the zip tool where the tool check looks, on
+// a prefix whose drive C is a folder of the test's.
+TEST(InstallTool, PutsTheToolInPlaceButNeverOverAnotherProgram) {
+    struct Case {
+        const char* name;
+        std::string presentAddOn; // empty: nothing there
+        std::vector<std::string> saying;
+        std::string addOnAfter; // empty: the tool
+    };
+    const std::string tool = testing_support::readHostFile(CORVANE_ZIP_TOOL);
+    ASSERT_FALSE(tool.empty());
+    const Case cases[] = {
+        {"nothing there", "", {"the zip tool is put there", "the zip tool is put there"}, ""},
+        {"the tool there", tool, {"already the zip tool", "the zip tool is put there"}, ""},
+        {"WinZip's own there",
+         "MZ WinZip",
+         {"another program is there; it is left as it is", "the zip tool is put there"},
+         "MZ WinZip"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Harness h;
+        if (!each.presentAddOn.empty())
+            h.writeFile("C:\\Program Files\\WinZip\\wzzip.exe", each.presentAddOn);
+        const view::win32::ToolInstall done =
+            view::win32::installZipTool(h.system().prefix(), CORVANE_ZIP_TOOL);
+        EXPECT_TRUE(done.succeeded);
+        ASSERT_EQ(2u, done.lines.size());
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_NE(std::string::npos, done.lines[i].find(each.saying[i])) << done.lines[i];
+        const std::string addOn = h.readFile("C:\\Program Files\\WinZip\\wzzip.exe");
+        EXPECT_TRUE(addOn == (each.addOnAfter.empty() ? tool : each.addOnAfter))
+            << "the add-on's place holds " << addOn.size() << " bytes";
+        EXPECT_TRUE(h.readFile("C:\\Program Files\\WinZip\\winzip32.exe") == tool);
+    }
 }
 
 // What a control shows that its model does not hold; empty when it shows it all.
