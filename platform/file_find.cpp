@@ -29,9 +29,9 @@ std::string folderName(std::string_view folderText) {
 }
 
 void setName(WIN32_FIND_DATA& data, std::string_view name) {
-    data.cFileName.fill('\0');
     const size_t length = std::min(name.size(), MaxPathLength - 1);
     std::memcpy(data.cFileName.data(), name.data(), length);
+    std::memset(data.cFileName.data() + length, 0, MaxPathLength - length);
 }
 
 void setSize(WIN32_FIND_DATA& data, uint64_t size) {
