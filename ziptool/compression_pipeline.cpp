@@ -145,9 +145,11 @@ CompressionPipeline::CompressionPipeline(std::string root, JobSource jobs, unsig
                                          uint64_t budget)
     : m_root(std::move(root)), m_source(std::move(jobs)), m_budget(budget) {
     m_pending = m_source();
+    // Nothing to compress needs no thread. Asked once: a started worker takes
+    // the pending job at once.
+    const unsigned threads = m_pending ? std::max(1u, workers) : 0;
     try {
-        // Nothing to compress needs no thread.
-        for (unsigned i = 0; m_pending && i < std::max(1u, workers); ++i)
+        for (unsigned i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
     } catch (...) {
         stop();
