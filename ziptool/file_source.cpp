@@ -135,6 +135,11 @@ private:
     // that did not shrink becomes a stored entry here, before libzip, asking for
     // these figures, decides how to write it.
     zip_int64_t takeWhole() {
+        // Taken while another file is read, the data would take the place of
+        // that file's: a libzip that read entries side by side fails the
+        // archive rather than mix them.
+        if (m_reading.open != nullptr && m_reading.open != &m_file)
+            return fatal(std::string("two entries were read at once: ") + m_entry.name());
         Compressed result = m_shared.pipeline.take(m_file.slot);
         if (!result.ok)
             return failed(result);
@@ -152,8 +157,11 @@ private:
 
     zip_int64_t open() {
         m_reading.position = 0;
+        if (m_file.sample.packing == Packing::Whole && !m_file.taken && takeWhole() < 0)
+            return -1;
+        m_reading.open = &m_file;
         if (m_file.sample.packing == Packing::Whole)
-            return m_file.taken || takeWhole() == 0 ? 0 : -1;
+            return 0;
         if (m_file.sample.packing == Packing::Chunked) {
             m_reading.jobsTaken = 0;
             m_reading.data.clear();
@@ -226,6 +234,7 @@ private:
         m_reading.data.clear();
         m_reading.data.shrink_to_fit();
         m_reading.file.reset();
+        m_reading.open = nullptr;
         return 0;
     }
 

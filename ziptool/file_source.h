@@ -28,6 +28,7 @@ struct ReadProblems {
 
 class CompressionPipeline;
 class ProgressReport;
+struct FreshFile;
 
 // The one file libzip is reading: it writes the entries one after another, so
 // a write holds the buffers and the open file of one file at a time.
@@ -37,7 +38,8 @@ struct Reading {
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
-    NativeFile file; // a stored file's, read as libzip asks
+    const FreshFile* open = nullptr; // whose data these are, from open to close
+    NativeFile file;                 // a stored file's, read as libzip asks
     std::vector<uint8_t> data;
     uint64_t position = 0;
     uint64_t jobsTaken = 0;
