@@ -2,16 +2,17 @@
 // Copyright (c) 2026 Corvane developers
 // The walks side by side with `du -sb` on the same tree, warm cache, taking
 // turns over several rounds: one metrics panel measurement (the content walk
-// and the folder walk, through the prefix), and the window's start-up with
-// that tree as the user's Documents (it walks them twice, as it must).
+// and the folder walk, in the one pass the panel makes, through the prefix),
+// and the window's start-up with that tree as the user's Documents (it
+// measures them twice, as it must).
 //
 //   metrics_bench [--scale S] [--rounds N]
 //
 // The tree: about 150,000 small files in 10,000 folders up to depth 8 at scale 1.
 // The exit code is 1 when a target is missed or a figure is wrong.
 #include "app/corvane.h"
-#include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
+#include "metrics/tree_measure.h"
 #include "platform/prefix.h"
 #include "platform/system.h"
 #include "toolkit/application.h"
@@ -115,8 +116,7 @@ Panel timePanel(const platform::FileFind& find) {
     metrics.RootPath = corvane::QualifyPath("D:\\Tree");
     metrics.Pattern = "*.*";
     metrics.Recurse = true;
-    corvane::CountFilesDestination(find, metrics.RootPath, metrics);
-    const int32_t folders = corvane::CountFolders(find, metrics);
+    const int32_t folders = corvane::MeasureTree(find, metrics, &corvane::TrimNullDestination);
     return {seconds(start), metrics, folders};
 }
 

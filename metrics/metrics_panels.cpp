@@ -6,6 +6,7 @@
 #include "metrics/number_format.h"
 #include "metrics/path_names.h"
 #include "metrics/repaint_pacer.h"
+#include "metrics/tree_measure.h"
 #include "metrics/wait_cursor.h"
 #include "window/main_window.h"
 
@@ -13,8 +14,6 @@ namespace corvane {
 
 namespace {
 
-using ContentWalk = void (*)(const platform::FileFind&, std::string_view, FolderMetrics&,
-                             const WalkTick&);
 using Qualifier = std::string (*)(std::string_view);
 
 struct Panel {
@@ -23,7 +22,7 @@ struct Panel {
     toolkit::TextBox& folderCount;
     toolkit::TextBox& folderSize;
     Qualifier qualify;
-    ContentWalk countFiles;
+    NameTrimmer trim;
 };
 
 void measure(MainWindow& window, const Panel& panel, std::string_view path) {
@@ -43,10 +42,10 @@ void measure(MainWindow& window, const Panel& panel, std::string_view path) {
     const platform::Locale& locale = window.program.system.info().locale();
     RepaintPacer pacer(window.program.ui);
     const WalkTick tick = [&pacer] { pacer(); };
-    panel.countFiles(find, metrics.RootPath, metrics, tick);
+    const int32_t folders = MeasureTree(find, metrics, panel.trim, tick);
     panel.fileCount.setText(FormatGrouped(metrics.FileCount, locale));
     panel.folderSize.setText(FormatGrouped(metrics.TotalSize, locale));
-    panel.folderCount.setText(FormatGrouped(CountFolders(find, metrics, tick), locale));
+    panel.folderCount.setText(FormatGrouped(folders, locale));
 }
 
 } // namespace
@@ -54,7 +53,7 @@ void measure(MainWindow& window, const Panel& panel, std::string_view path) {
 void GetMetricsDestination(MainWindow& w) {
     measure(w,
             {w.chkRecurseDestination, w.txtFileCountDestination, w.txtFolderCountDestination,
-             w.txtFolderSizeDestination, &QualifyPathDestination, &CountFilesDestination},
+             w.txtFolderSizeDestination, &QualifyPathDestination, &TrimNullDestination},
             w.txtDefaultPath.text());
 }
 
@@ -66,14 +65,14 @@ void GetMetricsUser(MainWindow& w) {
                                         : std::string_view();
     measure(w,
             {w.chkRecurseUser, w.txtFileCountUser, w.txtFolderCountUser, w.txtFolderSizeUser,
-             &QualifyPathUser, &CountFilesUser},
+             &QualifyPathUser, &TrimNullUser},
             folder);
 }
 
 void GetMetricsSpecific(MainWindow& w) {
     measure(w,
             {w.chkRecurseSpecific, w.txtFileCountSpecific, w.txtFolderCountSpecific,
-             w.txtFolderSizeSpecific, &QualifyPathSpecific, &CountFilesSpecific},
+             w.txtFolderSizeSpecific, &QualifyPathSpecific, &TrimNullSpecific},
             w.TxtSrc.text());
 }
 

@@ -29,9 +29,12 @@ std::string folderName(std::string_view folderText) {
 }
 
 void setName(WIN32_FIND_DATA& data, std::string_view name) {
-    data.cFileName.fill('\0');
+    // Up to its NUL, as Windows writes it: what lies past that is left as it
+    // was, and every reader stops at the NUL. Clearing the whole field costs a
+    // walk more than the rest of an entry.
     const size_t length = std::min(name.size(), MaxPathLength - 1);
     std::memcpy(data.cFileName.data(), name.data(), length);
+    data.cFileName[length] = '\0';
 }
 
 void setSize(WIN32_FIND_DATA& data, uint64_t size) {

@@ -128,6 +128,7 @@ bool splitSearchText(std::string_view text, std::string_view& folder, std::strin
 // The last part of a search text's folder, as its parent lists it: empty, "." or
 // ".." when there is none to open below a parent.
 std::string folderName(std::string_view folderText);
+// The name and its NUL; the rest of the field is left as it was.
 void setName(WIN32_FIND_DATA& data, std::string_view name);
 void setSize(WIN32_FIND_DATA& data, uint64_t size);
 // The next of "." and ".." still pending (2, then 1) that the pattern matches,

@@ -40,8 +40,12 @@ bool hasWildcards(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
-Wildcard::Wildcard(std::string_view pattern)
-    : m_pattern(foldCase(pattern)), m_everything(pattern == "*" || pattern == "*.*") {}
+// A pattern that takes every name is never compared, so it is not folded: each
+// folder a walk lists makes one.
+Wildcard::Wildcard(std::string_view pattern) : m_everything(pattern == "*" || pattern == "*.*") {
+    if (!m_everything)
+        m_pattern = foldCase(pattern);
+}
 
 bool Wildcard::matches(std::string_view name) const {
     if (m_everything)

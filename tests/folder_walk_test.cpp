@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
+#include "metrics/tree_measure.h"
 #include "support/host_files.h"
 #include "support/no_dac.h"
 #include "support/test_host.h"
@@ -50,14 +51,27 @@ protected:
         EXPECT_TRUE(t.prefix.mapDrive('D', d));
     }
 
-    // Both walks, as a panel runs them.
-    Figures measure(const std::string& path) {
+    // Both walks one after the other, each listing every folder itself.
+    Figures walkApart(const std::string& path, const std::string& pattern = "*.*") {
         FolderMetrics metrics;
         metrics.RootPath = corvane::QualifyPath(path);
-        metrics.Pattern = "*.*";
+        metrics.Pattern = pattern;
         metrics.Recurse = true;
         corvane::CountFilesSpecific(find, metrics.RootPath, metrics);
         return {metrics.FileCount, metrics.TotalSize, corvane::CountFolders(find, metrics)};
+    }
+
+    // Both walks in the one pass a panel makes, which must find what they find
+    // apart.
+    Figures measure(const std::string& path, const std::string& pattern = "*.*") {
+        FolderMetrics metrics;
+        metrics.RootPath = corvane::QualifyPath(path);
+        metrics.Pattern = pattern;
+        metrics.Recurse = true;
+        const int32_t folders = corvane::MeasureTree(find, metrics, &corvane::TrimNullSpecific);
+        const Figures together{metrics.FileCount, metrics.TotalSize, folders};
+        EXPECT_EQ(walkApart(path, pattern), together) << path << " with " << pattern;
+        return together;
     }
 
     void file(const std::string& relative, size_t size) {
@@ -167,6 +181,54 @@ TEST_F(FolderWalkTest, FoldersReachedByManyPathsAreEnteredOnceEach) {
     // A listing of a folder already entered is opened and let go, never walked.
     EXPECT_LE(listings, 2 * (3 * levels + 1));
     EXPECT_EQ(2 * (levels + 1), ticks) << "told of each folder each walk entered";
+}
+
+TEST_F(FolderWalkTest, OnePassKeepsEachWalksOwnAccountOfTheFoldersItEntered) {
+    // Links that reach plain folders from dot folders and back: the folder walk
+    // enters a plain folder through a dot folder, where the content walk does
+    // not go, and must not keep the content walk out of it when the listing
+    // meets the dot folder first. Eight such pairs, so that the listing order
+    // puts a dot folder first in some of them.
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        file("p/plain" + n + "/x.txt", 3);
+        makeHostFolder(d + "/p/.dot" + n);
+        LINK_OR_SKIP(d + "/p/.dot" + n + "/into", "../plain" + n);
+    }
+    file("p/plain0/sub/y.txt", 4);
+    file("p/.dot0/z.txt", 5);
+    LINK_OR_SKIP(d + "/p/plain0/back", "../.dot0");
+    LINK_OR_SKIP(d + "/p/plain0/sub/.up", "..");
+    // Files: eight x.txt, y.txt, and z.txt through the link back. Folders: the
+    // sixteen below p, the eight links into, sub, back and .up.
+    EXPECT_EQ((Figures{10, 33, 27}), measure("D:\\p"));
+    struct Row {
+        const char* pattern;
+        int32_t folders;
+    };
+    // The pattern is the folder walk's alone: files are counted whatever it is.
+    for (const Row& row : {Row{"*", 27}, Row{"plain*", 8}, Row{"?dot*", 8}, Row{"none", 0}})
+        EXPECT_EQ((Figures{10, 33, row.folders}), measure("D:\\p", row.pattern)) << row.pattern;
+}
+
+TEST_F(FolderWalkTest, OnePassListsEachFolderOnce) {
+    file("q/a/one.txt", 1);
+    file("q/.b/two.txt", 2);
+    LINK_OR_SKIP(d + "/q/a/again", "../.b");
+    int listings = 0;
+    find.setSearchObserver([&](std::string_view) { ++listings; });
+    int ticks = 0;
+    FolderMetrics metrics;
+    metrics.RootPath = "D:\\q\\";
+    metrics.Pattern = "*.*";
+    metrics.Recurse = true;
+    EXPECT_EQ(3, corvane::MeasureTree(find, metrics, &corvane::TrimNullUser, [&] { ++ticks; }));
+    EXPECT_EQ(2, metrics.FileCount);
+    EXPECT_EQ(4, listings) << "q, a, .b and the link again, each opened once";
+    // .b is told of twice when the folder walk meets it before the content walk
+    // does, through the link.
+    EXPECT_GE(ticks, 3) << "q, a and .b";
+    EXPECT_LE(ticks, 4) << "q and a once for both walks";
 }
 
 TEST_F(FolderWalkTest, KernelFileSystemsCountAsFoldersAndAreNotEntered) {

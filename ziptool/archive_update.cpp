@@ -93,44 +93,43 @@ bool entryMatches(zip_t* archive, zip_uint64_t index, const SourceEntry& file) {
     return static_cast<int64_t>(st.mtime) == file.mtime - (file.mtime & 1);
 }
 
-// A file to store anew, and the old entry it takes the place of.
-struct Fresh {
-    const SourceEntry* entry;
-    std::optional<zip_uint64_t> replaces;
-};
-
 // Files left out of this update: they could not be read.
 using Excluded = std::set<const SourceEntry*>;
 
 // The files to store anew, in name order.
-std::vector<Fresh> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
-                             const Excluded& excluded, const std::set<zip_uint64_t>& damaged) {
-    std::vector<Fresh> fresh;
+std::vector<FreshFile> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
+                                 const Excluded& excluded, const std::set<zip_uint64_t>& damaged) {
+    std::vector<FreshFile> fresh;
     for (const SourceEntry& entry : scan.entries) {
         if (excluded.count(&entry) != 0)
             continue;
-        const zip_int64_t index = locateEntry(archive, entry.name());
-        if (index < 0) {
-            fresh.push_back({&entry, std::nullopt});
+        FreshFile file;
+        file.entry = &entry;
+        file.replaces = locateEntry(archive, entry.name());
+        if (file.replaces < 0) {
+            fresh.push_back(file);
             continue;
         }
-        const auto at = static_cast<zip_uint64_t>(index);
+        const auto at = static_cast<zip_uint64_t>(file.replaces);
         const bool kept = entry.folder || (onlyChanged && damaged.count(at) == 0 &&
                                            entryMatches(archive, at, entry));
         if (!kept)
-            fresh.push_back({&entry, at});
+            fresh.push_back(file);
     }
-    std::sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
+    // Held until the archive is closed, beside libzip's own entries.
+    fresh.shrink_to_fit();
+    std::sort(fresh.begin(), fresh.end(), [](const FreshFile& a, const FreshFile& b) {
         return std::strcmp(a.entry->name(), b.entry->name()) < 0;
     });
     return fresh;
 }
 
-bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packing, size_t slot,
-            size_t jobs, WriteShared& shared) {
+bool addNew(FreshFile& file, WriteShared& shared) {
+    const SourceEntry& entry = *file.entry;
+    zip_t* to = shared.archive;
     const zip_int64_t added = entry.folder
                                   ? zip_dir_add(to, entry.name(), nameEncoding(entry.name()))
-                                  : addFile(to, scan, entry, packing, slot, jobs, shared);
+                                  : addFile(file, shared);
     if (added < 0)
         return false;
     const auto at = static_cast<zip_uint64_t>(added);
@@ -143,42 +142,50 @@ bool addNew(zip_t* to, const Scan& scan, const SourceEntry& entry, Packing packi
     return true;
 }
 
-// The pipeline's jobs in the order libzip will write the entries: a whole file,
-// or the chunks of a large one; per file its first job and how many it has.
-struct Jobs {
-    std::vector<CompressionJob> jobs;
-    std::vector<size_t> slots;
-    std::vector<size_t> chunks;
-};
+// The pipeline's jobs of a file: the whole file, or the chunks of a large one.
+uint64_t jobCount(const FreshFile& file) {
+    if (file.entry->folder || file.sample.packing == Packing::Store)
+        return 0;
+    if (file.sample.packing == Packing::Whole)
+        return 1;
+    return (file.entry->size + chunkSize - 1) / chunkSize;
+}
 
-Jobs compressionJobs(const std::vector<Fresh>& fresh, const std::vector<Sample>& samples) {
-    Jobs planned;
-    planned.slots.assign(fresh.size(), 0);
-    planned.chunks.assign(fresh.size(), 0);
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        const SourceEntry& file = *fresh[i].entry;
-        planned.slots[i] = planned.jobs.size();
-        if (file.folder || samples[i].packing == Packing::Store)
-            continue;
-        if (samples[i].packing == Packing::Whole) {
-            planned.jobs.push_back({&file, 0, file.size, true, true});
-        } else {
-            for (uint64_t offset = 0; offset < file.size; offset += chunkSize) {
-                const uint64_t length = std::min(chunkSize, file.size - offset);
-                planned.jobs.push_back(
-                    {&file, offset, length, false, offset + length == file.size});
-            }
-        }
-        planned.chunks[i] = planned.jobs.size() - planned.slots[i];
+// Numbers each file's first job, in the order libzip will write the entries.
+void numberJobs(std::vector<FreshFile>& fresh) {
+    uint64_t next = 0;
+    for (FreshFile& file : fresh) {
+        file.slot = next;
+        next += jobCount(file);
     }
-    return planned;
+}
+
+// The jobs in that order, made as the pipeline asks for them.
+JobSource jobsOf(const std::vector<FreshFile>& fresh) {
+    return
+        [&fresh, file = size_t{0}, chunk = uint64_t{0}]() mutable -> std::optional<CompressionJob> {
+            for (; file < fresh.size(); ++file, chunk = 0) {
+                const SourceEntry& entry = *fresh[file].entry;
+                const uint64_t jobs = jobCount(fresh[file]);
+                if (chunk == jobs)
+                    continue;
+                if (fresh[file].sample.packing == Packing::Whole) {
+                    ++file;
+                    return CompressionJob{&entry, 0, entry.size, true, true};
+                }
+                const uint64_t offset = chunk++ * chunkSize;
+                return CompressionJob{&entry, offset, std::min(chunkSize, entry.size - offset),
+                                      false, chunk == jobs};
+            }
+            return std::nullopt;
+        };
 }
 
 // Tells the watcher how much this write is to store.
-void reportStart(const std::vector<Fresh>& fresh, ProgressReport& progress) {
+void reportStart(const std::vector<FreshFile>& fresh, ProgressReport& progress) {
     uint64_t files = 0;
     uint64_t bytes = 0;
-    for (const Fresh& entry : fresh) {
+    for (const FreshFile& entry : fresh) {
         if (entry.entry->folder)
             continue;
         ++files;
@@ -189,22 +196,24 @@ void reportStart(const std::vector<Fresh>& fresh, ProgressReport& progress) {
 
 // One attempt at writing the new archive; files that change while being read
 // end it, and are named in problems.
-platform::Status writeArchive(const ArchiveFile& file, Archive archive, const Scan& scan,
-                              const std::vector<Fresh>& fresh, const std::vector<Sample>& samples,
-                              ReadProblems& problems, const Committed& committed,
-                              const PathNamer& shownPath, ProgressReport& progress) {
-    for (const Fresh& entry : fresh)
-        if (entry.replaces)
-            zip_delete(archive.get(), *entry.replaces);
-    Jobs planned = compressionJobs(fresh, samples);
-    CompressionPipeline pipeline(scan.root, std::move(planned.jobs), workerCount(), pipelineBudget);
-    WriteShared shared{pipeline, problems, progress};
+platform::Status writeArchive(const ArchiveFile& file, Archive opened, const Scan& scan,
+                              std::vector<FreshFile>& fresh, ReadProblems& problems,
+                              const Committed& committed, const PathNamer& shownPath,
+                              ProgressReport& progress) {
+    for (const FreshFile& entry : fresh)
+        if (entry.replaces >= 0)
+            zip_delete(opened.get(), static_cast<zip_uint64_t>(entry.replaces));
+    numberJobs(fresh);
+    CompressionPipeline pipeline(scan.root, jobsOf(fresh), workerCount(), pipelineBudget);
+    WriteShared shared{opened.get(), scan, pipeline, problems, progress, {}};
+    // Discarded, the archive closes the source being read, which reads through
+    // shared: it goes first.
+    Archive archive = std::move(opened);
     reportStart(fresh, progress);
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        if (!addNew(archive.get(), scan, *fresh[i].entry, samples[i].packing, planned.slots[i],
-                    planned.chunks[i], shared))
-            return platform::Error{"Cannot add " + shownPath(scan.hostPath(*fresh[i].entry)) +
-                                   ": " + archiveError(archive.get())};
+    for (FreshFile& added : fresh) {
+        if (!addNew(added, shared))
+            return platform::Error{"Cannot add " + shownPath(scan.hostPath(*added.entry)) + ": " +
+                                   archiveError(archive.get())};
     }
     if (zip_close(archive.get()) == 0) {
         // zip_close freed it; on failure the archive stays open for the deleter to discard.
@@ -222,31 +231,26 @@ platform::Status writeArchive(const ArchiveFile& file, Archive archive, const Sc
 
 // Leaves out the files that cannot be opened, naming them, before anything is
 // written: however many there are, the archive is written once.
-void leaveOutUnreadable(const Scan& scan, std::vector<Fresh>& fresh, std::vector<Sample>& samples,
-                        Excluded& excluded, UpdateOutcome& outcome) {
-    size_t kept = 0;
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        if (samples[i].error != 0) {
-            excluded.insert(fresh[i].entry);
-            outcome.skipped.push_back(
-                {scan.hostPath(*fresh[i].entry), systemReason(samples[i].error)});
-            continue;
-        }
-        fresh[kept] = fresh[i];
-        samples[kept] = samples[i];
-        ++kept;
-    }
-    fresh.resize(kept);
-    samples.resize(kept);
+void leaveOutUnreadable(const Scan& scan, std::vector<FreshFile>& fresh, Excluded& excluded,
+                        UpdateOutcome& outcome) {
+    const auto unreadable = [&](const FreshFile& file) {
+        if (file.sample.error == 0)
+            return false;
+        excluded.insert(file.entry);
+        outcome.skipped.push_back({scan.hostPath(*file.entry), systemReason(file.sample.error)});
+        return true;
+    };
+    fresh.erase(std::remove_if(fresh.begin(), fresh.end(), unreadable), fresh.end());
 }
 
 // Damaged entries that no fresh copy replaces stay as they are, and are named.
 std::vector<std::string> damagedKept(zip_t* archive, const std::set<zip_uint64_t>& damaged,
-                                     const std::vector<Fresh>& fresh, const ArchiveFile& file) {
+                                     const std::vector<FreshFile>& fresh, const ArchiveFile& file) {
     std::vector<std::string> warnings;
     for (const zip_uint64_t index : damaged) {
-        const bool replaced = std::any_of(fresh.begin(), fresh.end(),
-                                          [&](const Fresh& f) { return f.replaces == index; });
+        const bool replaced = std::any_of(fresh.begin(), fresh.end(), [&](const FreshFile& f) {
+            return f.replaces == static_cast<zip_int64_t>(index);
+        });
         if (replaced)
             continue;
         const char* name = zip_get_name(archive, index, 0);
@@ -257,12 +261,15 @@ std::vector<std::string> damagedKept(zip_t* archive, const std::set<zip_uint64_t
     return warnings;
 }
 
-std::vector<const SourceEntry*> entriesOf(const std::vector<Fresh>& fresh) {
+// How to pack each file, and which cannot be read.
+void sample(const Scan& scan, std::vector<FreshFile>& fresh) {
     std::vector<const SourceEntry*> entries;
     entries.reserve(fresh.size());
-    for (const Fresh& file : fresh)
+    for (const FreshFile& file : fresh)
         entries.push_back(file.entry);
-    return entries;
+    const std::vector<Sample> samples = sampleFiles(scan, entries, workerCount());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        fresh[i].sample = samples[i];
 }
 
 } // namespace
@@ -286,12 +293,12 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         Archive archive = std::move(opened).value();
 
         const std::set<zip_uint64_t> none;
-        std::vector<Fresh> fresh =
+        std::vector<FreshFile> fresh =
             planFresh(archive.get(), scan, onlyChanged, excluded, damaged ? *damaged : none);
         if (fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
-        std::vector<Sample> samples = sampleFiles(scan, entriesOf(fresh), workerCount());
-        leaveOutUnreadable(scan, fresh, samples, excluded, outcome);
+        sample(scan, fresh);
+        leaveOutUnreadable(scan, fresh, excluded, outcome);
         if (fresh.empty())
             return outcome;
         // The first write checks the old entries beside it, and is held back if
@@ -305,9 +312,8 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             damagedKept(archive.get(), damaged ? *damaged : none, fresh, file);
 
         ReadProblems problems;
-        const platform::Status written =
-            writeArchive(file, std::move(archive), scan, fresh, samples, problems, committed,
-                         shownPath, progress);
+        const platform::Status written = writeArchive(file, std::move(archive), scan, fresh,
+                                                      problems, committed, shownPath, progress);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {

@@ -141,12 +141,15 @@ Compressed compressGuarded(const CompressionJob& job, const std::string& root,
 
 } // namespace
 
-CompressionPipeline::CompressionPipeline(std::string root, std::vector<CompressionJob> jobs,
-                                         unsigned workers, uint64_t budget)
-    : m_root(std::move(root)), m_jobs(std::move(jobs)), m_states(m_jobs.size(), State::Waiting),
-      m_results(m_jobs.size()), m_budget(budget) {
+CompressionPipeline::CompressionPipeline(std::string root, JobSource jobs, unsigned workers,
+                                         uint64_t budget)
+    : m_root(std::move(root)), m_source(std::move(jobs)), m_budget(budget) {
+    m_pending = m_source();
+    // Nothing to compress needs no thread. Asked once: a started worker takes
+    // the pending job at once.
+    const unsigned threads = m_pending ? std::max(1u, workers) : 0;
     try {
-        for (unsigned i = 0; i < std::max(1u, workers) && i < m_jobs.size(); ++i)
+        for (unsigned i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
     } catch (...) {
         stop();
@@ -171,11 +174,25 @@ void CompressionPipeline::stop() {
 
 // The next job in order may start once the budget has room for it; a job larger
 // than the whole budget goes alone.
-bool CompressionPipeline::canStart() const {
-    return m_next < m_jobs.size() && (m_held == 0 || m_held + m_jobs[m_next].length <= m_budget);
+bool CompressionPipeline::canStart() {
+    if (!m_pending)
+        m_pending = m_source();
+    return m_pending && (m_held == 0 || m_held + m_pending->length <= m_budget);
 }
 
+// A worker that runs out of memory between jobs fails every job not done yet,
+// which fails the archive as a job's own shortage does.
 void CompressionPipeline::work() {
+    try {
+        workUntilStopped();
+    } catch (const std::bad_alloc&) {
+        const std::lock_guard lock(m_mutex);
+        m_outOfMemory = true;
+        m_resultReady.notify_all();
+    }
+}
+
+void CompressionPipeline::workUntilStopped() {
     std::unique_ptr<Compressors> compressors;
     try {
         compressors = std::make_unique<Compressors>();
@@ -183,6 +200,7 @@ void CompressionPipeline::work() {
         // Each job then reports the shortage.
     }
     std::unique_lock lock(m_mutex);
+    std::vector<CompressionJob> batch;
     std::vector<Compressed> results;
     for (;;) {
         m_workReady.wait(lock, [this] { return m_stopping || canStart(); });
@@ -191,22 +209,25 @@ void CompressionPipeline::work() {
         // Small files go in batches of consecutive jobs: each hand-over between
         // threads costs more than compressing a small file.
         const size_t first = m_next;
-        uint64_t batch = 0;
+        uint64_t bytes = 0;
+        batch.clear();
         do {
-            batch += m_jobs[m_next].length;
-            m_held += m_jobs[m_next].length;
-            m_states[m_next++] = State::Running;
-        } while (m_next - first < batchJobs && canStart() &&
-                 batch + m_jobs[m_next].length <= batchBytes);
-        const size_t end = m_next;
+            bytes += m_pending->length;
+            m_held += m_pending->length;
+            batch.push_back(*m_pending);
+            m_started.push_back({*m_pending, State::Running, {}});
+            m_pending.reset();
+            ++m_next;
+        } while (batch.size() < batchJobs && canStart() && bytes + m_pending->length <= batchBytes);
         lock.unlock();
         results.clear();
-        for (size_t index = first; index < end; ++index)
-            results.push_back(compressGuarded(m_jobs[index], m_root, compressors.get()));
+        for (const CompressionJob& job : batch)
+            results.push_back(compressGuarded(job, m_root, compressors.get()));
         lock.lock();
-        for (size_t index = first; index < end; ++index) {
-            m_results[index] = std::move(results[index - first]);
-            m_states[index] = State::Done;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            Started& done = started(first + i);
+            done.result = std::move(results[i]);
+            done.state = State::Done;
         }
         m_resultReady.notify_all();
     }
@@ -214,10 +235,24 @@ void CompressionPipeline::work() {
 
 Compressed CompressionPipeline::take(size_t index) {
     std::unique_lock lock(m_mutex);
-    m_resultReady.wait(lock, [&] { return m_states[index] == State::Done; });
-    Compressed result = std::move(m_results[index]);
-    m_states[index] = State::Taken;
-    m_held -= m_jobs[index].length;
+    const auto ready = [&] {
+        return index >= m_firstStarted && index < m_next && started(index).state == State::Done;
+    };
+    m_resultReady.wait(lock, [&] { return ready() || m_outOfMemory; });
+    if (!ready()) {
+        Compressed failed;
+        failed.fatal = true;
+        failed.reason = "out of memory";
+        return failed;
+    }
+    Started& done = started(index);
+    Compressed result = std::move(done.result);
+    done.state = State::Taken;
+    m_held -= done.job.length;
+    while (!m_started.empty() && m_started.front().state == State::Taken) {
+        m_started.pop_front();
+        ++m_firstStarted;
+    }
     if (canStart())
         m_workReady.notify_one();
     return result;

@@ -6,7 +6,10 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,39 +53,55 @@ struct Compressors {
     std::vector<uint8_t> scratch; // what a try at the fastest level writes
 };
 
+// Hands out the jobs one at a time, in the order libzip will write the entries,
+// and none once all are out: the pipeline asks for a job only when it can start
+// it, so no list of every job is ever made.
+using JobSource = std::function<std::optional<CompressionJob>()>;
+
 // Deflates at level 6 on worker threads ahead of libzip, which writes the
 // entries one after another on the calling thread. The input held by finished
 // and running jobs together stays within a budget, so memory does not grow with
-// the files: at most the budget plus, per worker, one job and its output.
+// the files: at most the budget plus, per worker, one job and its output. Only
+// jobs started and not yet taken are kept.
 class CompressionPipeline {
 public:
     // root: the source folder's host path, below which the jobs' files lie.
-    CompressionPipeline(std::string root, std::vector<CompressionJob> jobs, unsigned workers,
-                        uint64_t budget);
+    CompressionPipeline(std::string root, JobSource jobs, unsigned workers, uint64_t budget);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
 
-    // The result of jobs[index]; blocks until a worker has it. Each is taken once.
+    // The result of the index-th job the source handed out (from 0); blocks until
+    // a worker has it. Each is taken once, in order.
     Compressed take(size_t index);
 
 private:
-    enum class State { Waiting, Running, Done, Taken };
+    enum class State { Running, Done, Taken };
+    struct Started {
+        CompressionJob job;
+        State state = State::Running;
+        Compressed result;
+    };
     static constexpr size_t batchJobs = 64;
     static constexpr uint64_t batchBytes = 256u << 10;
 
     void work();
+    void workUntilStopped();
     void stop();
-    bool canStart() const;
+    // Whether the next job may start now; asks the source for it first.
+    bool canStart();
+    Started& started(size_t index) { return m_started[index - m_firstStarted]; }
 
     std::string m_root;
-    std::vector<CompressionJob> m_jobs;
-    std::vector<State> m_states;
-    std::vector<Compressed> m_results;
+    JobSource m_source;
+    std::optional<CompressionJob> m_pending; // the source's next job, not started yet
+    std::deque<Started> m_started;           // from m_firstStarted on, not all taken
+    size_t m_firstStarted = 0;
     uint64_t m_budget;
     uint64_t m_held = 0;
-    size_t m_next = 0;
+    size_t m_next = 0; // the index the pending job will have
     bool m_stopping = false;
+    bool m_outOfMemory = false; // a worker could not go on: every job not done fails
     std::mutex m_mutex;
     std::condition_variable m_workReady;   // a worker may start a job
     std::condition_variable m_resultReady; // a job is done

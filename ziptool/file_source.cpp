@@ -20,33 +20,26 @@ namespace ziptool {
 
 namespace {
 
-// The libzip source of one file, as a callback object that libzip frees.
+// The libzip source of one file. libzip calls it for one entry at a time,
+// stat, open, reads, close and stat again, so the file's own record keeps only
+// the figures asked for after the reading, and the reading itself is shared.
 class FileSource {
 public:
-    FileSource(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
-               size_t slot, size_t jobs, WriteShared& shared)
-        : m_archive(archive), m_scan(scan), m_entry(entry), m_packing(packing), m_slot(slot),
-          m_jobs(jobs), m_shared(shared) {
-        zip_error_init(&m_error);
-    }
-    ~FileSource() { zip_error_fini(&m_error); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
-    void setIndex(zip_uint64_t index) { m_index = index; }
+    explicit FileSource(FreshFile& file)
+        : m_file(file), m_entry(*file.entry), m_shared(*file.shared),
+          m_reading(file.shared->reading) {}
 
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command) {
-        auto* source = static_cast<FileSource*>(self);
-        if (command == ZIP_SOURCE_FREE) {
-            delete source;
+        // The record is the write's, which lets it go.
+        if (command == ZIP_SOURCE_FREE)
             return 0;
-        }
+        FileSource source(*static_cast<FreshFile*>(self));
         // Nothing may be thrown through libzip, which is C.
         try {
-            return source->handle(data, length, command);
+            return source.handle(data, length, command);
         } catch (const std::bad_alloc&) {
-            return source->fatal("out of memory");
+            return source.fatal("out of memory");
         }
     }
 
@@ -63,8 +56,8 @@ private:
             return open();
         case ZIP_SOURCE_READ: {
             const zip_int64_t got = read(static_cast<uint8_t*>(data), length);
-            if (got == 0 && !m_reported) {
-                m_reported = true;
+            if (got == 0 && !m_file.reported) {
+                m_file.reported = true;
                 m_shared.progress.stored(m_entry.name(), m_entry.size);
             }
             return got;
@@ -72,16 +65,16 @@ private:
         case ZIP_SOURCE_CLOSE:
             return close();
         case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
+            return zip_error_to_data(&m_reading.error, data, length);
         default:
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            zip_error_set(&m_reading.error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
     }
 
     zip_int64_t fatal(const std::string& reason) {
         m_shared.problems.fatal = reason;
-        zip_error_set(&m_error, ZIP_ER_MEMORY, 0);
+        zip_error_set(&m_reading.error, ZIP_ER_MEMORY, 0);
         return -1;
     }
 
@@ -91,7 +84,7 @@ private:
 
     zip_int64_t fail(const std::string& reason, int error = EIO) {
         m_shared.problems.files.push_back({&m_entry, reason});
-        zip_error_set(&m_error, ZIP_ER_READ, error);
+        zip_error_set(&m_reading.error, ZIP_ER_READ, error);
         return -1;
     }
 
@@ -110,24 +103,24 @@ private:
         st->mtime = static_cast<time_t>(m_entry.mtime);
         st->size = m_entry.size;
         st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
-        switch (m_packing) {
+        switch (m_file.sample.packing) {
         case Packing::Whole:
-            if (!m_taken && takeWhole() < 0)
+            if (!m_file.taken && takeWhole() < 0)
                 return -1;
-            if (m_stored) {
+            if (m_file.stored) {
                 st->comp_method = ZIP_CM_STORE; // libzip takes the data as they are
             } else {
                 st->comp_method = ZIP_CM_DEFLATE;
-                st->comp_size = m_compressedSize;
-                st->crc = m_crc;
+                st->comp_size = m_file.compressedSize;
+                st->crc = m_file.crc;
                 st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
             }
             break;
         case Packing::Chunked:
             // Deflated data of a size known only once written; the CRC once read.
             st->comp_method = ZIP_CM_DEFLATE;
-            if (m_jobsTaken == m_jobs) {
-                st->crc = m_crc;
+            if (m_file.complete) {
+                st->crc = m_file.crc;
                 st->valid |= ZIP_STAT_CRC;
             }
             break;
@@ -142,55 +135,67 @@ private:
     // that did not shrink becomes a stored entry here, before libzip, asking for
     // these figures, decides how to write it.
     zip_int64_t takeWhole() {
-        Compressed result = m_shared.pipeline.take(m_slot);
+        // Taken while another file is read, the data would take the place of
+        // that file's: a libzip that read entries side by side fails the
+        // archive rather than mix them.
+        if (m_reading.open != nullptr && m_reading.open != &m_file)
+            return fatal(std::string("two entries were read at once: ") + m_entry.name());
+        Compressed result = m_shared.pipeline.take(m_file.slot);
         if (!result.ok)
             return failed(result);
-        m_data = std::move(result.data);
-        m_compressedSize = m_data.size();
-        m_crc = result.crc;
-        m_stored = result.stored;
-        m_taken = true;
-        if (m_stored && zip_set_file_compression(m_archive, m_index, ZIP_CM_STORE, 0) != 0)
+        m_reading.data = std::move(result.data);
+        m_reading.position = 0;
+        m_file.compressedSize = static_cast<uint32_t>(m_reading.data.size());
+        m_file.crc = result.crc;
+        m_file.stored = result.stored;
+        m_file.taken = true;
+        if (m_file.stored &&
+            zip_set_file_compression(m_shared.archive, m_file.index, ZIP_CM_STORE, 0) != 0)
             return fatal(std::string("cannot store ") + m_entry.name());
         return 0;
     }
 
     zip_int64_t open() {
-        m_position = 0;
-        if (m_packing == Packing::Whole)
-            return m_taken || takeWhole() == 0 ? 0 : -1;
-        if (m_packing == Packing::Chunked) {
-            m_jobsTaken = 0;
-            m_crc = 0;
-            m_data.clear();
+        m_reading.position = 0;
+        if (m_file.sample.packing == Packing::Whole && !m_file.taken && takeWhole() < 0)
+            return -1;
+        m_reading.open = &m_file;
+        if (m_file.sample.packing == Packing::Whole)
+            return 0;
+        if (m_file.sample.packing == Packing::Chunked) {
+            m_reading.jobsTaken = 0;
+            m_reading.data.clear();
+            m_file.crc = 0;
+            m_file.complete = false;
             return 0;
         }
-        m_file = openForReading(m_scan.hostPath(m_entry));
-        if (!m_file.valid())
+        m_reading.file = openForReading(m_shared.scan.hostPath(m_entry));
+        if (!m_reading.file.valid())
             return systemFail(lastSystemError());
-        if (!unchanged(m_file))
+        if (!unchanged(m_reading.file))
             return fail("changed before it was read");
         return 0;
     }
 
     zip_int64_t read(uint8_t* buffer, zip_uint64_t length) {
-        if (m_packing == Packing::Chunked)
+        if (m_file.sample.packing == Packing::Chunked)
             return readChunks(buffer, length);
-        if (m_packing == Packing::Whole) {
-            const size_t count = std::min<size_t>(length, m_data.size() - m_position);
+        if (m_file.sample.packing == Packing::Whole) {
+            const size_t count =
+                std::min<size_t>(length, m_reading.data.size() - m_reading.position);
             if (count == 0)
                 return 0; // an empty file holds no data, not even a buffer
-            std::memcpy(buffer, m_data.data() + m_position, count);
-            m_position += count;
+            std::memcpy(buffer, m_reading.data.data() + m_reading.position, count);
+            m_reading.position += count;
             return static_cast<zip_int64_t>(count);
         }
-        const int64_t got = readFully(m_file, buffer, length);
+        const int64_t got = readFully(m_reading.file, buffer, length);
         if (got < 0)
             return systemFail(lastSystemError());
-        m_position += static_cast<uint64_t>(got);
-        if (m_position > m_entry.size || (got == 0 && m_position != m_entry.size))
+        m_reading.position += static_cast<uint64_t>(got);
+        if (m_reading.position > m_entry.size || (got == 0 && m_reading.position != m_entry.size))
             return fail("changed while it was read");
-        if (got == 0 && !unchanged(m_file))
+        if (got == 0 && !unchanged(m_reading.file))
             return fail("changed while it was read");
         return got;
     }
@@ -198,75 +203,63 @@ private:
     // The chunks' outputs in order, each taken from the pipeline when the one
     // before it is used up.
     zip_int64_t readChunks(uint8_t* buffer, zip_uint64_t length) {
+        const uint64_t jobs = (m_entry.size + chunkSize - 1) / chunkSize;
         zip_uint64_t done = 0;
         while (done < length) {
-            if (m_position == m_data.size()) {
-                if (m_jobsTaken == m_jobs)
+            if (m_reading.position == m_reading.data.size()) {
+                if (m_reading.jobsTaken == jobs)
                     break;
-                Compressed chunk = m_shared.pipeline.take(m_slot + m_jobsTaken++);
+                Compressed chunk = m_shared.pipeline.take(m_file.slot + m_reading.jobsTaken++);
                 if (!chunk.ok)
                     return failed(chunk);
-                m_crc = static_cast<uint32_t>(
-                    crc32_combine(m_crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
-                m_data = std::move(chunk.data);
-                m_position = 0;
+                m_file.crc = static_cast<uint32_t>(
+                    crc32_combine(m_file.crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
+                m_file.complete = m_reading.jobsTaken == jobs;
+                m_reading.data = std::move(chunk.data);
+                m_reading.position = 0;
                 continue;
             }
-            const size_t count = std::min<size_t>(length - done, m_data.size() - m_position);
-            std::memcpy(buffer + done, m_data.data() + m_position, count);
-            m_position += count;
+            const size_t count =
+                std::min<size_t>(length - done, m_reading.data.size() - m_reading.position);
+            std::memcpy(buffer + done, m_reading.data.data() + m_reading.position, count);
+            m_reading.position += count;
             done += count;
         }
         return static_cast<zip_int64_t>(done);
     }
 
     zip_int64_t close() {
-        // Only the figures stay: libzip asks for them once more after writing.
-        m_data.clear();
-        m_data.shrink_to_fit();
-        m_file.reset();
+        // Only the figures stay, in the file's record: libzip asks for them once
+        // more after writing.
+        m_reading.data.clear();
+        m_reading.data.shrink_to_fit();
+        m_reading.file.reset();
+        m_reading.open = nullptr;
         return 0;
     }
 
-    zip_t* m_archive;
-    zip_uint64_t m_index = 0;
-    const Scan& m_scan; // outlives the archive's sources
+    FreshFile& m_file;
     const SourceEntry& m_entry;
-    Packing m_packing;
-    size_t m_slot; // the first of the file's jobs in the pipeline
-    size_t m_jobs; // how many jobs the file has there
-    size_t m_jobsTaken = 0;
     WriteShared& m_shared;
-    zip_error_t m_error;
-    NativeFile m_file; // a stored file's, read as libzip asks
-    std::vector<uint8_t> m_data;
-    bool m_taken = false;
-    bool m_stored = false;
-    bool m_reported = false; // a write read to its end is told once
-    uint64_t m_compressedSize = 0;
-    uint32_t m_crc = 0;
-    uint64_t m_position = 0;
+    Reading& m_reading;
 };
 
 } // namespace
 
-zip_int64_t addFile(zip_t* archive, const Scan& scan, const SourceEntry& entry, Packing packing,
-                    size_t slot, size_t jobs, WriteShared& shared) {
-    auto* file = new FileSource(archive, scan, entry, packing, slot, jobs, shared);
-    zip_source_t* source = zip_source_function(archive, &FileSource::callback, file);
-    if (source == nullptr) {
-        delete file;
+zip_int64_t addFile(FreshFile& file, WriteShared& shared) {
+    file.shared = &shared;
+    zip_source_t* source = zip_source_function(shared.archive, &FileSource::callback, &file);
+    if (source == nullptr)
         return -1;
-    }
     const zip_int64_t added =
-        zip_file_add(archive, entry.name(), source, nameEncoding(entry.name()));
+        zip_file_add(shared.archive, file.entry->name(), source, nameEncoding(file.entry->name()));
     if (added < 0) {
         zip_source_free(source);
         return -1;
     }
-    file->setIndex(static_cast<zip_uint64_t>(added));
-    if (packing == Packing::Store)
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
+    file.index = static_cast<zip_uint64_t>(added);
+    if (file.sample.packing == Packing::Store)
+        zip_set_file_compression(shared.archive, file.index, ZIP_CM_STORE, 0);
     return added;
 }
 

@@ -2,25 +2,28 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/path_pool.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ziptool {
 
-// A file or an empty folder to put into the archive. It keeps one string, its
-// path below the source folder; the archive's name is that path or its end, and
-// the host path is made when the file is opened, so that a scan of hundreds of
-// thousands of files stays small.
+// A file or an empty folder to put into the archive. Its one string is its path
+// below the source folder, kept by the scan; the archive's name is that path or
+// its end, and the host path is made when the file is opened, so that a scan of
+// hundreds of thousands of files stays small.
 struct SourceEntry {
-    std::string path;       // '/'-separated; a folder's ends in "/"
+    const char* path = ""; // '/'-separated; a folder's ends in "/"
+    uint64_t size = 0;
+    int64_t mtime = 0;      // seconds since 1970
     uint32_t nameStart = 0; // where the archive's name starts in path
     bool folder = false;
-    uint64_t size = 0;
-    int64_t mtime = 0; // seconds since 1970
 
     // In the archive: forward slashes, a folder's ending in "/".
-    const char* name() const { return path.c_str() + nameStart; }
+    const char* name() const { return path + nameStart; }
 };
 
 // A file or folder left out, and why.
@@ -29,12 +32,27 @@ struct Skipped {
     std::string reason;
 };
 
+// What a scan found. Its entries' paths are its own: it moves, and is not copied.
 struct Scan {
+    Scan() = default;
+    Scan(Scan&&) = default;
+    Scan& operator=(Scan&&) = default;
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+    ~Scan() = default;
+
     std::string root;                 // the source folder's host path
     std::vector<SourceEntry> entries; // folder by folder, each in name order
     std::vector<Skipped> skipped;     // folders and files that could not be read
 
     std::string hostPath(const SourceEntry& entry) const;
+    // Adds an entry whose path the scan keeps.
+    void add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size, int64_t mtime);
+    // The scan is complete: its list takes no more room than its entries.
+    void settle() { entries.shrink_to_fit(); }
+
+private:
+    PathPool m_paths;
 };
 
 // Collects what `pattern` matches in hostFolder (and, with recurse, in every

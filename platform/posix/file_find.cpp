@@ -126,7 +126,10 @@ bool FileFind::FindNext(FindHandle& handle, WIN32_FIND_DATA& data) const {
         if (name == "." || name == ".." || !search.pattern.matches(name))
             continue;
 
-        data = WIN32_FIND_DATA{};
+        // Every field is set below; clearing the whole record first would cost
+        // more than the rest of the entry.
+        data.dwFileAttributes = 0;
+        setSize(data, 0);
         bool isFolder = entry->d_type == DT_DIR;
         bool isLink = entry->d_type == DT_LNK;
         data.identity = FileIdentity{search.folder.device, entry->d_ino};

@@ -240,7 +240,7 @@ void Harness::expectMessageText(std::string text, toolkit::MessageBoxAnswer answ
 
 int Harness::measurements(std::string_view windowsFolder) const {
     const auto found = m_searches.find(folderKey(windowsFolder));
-    return found == m_searches.end() ? 0 : found->second / 2;
+    return found == m_searches.end() ? 0 : found->second;
 }
 
 } // namespace testing_support

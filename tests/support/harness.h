@@ -92,7 +92,7 @@ public:
                            toolkit::MessageBoxButtons buttons = toolkit::MessageBoxButtons::Ok,
                            toolkit::MessageBoxAnswer defaultAnswer = toolkit::MessageBoxAnswer::Ok);
 
-    // How many times a folder was measured (both walks list it once each) since the
+    // How many times a folder was measured (one listing serves both walks) since the
     // last reset of the counts.
     int measurements(std::string_view windowsFolder) const;
     // The command lines of the programs the program started (or tried to), in

@@ -78,19 +78,21 @@ public:
                 // FIFOs, sockets and devices are never opened: they hold no data
                 // to keep, and opening some of them blocks.
                 const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-                m_scan.entries.push_back({relative + child, nameStart, false,
-                                          static_cast<uint64_t>(info.st_size),
-                                          static_cast<int64_t>(info.st_mtime)});
+                m_scan.add(relative + child, nameStart, false, static_cast<uint64_t>(info.st_size),
+                           static_cast<int64_t>(info.st_mtime));
             }
         }
     }
 
-    Scan take() { return std::move(m_scan); }
+    Scan take() {
+        m_scan.settle();
+        return std::move(m_scan);
+    }
 
 private:
     void keepEmpty(const std::string& relative, const struct stat& own) {
         if (m_paths && !relative.empty())
-            m_scan.entries.push_back({relative, 0, true, 0, static_cast<int64_t>(own.st_mtime)});
+            m_scan.add(relative, 0, true, 0, static_cast<int64_t>(own.st_mtime));
     }
 
     void warn(const std::string& relative, int error) {

@@ -119,11 +119,14 @@ public:
                 mtime = target->mtime;
             }
             const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-            m_scan.entries.push_back({relative + child.name, nameStart, false, size, mtime});
+            m_scan.add(relative + child.name, nameStart, false, size, mtime);
         }
     }
 
-    Scan take() { return std::move(m_scan); }
+    Scan take() {
+        m_scan.settle();
+        return std::move(m_scan);
+    }
 
 private:
     // The folder's entries but "." and ".."; false (and warned) when it cannot be read.
@@ -159,7 +162,7 @@ private:
 
     void keepEmpty(const std::string& relative, int64_t mtime) {
         if (m_paths && !relative.empty())
-            m_scan.entries.push_back({relative, 0, true, 0, mtime});
+            m_scan.add(relative, 0, true, 0, mtime);
     }
 
     void warn(const std::string& relative, DWORD error) {
