@@ -24,10 +24,11 @@ public:
     bool enter(const FindHandle& search);
     // The same for a folder the caller opened itself, found at hostPath.
     bool enter(const FileIdentity& folder, const std::string& hostPath);
+    // Whether the device is a kernel file system, whose files are never read
+    // either; asks the system once per device. hostPath lies on that device.
+    bool onKernelFileSystem(uint64_t device, const std::string& hostPath);
 
 private:
-    // Asks the system once per device; hostPath is a folder on that device.
-    bool onKernelFileSystem(uint64_t device, const std::string& hostPath);
 
     struct IdentityHash {
         size_t operator()(const FileIdentity& identity) const {

@@ -4,11 +4,15 @@
 
 #include "ziptool/host_path.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace ziptool {
 
 namespace {
+
+constexpr std::string_view temporaryMark = ".corvane-tmp-";
 
 bool continuesCharacter(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -41,10 +45,25 @@ ArchiveFile::ArchiveFile(const std::string& target, std::string shownName)
       m_newFileMode(newFileMode()) {
     const HostPathParts parts = splitHostPath(m_target);
     m_folder = parts.folder;
-    const std::string stem = stemOf(parts.name);
-    m_leftoverPrefix = "." + stem + ".corvane-tmp-";
-    m_temporary = joinHostPath(m_folder, m_leftoverPrefix + std::to_string(processId()));
-    m_lockFile = joinHostPath(m_folder, "." + stem + ".corvane-lock");
+    m_stem = stemOf(parts.name);
+    m_lockFile = joinHostPath(m_folder, "." + m_stem + ".corvane-lock");
+}
+
+std::string ArchiveFile::temporaryPath(unsigned attempt) const {
+    std::string suffix = std::to_string(processId());
+    if (attempt > 0)
+        suffix += std::to_string(attempt);
+    return joinHostPath(m_folder, "." + m_stem + std::string(temporaryMark) + suffix);
+}
+
+bool ArchiveFile::temporaryName(const std::string& name) {
+    const size_t mark = name.rfind(temporaryMark);
+    if (name.empty() || name.front() != '.' || mark == std::string::npos || mark == 0)
+        return false;
+    const std::string_view digits = std::string_view(name).substr(mark + temporaryMark.size());
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
 }
 
 } // namespace ziptool

@@ -57,10 +57,14 @@ private:
 
 // Collects what `pattern` matches in hostFolder (and, with recurse, in every
 // folder below it). Each folder is entered once however many links lead to it,
-// and none on a kernel file system: such a folder is kept as an empty one. With
-// paths, names carry their path below hostFolder and folders that hold nothing
-// are kept as folder entries; without, names are bare file names.
+// and none on a kernel file system: such a folder is kept as an empty one. A
+// folder inside the source is taken under its own path, whatever order names
+// sort in; a link to it is kept as an empty folder. With paths, names carry
+// their path below hostFolder and folders that hold nothing are kept as folder
+// entries; without, names are bare file names. ownFiles (host paths) are the
+// tool's own, the archive being written among them: an archive kept inside the
+// folder it backs up must not take itself in, by any name that leads to it.
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
-                bool paths);
+                bool paths, const std::vector<std::string>& ownFiles);
 
 } // namespace ziptool
