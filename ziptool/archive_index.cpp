@@ -2,8 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_index.h"
 
+#include "ziptool/entry_time.h"
 #include "ziptool/native_file.h"
-#include "ziptool/zip_archive.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +18,7 @@ namespace {
 // What a central directory record says of its entry.
 struct Indexed {
     uint64_t size = 0;
-    std::optional<int64_t> mtime; // from the extended timestamp
+    StoredTime time;
 };
 
 uint16_t read16(const uint8_t* at) {
@@ -71,10 +71,11 @@ std::optional<Directory> findDirectory(const NativeFile& file, uint64_t fileSize
     return std::nullopt;
 }
 
-// The size a record gives, or its Zip64 field's, and the time of its UT field.
+// The size a record gives, or its Zip64 field's, and the times it keeps.
 Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLength) {
     Indexed entry;
     entry.size = read32(record + 24);
+    entry.time.dosSeconds = secondsOfDosTime({read16(record + 12), read16(record + 14)});
     for (uint32_t at = 0; at + 4 <= extraLength;) {
         const uint16_t id = read16(extra + at);
         const uint16_t length = read16(extra + at + 2);
@@ -83,8 +84,7 @@ Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLeng
             break;
         if (id == 0x0001 && entry.size == 0xFFFFFFFF && length >= 8)
             entry.size = read64(field);
-        if (id == extendedTimestampId && length >= 5 && (field[0] & 0x01) != 0)
-            entry.mtime = static_cast<int64_t>(read32(field + 1));
+        readTimeField(id, field, length, entry.time);
         at += 4 + length;
     }
     return entry;
@@ -117,7 +117,8 @@ bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
     if (!info || !info->regular || info->size == 0)
         return false;
     const std::optional<Directory> where = findDirectory(file, info->size);
-    if (!where || where->offset + where->size > info->size)
+    // Read from the file, so checked without a sum that could wrap around.
+    if (!where || where->size > info->size || where->offset > info->size - where->size)
         return false;
     const std::optional<std::vector<uint8_t>> directory = readAt(file, where->offset, where->size);
     if (!directory)
@@ -130,7 +131,7 @@ bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
         if (found == entries->end())
             return false;
         return file.folder ||
-               (found->second.mtime == file.mtime && found->second.size == file.size);
+               (found->second.size == file.size && timeMatches(found->second.time, file.mtime));
     });
 }
 

@@ -5,29 +5,31 @@
 namespace ziptool {
 
 void setModificationTime(zip_t* archive, zip_uint64_t index, int64_t mtime) {
-    zip_file_set_mtime(archive, index, static_cast<time_t>(mtime), 0);
-    const auto seconds = static_cast<uint32_t>(mtime);
-    const zip_uint8_t field[5] = {0x01, static_cast<zip_uint8_t>(seconds & 0xFF),
-                                  static_cast<zip_uint8_t>((seconds >> 8) & 0xFF),
-                                  static_cast<zip_uint8_t>((seconds >> 16) & 0xFF),
-                                  static_cast<zip_uint8_t>((seconds >> 24) & 0xFF)};
-    zip_file_extra_field_set(archive, index, extendedTimestampId, ZIP_EXTRA_FIELD_NEW, field,
-                             sizeof field, ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
+    const DosTime dos = dosTimeOf(mtime);
+    zip_file_set_dostime(archive, index, dos.time, dos.date, 0);
+    for (const ExtraField& field : timeFieldsOf(mtime))
+        zip_file_extra_field_set(archive, index, field.id, ZIP_EXTRA_FIELD_NEW, field.data.data(),
+                                 static_cast<zip_uint16_t>(field.data.size()),
+                                 ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
 }
 
-std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t index) {
+StoredTime storedTimeOf(zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
+    StoredTime stored;
+    stored.dosSeconds = static_cast<int64_t>(st.mtime);
+    // The central directory's fields, which are read already; the local
+    // header's, which cost a read of the archive, only where it has none.
     for (const zip_flags_t where : {ZIP_FL_CENTRAL, ZIP_FL_LOCAL}) {
-        zip_uint16_t length = 0;
-        const zip_uint8_t* field =
-            zip_file_extra_field_get_by_id(archive, index, extendedTimestampId, 0, &length, where);
-        if (field != nullptr && length >= 5 && (field[0] & 0x01) != 0) {
-            const uint32_t seconds =
-                static_cast<uint32_t>(field[1]) | (static_cast<uint32_t>(field[2]) << 8) |
-                (static_cast<uint32_t>(field[3]) << 16) | (static_cast<uint32_t>(field[4]) << 24);
-            return static_cast<int64_t>(seconds);
+        for (const zip_uint16_t id : {extendedTimestampId, ntfsTimesId}) {
+            zip_uint16_t length = 0;
+            const zip_uint8_t* field =
+                zip_file_extra_field_get_by_id(archive, index, id, 0, &length, where);
+            if (field != nullptr)
+                readTimeField(id, field, length, stored);
         }
+        if (stored.extended || stored.ntfs)
+            break;
     }
-    return std::nullopt;
+    return stored;
 }
 
 std::string archiveError(zip_t* archive) {

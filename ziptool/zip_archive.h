@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/entry_time.h"
+
 #include <zip.h>
 
 #include <cstdint>
@@ -18,13 +20,10 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-// The extended timestamp field (0x5455) keeps the modification time to the
-// second; the DOS time of the entry itself has two-second steps.
-constexpr uint16_t extendedTimestampId = 0x5455;
-
+// Keeps the time in every field that can hold it (entry_time.h).
 void setModificationTime(zip_t* archive, zip_uint64_t index, int64_t mtime);
-// The entry's time from its extended timestamp, when it has one.
-std::optional<int64_t> extendedModificationTime(zip_t* archive, zip_uint64_t index);
+// The times the entry keeps; st is its zip_stat.
+StoredTime storedTimeOf(zip_t* archive, zip_uint64_t index, const zip_stat_t& st);
 
 std::string archiveError(zip_t* archive);
 
