@@ -29,7 +29,6 @@ public:
     bool onKernelFileSystem(uint64_t device, const std::string& hostPath);
 
 private:
-
     struct IdentityHash {
         size_t operator()(const FileIdentity& identity) const {
             return std::hash<uint64_t>()(identity.inode * 31 + identity.device);

@@ -8,6 +8,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
+#include "ziptool/archive_file.h"
 
 #include <zip.h>
 
@@ -165,17 +166,41 @@ TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
     EXPECT_EQ(0640u, info.st_mode & 07777);
 }
 
-TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAlone) {
-    if (!have("strace"))
-        GTEST_SKIP() << "strace is not installed";
-    const testing_support::TempFolder scratch;
-    const std::string trace = scratch.path() + "/trace";
-    ASSERT_EQ(0, zipUpWith({"strace", "-f", "-o", trace, "-e", "trace=openat"})) << err;
-    const std::string calls = readHostFile(trace);
-    const size_t open = calls.find(".corvane-tmp-");
-    ASSERT_NE(std::string::npos, open) << calls;
-    const std::string call = calls.substr(open, calls.find('\n', open) - open);
-    EXPECT_NE(std::string::npos, call.find("O_CREAT|O_TRUNC|O_CLOEXEC, 0600")) << call;
+TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameWhileWritten) {
+    const mode_t mask = ::umask(0);
+    const ziptool::ArchiveFile file(zip, R"(C:\Zips\John-201108.zip)");
+    platform::Result<ziptool::TemporaryArchive> made = file.createTemporary();
+    ::umask(mask);
+    ASSERT_TRUE(made) << made.error().text;
+    struct stat info {};
+    ASSERT_EQ(0, ::fstat(static_cast<int>(made->file().get()), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+    EXPECT_EQ(0u, info.st_nlink) << "a killed run would leave it behind";
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// Someone who may write to a shared zip folder plants links under every name the
+// tool could take for its own files; what they lead to must stay as it was.
+TEST_F(ZipToolSafetyTest, LinksPlantedUnderTheToolsNamesAreNeverFollowed) {
+    const std::string victim = t.folder.path() + "/victim.txt";
+    writeHostFile(victim, "the victim's own words");
+    const std::string self = std::to_string(::getpid()); // the tool runs in this process
+    const std::vector<std::string> names = {
+        ".John-201108.zip.corvane-lock", ".John-201108.zip.corvane-tmp-" + self,
+        ".John-201108.zip.corvane-tmp-" + self + "1", ".John-201108.zip.corvane-tmp-" + self + "2"};
+    for (const std::string& name : names)
+        ASSERT_EQ(0, ::symlink(victim.c_str(), (zips + "/" + name).c_str()));
+
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << "a new archive: " << err;
+    writeHostFile(docs + "/new.txt", "new");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << "an update: " << err;
+    EXPECT_EQ("the victim's own words", readHostFile(victim));
+    EXPECT_TRUE(testing_support::zipContents(zip).count("new.txt"));
+    for (const std::string& name : names) {
+        struct stat info {};
+        EXPECT_EQ(0, ::lstat((zips + "/" + name).c_str(), &info)) << name;
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+    }
 }
 
 TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
@@ -193,10 +218,10 @@ TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
     EXPECT_EQ(warnings, zipUpWith(command)) << err;
     const std::string calls = readHostFile(trace);
     size_t temporaryFiles = 0;
-    for (size_t at = calls.find(".corvane-tmp-"); at != std::string::npos;
-         at = calls.find(".corvane-tmp-", at + 1))
-        ++temporaryFiles;
-    EXPECT_EQ(1u, temporaryFiles) << "the archive was written more than once";
+    for (const char* made : {"O_TMPFILE", ".corvane-tmp-"})
+        for (size_t at = calls.find(made); at != std::string::npos; at = calls.find(made, at + 1))
+            ++temporaryFiles;
+    EXPECT_EQ(1u, temporaryFiles) << "the archive was written more than once: " << calls;
     EXPECT_NE(
         std::string::npos,
         err.find("skipped C:\\Users\\john\\Documents\\Locked\\secret9.txt: Permission denied"))
@@ -226,52 +251,91 @@ TEST_F(ZipToolSafetyTest, FilesThatAreNoArchiveAreLeftAlone) {
 }
 
 TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
-    // Stands in for a first run that holds the archive.
-    const std::string lockFile = zips + "/.John-201108.zip.corvane-lock";
-    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    // A first run claims the archive, or its folder while there is no archive
+    // yet; this test stands in for it.
+    for (const bool archiveExists : {true, false}) {
+        SCOPED_TRACE(archiveExists ? "an update" : "a new archive");
+        if (archiveExists)
+            ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        else
+            ::unlink(zip.c_str());
+        const int held = ::open((archiveExists ? zip : zips).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(0, ::flock(held, LOCK_EX));
+        writeHostFile(docs + "/new.txt", archiveExists ? "update" : "fresh");
 
-    EXPECT_EQ(ExitStatus::Failure, zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)",
-                                          R"(C:\Users\John\Documents\)"}));
-    EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip"))
-        << err;
+        EXPECT_EQ(ExitStatus::Failure, zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)",
+                                              R"(C:\Users\John\Documents\)"}));
+        EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip"))
+            << err;
 
-    const testing_support::TempFolder scratch;
-    const std::string errors = scratch.path() + "/errors";
-    const pid_t waiting = ::fork();
-    if (waiting == 0) {
-        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(errorFile, 2);
-        ::execl(CORVANE_ZIP_TOOL, CORVANE_ZIP_TOOL, "-upr", R"(C:\Zips\John-201108.zip)",
-                R"(C:\Users\John\Documents\)", nullptr);
-        ::_exit(127);
+        const testing_support::TempFolder scratch;
+        const std::string errors = scratch.path() + "/errors";
+        const pid_t waiting = ::fork();
+        if (waiting == 0) {
+            const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(errorFile, 2);
+            ::execl(CORVANE_ZIP_TOOL, CORVANE_ZIP_TOOL, "-upr", R"(C:\Zips\John-201108.zip)",
+                    R"(C:\Users\John\Documents\)", nullptr);
+            ::_exit(127);
+        }
+        // It says that it waits, and it does: nothing changes while the claim is held.
+        while (readHostFile(errors).find("waiting") == std::string::npos &&
+               ::waitpid(waiting, nullptr, WNOHANG) == 0)
+            ::usleep(10000);
+        EXPECT_EQ(
+            "corvane-zip: waiting for another run to finish writing C:\\Zips\\John-201108.zip\n",
+            readHostFile(errors));
+        EXPECT_EQ(archiveExists, testing_support::zipContents(zip).size() > 0);
+        EXPECT_EQ(0u, testing_support::zipContents(zip).count("new.txt"));
+        ::close(held);
+        int status = 0;
+        ASSERT_EQ(waiting, ::waitpid(waiting, &status, 0));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        EXPECT_EQ(5u, testing_support::zipContents(zip).size());
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }
-    // It says that it waits, and it does: no archive appears while the lock is held.
-    while (readHostFile(errors).find("waiting") == std::string::npos &&
-           ::waitpid(waiting, nullptr, WNOHANG) == 0)
-        ::usleep(10000);
-    EXPECT_EQ("corvane-zip: waiting for another run to finish writing C:\\Zips\\John-201108.zip\n",
-              readHostFile(errors));
-    EXPECT_FALSE(testing_support::zipContents(zip).size() > 0);
-    ::unlink(lockFile.c_str());
-    ::close(held);
-    int status = 0;
-    ASSERT_EQ(waiting, ::waitpid(waiting, &status, 0));
-    EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_EQ(4u, testing_support::zipContents(zip).size());
-    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 
-TEST_F(ZipToolSafetyTest, CleaningUpSparesATemporaryFileThatARunHolds) {
-    const std::string abandoned = zips + "/.John-201108.zip.corvane-tmp-999999";
-    const std::string live = zips + "/.John-201108.zip.corvane-tmp-999998";
-    writeHostFile(abandoned, "left by a killed run");
-    writeHostFile(live, "being written");
-    const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+// Only what the tool made is removed: a dead run's temporary archive, whichever
+// archive it was for, but not one that a running run holds, and none of the
+// user's own files, however much their names look like the tool's.
+TEST_F(ZipToolSafetyTest, CleaningUpRemovesOnlyDeadRunsOwnFiles) {
+    const std::string zipHead("PK\x03\x04\x14\0\0\0", 8);
+    struct Row {
+        const char* name;
+        std::string content;
+        bool held;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".John-201108.zip.corvane-tmp-999999", zipHead + "left by a killed run", false, true},
+        {".other.zip.corvane-tmp-999997", zipHead + "another archive's", false, true},
+        {".John-201108.zip.corvane-tmp-999998", zipHead + "being written", true, false},
+        {".John-201108.zip.corvane-tmp-notes.txt", "the user's notes", false, false},
+        {".John-201108.zip.corvane-lock", "the user's file", false, false},
+        {".John-201108.zip.corvane-tmp-123", "the user's, whatever its name", false, false},
+    };
+    std::vector<int> held;
+    for (const Row& row : rows) {
+        writeHostFile(zips + "/" + row.name, row.content);
+        if (row.held) {
+            held.push_back(::open((zips + "/" + row.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(held.back(), LOCK_EX));
+        }
+    }
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    EXPECT_EQ(std::vector<std::string>{".John-201108.zip.corvane-tmp-999998"}, leftovers());
-    ::close(fd);
+    writeHostFile(docs + "/new.txt", "new");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = zips + "/" + row.name;
+        EXPECT_EQ(row.removed, ::access(path.c_str(), F_OK) != 0);
+        if (!row.removed) {
+            EXPECT_EQ(row.content, readHostFile(path));
+        }
+    }
+    for (const int fd : held)
+        ::close(fd);
 }
 
 TEST_F(ZipToolSafetyTest, ArchiveNamesUpToTheLongestAFolderTakesWork) {

@@ -15,7 +15,7 @@ namespace ziptool {
 // What putting the new archive in place came to.
 struct Committed {
     platform::Status status = platform::success(); // a failure: the old archive is as it was
-    std::string warning; // the new archive is in place, but not all of it is certain
+    std::vector<std::string> warnings; // the new archive is in place; what the user should know
 };
 
 // The new archive while it is written. Where the system allows, it has no name

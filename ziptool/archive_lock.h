@@ -13,7 +13,7 @@ namespace ziptool {
 
 // One run's claim on an archive, held from before it reads the old archive until
 // the new one is in place, so that two runs on one archive cannot lose each
-// other's files. The lock file exists only while a run holds it.
+// other's files. Nothing of it outlives the run, however the run ends.
 class ArchiveLock {
 public:
     enum class Wait { Yes, No };

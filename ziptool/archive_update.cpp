@@ -82,15 +82,13 @@ platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& comm
     return Archive(archive);
 }
 
-// The entry still shows the file as it is: same size, and the same time to the
-// second, or to the two seconds of a DOS time where no extended time is kept.
+// The entry still shows the file as it is: same size, and the same time at the
+// precision the entry keeps.
 bool entryMatches(zip_t* archive, zip_uint64_t index, const SourceEntry& file) {
     zip_stat_t st;
     if (zip_stat_index(archive, index, 0, &st) != 0 || st.size != file.size)
         return false;
-    if (const std::optional<int64_t> exact = extendedModificationTime(archive, index))
-        return *exact == file.mtime;
-    return static_cast<int64_t>(st.mtime) == file.mtime - (file.mtime & 1);
+    return timeMatches(storedTimeOf(archive, index, st), file.mtime);
 }
 
 // Files left out of this update: they could not be read.
@@ -317,7 +315,6 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {
-            file.discard();
             if (gate.failure)
                 std::rethrow_exception(gate.failure);
             if (gate.heldBack)
@@ -333,8 +330,8 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         }
         outcome.written = true;
         outcome.warnings = warnings;
-        if (!committed.warning.empty())
-            outcome.warnings.push_back(committed.warning);
+        outcome.warnings.insert(outcome.warnings.end(), committed.warnings.begin(),
+                                committed.warnings.end());
         return outcome;
     }
 }

@@ -32,10 +32,11 @@ Compressed failed(int error, std::string reason) {
 
 namespace {
 
-// The file is still what the scan saw: same size, same modification time.
+// The file is still what the scan saw: a file of the same size and
+// modification time, not a FIFO or device put in its place.
 bool unchanged(const NativeFile& open, const SourceEntry& file) {
     const std::optional<FileStatus> info = statusOf(open);
-    return info && info->size == file.size && info->mtime == file.mtime;
+    return info && info->regular && info->size == file.size && info->mtime == file.mtime;
 }
 
 } // namespace

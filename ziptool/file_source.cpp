@@ -92,10 +92,11 @@ private:
         return fail(systemReason(error), libzipCode(error));
     }
 
-    // The file is still what the scan saw: same size, same modification time.
+    // The file is still what the scan saw: a file of the same size and
+    // modification time, not a FIFO or device put in its place.
     bool unchanged(const NativeFile& file) const {
         const std::optional<FileStatus> info = statusOf(file);
-        return info && info->size == m_entry.size && info->mtime == m_entry.mtime;
+        return info && info->regular && info->size == m_entry.size && info->mtime == m_entry.mtime;
     }
 
     zip_int64_t stat(zip_stat_t* st) {

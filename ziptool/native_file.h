@@ -45,7 +45,8 @@ struct FileStatus {
     int64_t mtime = 0; // seconds since 1970
 };
 
-// Opens a file for reading, shared with every other reader and writer; invalid on
+// Opens a file for reading, shared with every other reader and writer, without
+// ever blocking (a FIFO or device opens at once, and statusOf says it is no file); invalid on
 // a failure (lastSystemError tells).
 NativeFile openForReading(const std::string& hostPath);
 std::optional<FileStatus> statusOf(const NativeFile& file);

@@ -64,7 +64,7 @@ private:
 // entries; without, names are bare file names. ownFiles (host paths) are the
 // tool's own, the archive being written among them: an archive kept inside the
 // folder it backs up must not take itself in, by any name that leads to it.
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
-                bool paths, const std::vector<std::string>& ownFiles);
+Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
+                const std::vector<std::string>& ownFiles);
 
 } // namespace ziptool

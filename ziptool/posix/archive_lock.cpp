@@ -12,6 +12,27 @@ namespace ziptool {
 
 namespace {
 
+// The claim is a lock on the archive itself, so that it needs no file of its
+// own and nothing of it outlives the run. While there is no archive yet, the
+// claim is a lock on its folder: the run that makes the archive holds it until
+// the archive has its name.
+struct Claim {
+    int fd = -1;
+    bool onArchive = true;
+};
+
+// Opening blocks on nothing (a FIFO put at the zip path) and follows no link
+// put there since the path was resolved.
+int openClaim(const std::string& target, const std::string& folder, Claim& claim) {
+    claim.onArchive = true;
+    claim.fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (claim.fd >= 0 || errno != ENOENT)
+        return claim.fd < 0 ? errno : 0;
+    claim.onArchive = false;
+    claim.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return claim.fd < 0 ? errno : 0;
+}
+
 int lockWaiting(int fd) {
     int result = 0;
     while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -19,13 +40,27 @@ int lockWaiting(int fd) {
     return result;
 }
 
-// The run that held the lock removes the file as it lets go; a lock taken on a
-// file no longer at its name guards nothing.
-bool stillNamed(int fd, const std::string& path) {
+// A lock taken on an archive that another run has since replaced guards
+// nothing; one taken on the folder guards only while there is still no archive.
+bool stillGuards(const Claim& claim, const std::string& target) {
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    if (!claim.onArchive)
+        return ::lstat(target.c_str(), &named) != 0 && errno == ENOENT;
+    return ::fstat(claim.fd, &held) == 0 && ::lstat(target.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// What is no archive (a folder, a FIFO) needs no claim: the run fails on it.
+bool needsNoClaim(const Claim& claim) {
+    struct stat info {};
+    return claim.onArchive && ::fstat(claim.fd, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A file system that cannot lock a folder (NFS) still cannot lose an archive:
+// a new one never replaces one that appeared meanwhile.
+bool cannotLockFolders(const Claim& claim, int error) {
+    return !claim.onArchive && (error == EBADF || error == ENOLCK || error == EOPNOTSUPP);
 }
 
 } // namespace
@@ -35,37 +70,32 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
     const std::string failure = "Cannot lock " + file.shownName();
     bool told = false;
     for (;;) {
-        const int fd = ::open(file.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return platform::systemError(failure, errno);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Claim claim;
+        if (const int error = openClaim(file.target(), file.folder(), claim); error != 0)
+            return platform::systemError(failure, error);
+        NativeFile held(claim.fd);
+        if (needsNoClaim(claim))
+            return std::make_unique<ArchiveLock>(file, NativeFile());
+        if (::flock(claim.fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            if (error != EWOULDBLOCK || wait == Wait::No) {
-                ::close(fd);
-                if (error == EWOULDBLOCK)
-                    return platform::Error{"another run is writing " + file.shownName()};
+            if (cannotLockFolders(claim, error))
+                return std::make_unique<ArchiveLock>(file, NativeFile());
+            if (error != EWOULDBLOCK)
                 return platform::systemError(failure, error);
-            }
+            if (wait == Wait::No)
+                return platform::Error{"another run is writing " + file.shownName()};
             if (!told && onWait)
                 onWait();
             told = true;
-            if (lockWaiting(fd) != 0) {
-                const int waitError = errno;
-                ::close(fd);
-                return platform::systemError(failure, waitError);
-            }
+            if (lockWaiting(claim.fd) != 0)
+                return platform::systemError(failure, errno);
         }
-        if (stillNamed(fd, file.lockFile()))
-            return std::make_unique<ArchiveLock>(file, NativeFile(fd));
-        ::close(fd);
+        if (stillGuards(claim, file.target()))
+            return std::make_unique<ArchiveLock>(file, std::move(held));
     }
 }
 
-ArchiveLock::~ArchiveLock() {
-    // Removed before it is let go, so that a waiting run finds it gone and
-    // takes a fresh one.
-    ::unlink(m_file.lockFile().c_str());
-    m_held.reset();
-}
+// Closing lets go of the lock; there is no file to remove.
+ArchiveLock::~ArchiveLock() = default;
 
 } // namespace ziptool

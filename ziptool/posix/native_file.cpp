@@ -23,8 +23,10 @@ void NativeFile::reset() {
     m_handle = none;
 }
 
+// Never blocks: a FIFO or device put where a file was opens at once, and is
+// then found to be no file.
 NativeFile openForReading(const std::string& hostPath) {
-    return NativeFile(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+    return NativeFile(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 std::optional<FileStatus> statusOf(const NativeFile& file) {

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +24,19 @@ using Descriptor = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 class Scanner {
 public:
-    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths)
+    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths,
+            const std::vector<std::string>& ownFiles)
         : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {
         m_scan.root = root;
+        if (const std::unique_ptr<char, void (*)(void*)> real(::realpath(root.c_str(), nullptr),
+                                                              &std::free);
+            real)
+            m_realRoot = real.get();
+        for (const std::string& own : ownFiles) {
+            struct stat info {};
+            if (::stat(own.c_str(), &info) == 0)
+                m_own.push_back({info.st_dev, info.st_ino});
+        }
     }
 
     // The folder `entry` below the one open as parent (or a path when there is
@@ -64,17 +76,25 @@ public:
 
         for (const std::string& child : names) {
             struct stat info {};
-            if (::fstatat(::dirfd(dir.get()), child.c_str(), &info, 0) != 0) {
-                struct stat link {};
-                if (::fstatat(::dirfd(dir.get()), child.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-                    !S_ISLNK(link.st_mode))
+            struct stat link {};
+            const int at = ::dirfd(dir.get());
+            const bool linkRead = ::fstatat(at, child.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0;
+            if (::fstatat(at, child.c_str(), &info, 0) != 0) {
+                if (!linkRead || !S_ISLNK(link.st_mode))
                     warn(relative + child, errno); // a broken link is no file to keep
                 continue;
             }
+            const bool viaLink = linkRead && S_ISLNK(link.st_mode);
             if (S_ISDIR(info.st_mode)) {
-                if (m_recurse)
-                    folder(::dirfd(dir.get()), child, relative + child + "/");
-            } else if (S_ISREG(info.st_mode) && m_pattern.matches(child)) {
+                if (!m_recurse)
+                    continue;
+                // Taken under its own path by the walk: a link to it stays a link.
+                if (viaLink && insideSource(relative + child))
+                    keepEmpty(relative + child + "/", info);
+                else
+                    folder(at, child, relative + child + "/");
+            } else if (S_ISREG(info.st_mode) && m_pattern.matches(child) && !isOwn(info) &&
+                       !onKernelFileSystem(info, own, relative + child)) {
                 // FIFOs, sockets and devices are never opened: they hold no data
                 // to keep, and opening some of them blocks.
                 const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
@@ -90,6 +110,32 @@ public:
     }
 
 private:
+    // Whether the folder a link below the source leads to lies in the source.
+    bool insideSource(const std::string& relative) const {
+        const std::unique_ptr<char, void (*)(void*)> real(
+            ::realpath((m_scan.root + "/" + relative).c_str(), nullptr), &std::free);
+        if (!real || m_realRoot.empty())
+            return false;
+        const std::string_view path(real.get());
+        return path == m_realRoot || (path.size() > m_realRoot.size() &&
+                                      path.compare(0, m_realRoot.size(), m_realRoot) == 0 &&
+                                      (m_realRoot == "/" || path[m_realRoot.size()] == '/'));
+    }
+
+    bool isOwn(const struct stat& info) const {
+        return std::find(m_own.begin(), m_own.end(),
+                         platform::FileIdentity{info.st_dev, info.st_ino}) != m_own.end();
+    }
+
+    // A file on another device than its folder came through a link (or a mount
+    // of a single file); like a folder there, it is not read on a kernel file
+    // system, whose files may block or lie about their size.
+    bool onKernelFileSystem(const struct stat& info, const struct stat& folder,
+                            const std::string& relative) {
+        return info.st_dev != folder.st_dev &&
+               m_visits.onKernelFileSystem(info.st_dev, m_scan.root + "/" + relative);
+    }
+
     void keepEmpty(const std::string& relative, const struct stat& own) {
         if (m_paths && !relative.empty())
             m_scan.add(relative, 0, true, 0, static_cast<int64_t>(own.st_mtime));
@@ -106,14 +152,16 @@ private:
     bool m_recurse;
     bool m_paths;
     platform::FolderVisits m_visits;
+    std::string m_realRoot; // the source folder, every link on its way followed
+    std::vector<platform::FileIdentity> m_own;
     Scan m_scan;
 };
 
 } // namespace
 
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
-                bool paths) {
-    Scanner scanner(hostFolder, pattern, recurse, paths);
+Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
+                const std::vector<std::string>& ownFiles) {
+    Scanner scanner(hostFolder, pattern, recurse, paths, ownFiles);
     scanner.folder(AT_FDCWD, hostFolder, "");
     return scanner.take();
 }
