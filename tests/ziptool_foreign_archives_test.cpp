@@ -51,7 +51,7 @@ TEST_F(ForeignArchivesTest, ADamagedEntryIsTakenAgainFromItsUnchangedFile) {
         writeHostFile(docs + "/new-" + std::to_string(data.size()) + ".txt", "new");
         ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
         EXPECT_EQ(data, testing_support::zipContents(zip).at(name));
-        EXPECT_TRUE(testing_support::acceptedBy({"unzip", "-tq", zip}));
+        testing_support::expectAcceptedBy({"unzip", "-tq", zip});
     }
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-using testing_support::acceptedBy;
+using testing_support::expectAcceptedBy;
 using testing_support::have;
 using testing_support::randomBytes;
 using testing_support::readHostFile;
@@ -59,15 +59,16 @@ TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
               }());
     EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
     EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
-    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip})) << "Info-ZIP accepts it";
-    EXPECT_TRUE(acceptedBy({"python3", "-c",
-                            "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                            "sys.exit(z.testzip() is not None or "
-                            "(z.getinfo(\"Photos/é-holiday.jpg\").flag_bits & 0x800) == 0 or "
-                            "z.getinfo(\"letter.txt\").compress_type != 8 or "
-                            "z.getinfo(\"Photos/é-holiday.jpg\").compress_type != 0)",
-                            zip}))
-        << "Python accepts it; UTF-8 names are flagged; text is deflated, random data stored";
+    expectAcceptedBy({"unzip", "-tq", zip}, "Info-ZIP accepts it");
+    expectAcceptedBy({"python3", "-c",
+                      "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                      "sys.exit(z.testzip() is not None or "
+                      "(z.getinfo(\"Photos/é-holiday.jpg\").flag_bits & 0x800) == 0 or "
+                      "z.getinfo(\"letter.txt\").compress_type != 8 or "
+                      "z.getinfo(\"Photos/é-holiday.jpg\").compress_type != 0)",
+                      zip},
+                     "Python accepts it; UTF-8 names are flagged; text is deflated, random data "
+                     "stored");
 }
 
 TEST_F(ZipToolTest, FoldersAlreadyTakenAndKernelFoldersAreKeptAsEmptyFolders) {
@@ -196,7 +197,7 @@ TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
         zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
                    std::string("inject=") + call + ":signal=KILL:when=1"});
         EXPECT_EQ(before, readHostFile(zip));
-        EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip}));
+        expectAcceptedBy({"unzip", "-tq", zip}, "the old archive");
     }
     ASSERT_EQ(ExitStatus::Success, zipUp());
     EXPECT_EQ(std::string(40000, 'c'), contents(zip).at("letter.txt"));
@@ -285,11 +286,12 @@ TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
         ASSERT_TRUE(file);
     }
     ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
-    EXPECT_TRUE(acceptedBy({"python3", "-c",
-                            "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                            "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
-                            zips + "/many.zip"}));
-    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zips + "/many.zip"}));
+    expectAcceptedBy({"python3", "-c",
+                      "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                      "sys.exit(len(z.infolist()) != 66000 or z.testzip() is not None)",
+                      zips + "/many.zip"},
+                     "66000 entries, each read back");
+    expectAcceptedBy({"unzip", "-tq", zips + "/many.zip"});
 
     // The quick look at a Zip64 directory sees nothing changed, then one change.
     ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
@@ -315,7 +317,7 @@ TEST_F(ZipToolTest, ALargeFileMixingRandomAndTextChunksIsOneStreamThatReadsBack)
     EXPECT_LT(st.comp_size, data.size() - (8u << 20)) << "the text shrank";
     EXPECT_LT(st.comp_size, data.size() - (9u << 20) + (64u << 10)) << "random chunks barely grew";
     EXPECT_TRUE(data == contents(zip).at("Images/mixed.img")) << "the data read back differ";
-    EXPECT_TRUE(acceptedBy({"unzip", "-tq", zip}));
+    expectAcceptedBy({"unzip", "-tq", zip});
 }
 
 TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
@@ -342,17 +344,17 @@ TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
     EXPECT_EQ("start", std::string(head, 5));
     zip_fclose(file);
     zip_close(archive);
-    EXPECT_TRUE(acceptedBy({"python3", "-c",
-                            "import sys,zipfile,zlib\n"
-                            "z=zipfile.ZipFile(sys.argv[1]); crc=0\n"
-                            "with z.open(\"Images/disk.img\") as f:\n"
-                            "  while True:\n"
-                            "    b=f.read(1<<24)\n"
-                            "    if not b: break\n"
-                            "    crc=zlib.crc32(b,crc); last=b\n"
-                            "sys.exit(last[-3:]!=b\"end\")",
-                            zip}))
-        << "the whole file reads back, its end included";
+    expectAcceptedBy({"python3", "-c",
+                      "import sys,zipfile,zlib\n"
+                      "z=zipfile.ZipFile(sys.argv[1]); crc=0\n"
+                      "with z.open(\"Images/disk.img\") as f:\n"
+                      "  while True:\n"
+                      "    b=f.read(1<<24)\n"
+                      "    if not b: break\n"
+                      "    crc=zlib.crc32(b,crc); last=b\n"
+                      "sys.exit(last[-3:]!=b\"end\")",
+                      zip},
+                     "the whole file reads back, its end included");
 }
 
 } // namespace

@@ -10,15 +10,21 @@
 
 namespace testing_support {
 
-testing::AssertionResult acceptedBy(const std::vector<std::string>& checker) {
+void expectAcceptedBy(const std::vector<std::string>& checker, const std::string& what) {
     if (!have(checker.front()))
-        return testing::AssertionSuccess() << checker.front() << " is not installed";
-    std::string errors;
-    const int code = runCommand(checker, &errors);
-    if (code == 0)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << checker.front() << " ended with " << code << ": " << errors;
+        GTEST_SKIP() << checker.front() << " is not installed: " << what << " is unchecked";
+#ifdef _WIN32
+    const std::vector<std::string>& command = checker;
+#else
+    // runCommand keeps standard error only; unzip -t tells what is wrong on its output.
+    std::vector<std::string> command{"sh", "-c", "exec \"$0\" \"$@\" 1>&2"};
+    command.insert(command.end(), checker.begin(), checker.end());
+#endif
+    std::string said;
+    const int code = runCommand(command, &said);
+    EXPECT_EQ(0, code) << checker.front() << " refuses " << checker.back()
+                       << (what.empty() ? "" : " (" + what + ")") << ":\n"
+                       << said;
 }
 
 std::string randomBytes(size_t size, unsigned seed) {

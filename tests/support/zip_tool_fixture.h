@@ -14,10 +14,12 @@
 
 namespace testing_support {
 
-// Whether a checker of another make (Info-ZIP's unzip, Python's zipfile) ends with
-// exit code 0 on what the tool made. One not installed gives no verdict and
-// passes: the Windows build under Wine has neither.
-testing::AssertionResult acceptedBy(const std::vector<std::string>& checker);
+// Expects a checker of another make (Info-ZIP's unzip, Python's zipfile) to end
+// with exit code 0 on what the tool made, and shows what it said when it does
+// not. One not installed gives no verdict: the test is marked skipped with the
+// reason (the Windows build under Wine has neither), and the rest of it still
+// runs, its failures still failing it. `what` says what the check stands for.
+void expectAcceptedBy(const std::vector<std::string>& checker, const std::string& what = {});
 
 // Deterministic bytes that do not compress.
 std::string randomBytes(size_t size, unsigned seed = 7);
