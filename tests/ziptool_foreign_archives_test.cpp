@@ -8,7 +8,10 @@
 
 #include <zip.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -36,6 +39,120 @@ void damage(const std::string& archivePath, const std::string& name) {
     ASSERT_NE(std::string::npos, at);
     whole[at + data.size() / 2] ^= 0x55;
     writeHostFile(archivePath, whole);
+}
+
+// An entry as it lies in an archive: its local header (with its name and extra
+// field), its data as stored (with the data descriptor after them, when its flags
+// say there is one), and its central record's fields.
+struct StoredEntry {
+    std::string local;
+    std::string data;
+    std::string name;
+    std::string extra;
+    std::string comment;
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t size = 0;
+
+    std::string central() const {
+        std::ostringstream o;
+        o << "flags " << flags << ", method " << method << ", crc " << crc << ", sizes "
+          << compressedSize << "/" << size << ", extra " << testing::PrintToString(extra)
+          << ", comment " << testing::PrintToString(comment);
+        return o.str();
+    }
+};
+
+// Bytes as a reader of a hex dump compares them.
+std::string hex(const std::string& bytes) {
+    std::string text;
+    char digits[4];
+    for (const char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(c));
+        text += digits;
+    }
+    return text;
+}
+
+struct StoredArchive {
+    std::map<std::string, StoredEntry> entries;
+    std::string comment;
+};
+
+// Every entry of an archive without Zip64 fields, by name, and its comment. Each
+// offset and size read is checked against the file's length: what does not fit
+// is reported in `problem`, and parsing stops there.
+StoredArchive storedArchive(const std::string& bytes, std::string& problem) {
+    const auto fits = [&](uint64_t at, uint64_t length) {
+        return at <= bytes.size() && length <= bytes.size() - at;
+    };
+    const auto number = [&](uint64_t at, int width) {
+        uint32_t value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    StoredArchive archive;
+    auto& entries = archive.entries;
+    const size_t end = bytes.rfind(std::string("PK\5\6", 4));
+    if (end == std::string::npos || !fits(end, 22) || !fits(end + 22, number(end + 20, 2))) {
+        problem = "no end of central directory record";
+        return archive;
+    }
+    archive.comment = bytes.substr(end + 22, number(end + 20, 2));
+    const uint32_t count = number(end + 10, 2);
+    const uint64_t directorySize = number(end + 12, 4);
+    uint64_t at = number(end + 16, 4);
+    if (count == 0xFFFF || at == 0xFFFFFFFF || !fits(at, directorySize)) {
+        problem = "the central directory is not where its end record says";
+        return archive;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!fits(at, 46) || bytes.compare(at, 4, "PK\1\2") != 0) {
+            problem = "central record " + std::to_string(i) + " at " + std::to_string(at);
+            return archive;
+        }
+        StoredEntry entry;
+        entry.flags = static_cast<uint16_t>(number(at + 8, 2));
+        entry.method = static_cast<uint16_t>(number(at + 10, 2));
+        entry.crc = number(at + 16, 4);
+        entry.compressedSize = number(at + 20, 4);
+        entry.size = number(at + 24, 4);
+        const uint64_t nameLength = number(at + 28, 2);
+        const uint64_t extraLength = number(at + 30, 2);
+        const uint64_t commentLength = number(at + 32, 2);
+        const uint64_t local = number(at + 42, 4);
+        if (!fits(at + 46, nameLength + extraLength + commentLength)) {
+            problem = "central record " + std::to_string(i) + " runs past the file";
+            return archive;
+        }
+        entry.name = bytes.substr(at + 46, nameLength);
+        entry.extra = bytes.substr(at + 46 + nameLength, extraLength);
+        entry.comment = bytes.substr(at + 46 + nameLength + extraLength, commentLength);
+        at += 46 + nameLength + extraLength + commentLength;
+        if (!fits(local, 30) || bytes.compare(local, 4, "PK\3\4") != 0) {
+            problem = "no local header for " + entry.name;
+            return archive;
+        }
+        const uint64_t headerLength = 30 + number(local + 26, 2) + number(local + 28, 2);
+        uint64_t dataLength = entry.compressedSize;
+        if ((entry.flags & 0x8) != 0) {
+            // The descriptor: crc and both sizes, after a signature or without one.
+            const uint64_t descriptor = local + headerLength + dataLength;
+            dataLength +=
+                fits(descriptor, 4) && bytes.compare(descriptor, 4, "PK\7\x08") == 0 ? 16 : 12;
+        }
+        if (!fits(local, headerLength + dataLength)) {
+            problem = "the data of " + entry.name + " run past the file";
+            return archive;
+        }
+        entry.local = bytes.substr(local, headerLength);
+        entry.data = bytes.substr(local + headerLength, dataLength);
+        entries[entry.name] = entry;
+    }
+    return archive;
 }
 
 class ForeignArchivesTest : public ZipToolTest {};
@@ -83,16 +200,27 @@ TEST_F(ForeignArchivesTest, EntriesByInfoZipAreKeptByteForByte) {
                                "echo \"archive comment\" | zip -q -z \"" + zip + "\" && " +
                                "echo \"entry comment\" | zip -q -c \"" + zip + "\" \"caf\xe9.txt\"";
     ASSERT_EQ(0, runCommand({"sh", "-c", script}));
-    const auto centralDirectory = [](const std::string& bytes) {
-        return bytes.substr(bytes.find("PK\x01\x02"));
-    };
+    std::string problem;
+    const StoredArchive before = storedArchive(readHostFile(zip), problem);
+    ASSERT_EQ("", problem) << "in Info-ZIP's archive";
+    ASSERT_EQ(2u, before.entries.size());
+    ASSERT_TRUE(before.entries.at("secret.txt").flags & 1) << "encrypted";
+    ASSERT_EQ("entry comment", before.entries.at("caf\xe9.txt").comment);
+    ASSERT_NE(std::string::npos, before.comment.find("archive comment"));
 
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    const std::string after = readHostFile(zip);
-    for (const std::string& kept :
-         {std::string("archive comment"), std::string("entry comment"), std::string("caf\xe9.txt")})
-        EXPECT_NE(std::string::npos, centralDirectory(after).find(kept))
-            << kept << " in " << centralDirectory(after).size() << " of " << after.size();
+    const StoredArchive after = storedArchive(readHostFile(zip), problem);
+    ASSERT_EQ("", problem) << "in the updated archive";
+    EXPECT_EQ(2u + 4u, after.entries.size()) << "Info-ZIP's two entries and the Documents' four";
+    EXPECT_EQ(before.comment, after.comment);
+    for (const auto& [name, was] : before.entries) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.entries.count(name));
+        const StoredEntry& now = after.entries.at(name);
+        EXPECT_EQ(hex(was.local), hex(now.local)) << "the local header, name and extra field";
+        EXPECT_TRUE(was.data == now.data) << "the stored data changed";
+        EXPECT_EQ(was.central(), now.central());
+    }
     std::string errors;
     EXPECT_EQ(0, runCommand({"unzip", "-tq", "-P", "hunter2", zip}, &errors)) << errors;
     const testing_support::TempFolder out;
