@@ -95,6 +95,19 @@ TEST_F(ZipLayoutsTest, AFolderIsStoredUnderItsOwnPathNotALinksWhateverTheOrder) 
     }
 }
 
+// The README promises that nothing on /proc or /sys is read: a link to a file
+// there is left out as a link to a folder there is kept empty.
+TEST_F(ZipLayoutsTest, FilesReachedThroughLinksOntoKernelFileSystemsAreNotRead) {
+    if (testing_support::onWindows())
+        GTEST_SKIP() << "/proc and /sys: what a Linux source holds";
+    ASSERT_TRUE(testing_support::makeLink(docs + "/status", "/proc/self/status"));
+    ASSERT_TRUE(testing_support::makeLink(docs + "/Taxes/uevent", "/sys/kernel/uevent_seqnum"));
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
+                                        "letter.txt"}),
+              names(zip));
+}
+
 // Files dated before 1980, after 2038 and after 2106.
 class DatedFilesTest : public ZipToolTest {
 protected:

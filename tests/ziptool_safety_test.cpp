@@ -166,6 +166,46 @@ TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
     EXPECT_EQ(0640u, info.st_mode & 07777);
 }
 
+// Someone updates an archive that belongs to another user, in a folder both
+// may write to: the new archive is theirs, but it must not become readable by
+// a group that could not read the old one.
+TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesPrivate) {
+    if (!have("setpriv") || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+    struct Row {
+        const char* name;
+        const char* groups; // the running user's
+        mode_t mode;        // the new archive's
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"a member of the archive's group", "4321", 0644, 0},
+        {"no member of it", "65534", 0600, warnings},
+    };
+    ASSERT_EQ(0, runCommand({"chmod", "-R", "a+rwX", t.folder.path()}));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        // Readable by all, so that the other user can read it to update it.
+        ASSERT_EQ(0, ::chown(zip.c_str(), 4321, 4321));
+        ASSERT_EQ(0, ::chmod(zip.c_str(), 0644));
+        writeHostFile(docs + "/" + row.groups + ".txt", row.name);
+        ASSERT_EQ(0, ::chmod((docs + "/" + row.groups + ".txt").c_str(), 0644));
+        EXPECT_EQ(row.exitCode, zipUpWith({"setpriv", "--reuid=65534", "--regid=65534",
+                                           std::string("--groups=") + row.groups}))
+            << err;
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(zip.c_str(), &info));
+        EXPECT_EQ(65534u, info.st_uid);
+        EXPECT_EQ(row.exitCode == 0 ? 4321u : 65534u, info.st_gid);
+        EXPECT_EQ(row.mode, info.st_mode & 07777);
+        EXPECT_EQ(row.name, testing_support::zipContents(zip).at(std::string(row.groups) + ".txt"));
+        if (row.exitCode != 0) {
+            EXPECT_NE(std::string::npos, err.find("readable by its owner alone")) << err;
+        }
+    }
+}
+
 TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameWhileWritten) {
     const mode_t mask = ::umask(0);
     const ziptool::ArchiveFile file(zip, R"(C:\Zips\John-201108.zip)");
@@ -231,14 +271,49 @@ TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
     EXPECT_FALSE(entries.count("Locked/secret0.txt"));
 }
 
+// The three end records of a Zip64 archive and nothing else; the directory they
+// name lies at 0x200 and is 2^64 - 0x100 bytes long, so that offset plus size
+// wraps around to less than the file's length.
+std::string zip64EndWrappingAround() {
+    std::string bytes;
+    const auto put = [&bytes](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    put(0x06064b50, 4);          // Zip64 end of central directory
+    put(44, 8);                  // the rest of the record
+    put(45, 2);                  // made by
+    put(45, 2);                  // needed
+    put(0, 4);                   // this disk
+    put(0, 4);                   // the directory's disk
+    put(1, 8);                   // entries here
+    put(1, 8);                   // entries in all
+    put(0xFFFFFFFFFFFFFF00u, 8); // the directory's size
+    put(0x200, 8);               // its offset
+    put(0x07064b50, 4);          // the locator
+    put(0, 4);                   // its disk
+    put(0, 8);                   // where the Zip64 end lies
+    put(1, 4);                   // disks
+    put(0x06054b50, 4);          // end of central directory
+    put(0, 4);                   // disks
+    put(0xFFFF, 2);              // entries here
+    put(0xFFFF, 2);              // entries in all
+    put(0xFFFFFFFF, 4);          // size: see the Zip64 end
+    put(0xFFFFFFFF, 4);          // offset: likewise
+    put(0, 2);                   // no comment
+    return bytes;
+}
+
 TEST_F(ZipToolSafetyTest, FilesThatAreNoArchiveAreLeftAlone) {
     struct Row {
         const char* name;
         std::string content;
     };
-    const Row rows[] = {{"an empty file", ""},
-                        {"text", "not a zip archive at all"},
-                        {"a cut archive", std::string("PK\x03\x04\x14\0\0\0", 8)}};
+    const Row rows[] = {
+        {"an empty file", ""},
+        {"text", "not a zip archive at all"},
+        {"a cut archive", std::string("PK\x03\x04\x14\0\0\0", 8)},
+        {"a Zip64 end whose directory's size and offset wrap around", zip64EndWrappingAround()}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         writeHostFile(zip, row.content);
@@ -248,6 +323,17 @@ TEST_F(ZipToolSafetyTest, FilesThatAreNoArchiveAreLeftAlone) {
             << err;
         EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }
+}
+
+// Opening a FIFO for reading waits for a writer; the tool must not, holding its
+// claim on the archive and the window waiting for it.
+TEST_F(ZipToolSafetyTest, AFifoAtTheZipPathIsRefusedAtOnce) {
+    if (!have("timeout"))
+        GTEST_SKIP() << "timeout is not installed";
+    ASSERT_EQ(0, ::mkfifo(zip.c_str(), 0600));
+    EXPECT_EQ(failure, zipUpWith({"timeout", "60"})) << "124: it hung; " << err;
+    EXPECT_NE(std::string::npos, err.find("is not a readable zip archive (not a file)")) << err;
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 
 TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {

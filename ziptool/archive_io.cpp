@@ -42,6 +42,8 @@ public:
             return source->handle(data, length, command);
         } catch (const std::bad_alloc&) {
             return source->fail(ZIP_ER_MEMORY);
+        } catch (const std::exception&) {
+            return source->fail(ZIP_ER_INTERNAL);
         }
     }
 

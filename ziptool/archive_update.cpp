@@ -74,7 +74,9 @@ platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& comm
         zip_error_fini(&error);
         if (code == ZIP_ER_MEMORY)
             throw std::bad_alloc(); // the tool's failure, not the archive's
-        if (code == ZIP_ER_READ || code == ZIP_ER_SEEK || code == ZIP_ER_OPEN)
+        // The source reads by offset and never fails a seek: a seek error is
+        // libzip's finding that an offset the archive gives lies out of reach.
+        if (code == ZIP_ER_READ || code == ZIP_ER_OPEN)
             return platform::Error{"Cannot read " + file.shownName() + ": " + text};
         return notAnArchive(file, text);
     }

@@ -21,6 +21,13 @@ namespace {
 
 constexpr int compressionLevel = 6;
 
+Compressed toolFailure(std::string reason) {
+    Compressed result;
+    result.fatal = true;
+    result.reason = std::move(reason);
+    return result;
+}
+
 Compressed failed(int error, std::string reason) {
     Compressed result;
     result.error = error;
@@ -125,7 +132,9 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
 
 namespace {
 
-// A worker that runs out of memory fails the whole archive, not the file.
+// A worker's own failure (no memory, or anything else that goes wrong in the
+// tool) fails the whole archive, not the file: nothing may end the program
+// from a worker thread, and the old archive must stay as it was.
 Compressed compressGuarded(const CompressionJob& job, const std::string& root,
                            Compressors* compressors) {
     try {
@@ -133,10 +142,9 @@ Compressed compressGuarded(const CompressionJob& job, const std::string& root,
             throw std::bad_alloc();
         return compress(job, joinHostPath(root, job.file->path), *compressors);
     } catch (const std::bad_alloc&) {
-        Compressed result;
-        result.fatal = true;
-        result.reason = "out of memory";
-        return result;
+        return toolFailure("out of memory");
+    } catch (const std::exception& error) {
+        return toolFailure(error.what());
     }
 }
 
@@ -178,19 +186,27 @@ void CompressionPipeline::stop() {
 bool CompressionPipeline::canStart() {
     if (!m_pending)
         m_pending = m_source();
-    return m_pending && (m_held == 0 || m_held + m_pending->length <= m_budget);
+    return m_pending && (m_held == 0 || m_held + costOf(*m_pending) <= m_budget);
 }
 
-// A worker that runs out of memory between jobs fails every job not done yet,
-// which fails the archive as a job's own shortage does.
+// A worker that fails between jobs (out of memory, or anything else) fails
+// every job not done yet, which fails the archive as a job's own failure does.
 void CompressionPipeline::work() {
+    std::string reason;
     try {
         workUntilStopped();
+        return;
     } catch (const std::bad_alloc&) {
-        const std::lock_guard lock(m_mutex);
-        m_outOfMemory = true;
-        m_resultReady.notify_all();
+        reason = "out of memory";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+        reason = "a worker thread failed";
     }
+    const std::lock_guard lock(m_mutex);
+    if (m_failure.empty())
+        m_failure = reason.empty() ? "a worker thread failed" : reason;
+    m_resultReady.notify_all();
 }
 
 void CompressionPipeline::workUntilStopped() {
@@ -214,7 +230,7 @@ void CompressionPipeline::workUntilStopped() {
         batch.clear();
         do {
             bytes += m_pending->length;
-            m_held += m_pending->length;
+            m_held += costOf(*m_pending);
             batch.push_back(*m_pending);
             m_started.push_back({*m_pending, State::Running, {}});
             m_pending.reset();
@@ -239,17 +255,13 @@ Compressed CompressionPipeline::take(size_t index) {
     const auto ready = [&] {
         return index >= m_firstStarted && index < m_next && started(index).state == State::Done;
     };
-    m_resultReady.wait(lock, [&] { return ready() || m_outOfMemory; });
-    if (!ready()) {
-        Compressed failed;
-        failed.fatal = true;
-        failed.reason = "out of memory";
-        return failed;
-    }
+    m_resultReady.wait(lock, [&] { return ready() || !m_failure.empty(); });
+    if (!ready())
+        return toolFailure(m_failure);
     Started& done = started(index);
     Compressed result = std::move(done.result);
     done.state = State::Taken;
-    m_held -= done.job.length;
+    m_held -= costOf(done.job);
     while (!m_started.empty() && m_started.front().state == State::Taken) {
         m_started.pop_front();
         ++m_firstStarted;

@@ -59,10 +59,12 @@ struct Compressors {
 using JobSource = std::function<std::optional<CompressionJob>()>;
 
 // Deflates at level 6 on worker threads ahead of libzip, which writes the
-// entries one after another on the calling thread. The input held by finished
-// and running jobs together stays within a budget, so memory does not grow with
-// the files: at most the budget plus, per worker, one job and its output. Only
-// jobs started and not yet taken are kept.
+// entries one after another on the calling thread. What finished and running
+// jobs hold together (their input, and each job's own record and output
+// buffer, so that a tree of empty files queues no more jobs than it may) stays
+// within a budget, so memory does not grow with the files: at most the budget
+// plus, per worker, one job and its output. Only jobs started and not yet taken
+// are kept.
 class CompressionPipeline {
 public:
     // root: the source folder's host path, below which the jobs' files lie.
@@ -83,6 +85,10 @@ private:
         Compressed result;
     };
     static constexpr size_t batchJobs = 64;
+    // What a job costs besides its input: its record here and its result's
+    // buffer and allocations.
+    static constexpr uint64_t jobOverhead = 512;
+    static uint64_t costOf(const CompressionJob& job) { return job.length + jobOverhead; }
     static constexpr uint64_t batchBytes = 256u << 10;
 
     void work();
@@ -101,7 +107,7 @@ private:
     uint64_t m_held = 0;
     size_t m_next = 0; // the index the pending job will have
     bool m_stopping = false;
-    bool m_outOfMemory = false; // a worker could not go on: every job not done fails
+    std::string m_failure; // why a worker could not go on: every job not done fails
     std::mutex m_mutex;
     std::condition_variable m_workReady;   // a worker may start a job
     std::condition_variable m_resultReady; // a job is done

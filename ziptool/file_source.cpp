@@ -40,6 +40,8 @@ public:
             return source.handle(data, length, command);
         } catch (const std::bad_alloc&) {
             return source.fatal("out of memory");
+        } catch (const std::exception& error) {
+            return source.fatal(error.what());
         }
     }
 

@@ -132,6 +132,10 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const std::system_error& error) {
         err << "corvane-zip: out of system resources (" << error.what()
             << "); nothing was changed\n";
+    } catch (const std::exception& error) {
+        // A fault of the tool's own, on any thread: it must not end the program
+        // before the objects that hold the temporary file let it go.
+        err << "corvane-zip: " << error.what() << "; nothing was changed\n";
     }
     return ExitStatus::Failure;
 }

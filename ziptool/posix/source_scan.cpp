@@ -4,6 +4,7 @@
 
 #include "platform/folder_visits.h"
 #include "platform/wildcard.h"
+#include "ziptool/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +146,7 @@ private:
         std::string host = m_scan.root + "/" + relative;
         if (host.back() == '/')
             host.pop_back();
-        m_scan.skipped.push_back({host, std::strerror(error)});
+        m_scan.skipped.push_back({host, systemReason(error)});
     }
 
     platform::Wildcard m_pattern;

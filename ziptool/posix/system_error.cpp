@@ -11,8 +11,10 @@ SystemCode lastSystemError() {
     return errno;
 }
 
+// Called from worker threads too: strerror's buffer is shared.
 std::string systemReason(SystemCode code) {
-    return std::strerror(code);
+    char buffer[256];
+    return ::strerror_r(code, buffer, sizeof buffer);
 }
 
 platform::Error systemFailure(const std::string& what, SystemCode code) {

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+//
+// The zip tool's compression pipeline under what must not bring the tool down:
+// a worker that fails, and more files than its budget holds.
+#include "support/host_path.h"
+#include "support/temp_folder.h"
+#include "support/zip_tool_fixture.h"
+#include "ziptool/compression_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using ziptool::CompressionJob;
+using ziptool::CompressionPipeline;
+using ziptool::JobSource;
+
+class CompressionPipelineTest : public testing::Test {
+protected:
+    testing_support::TempFolder root;
+    static constexpr int64_t mtime = 1700000000;
+    ziptool::SourceEntry empty{"empty.txt", 0, mtime, 0, false};
+
+    CompressionPipelineTest() {
+        const std::string path = root.path() + "/empty.txt";
+        testing_support::writeHostFile(path, "");
+        std::filesystem::last_write_time(
+            testing_support::fsPath(path),
+            std::filesystem::file_time_type::clock::from_sys(
+                std::chrono::sys_seconds(std::chrono::seconds(mtime))));
+    }
+
+    // Hands out `count` jobs of the empty file, counting those handed out; then
+    // fails with `failure` if one is given.
+    JobSource emptyFiles(size_t count, std::atomic<size_t>& handedOut,
+                         const char* failure = nullptr) {
+        return [this, count, &handedOut, failure]() -> std::optional<CompressionJob> {
+            if (handedOut == count) {
+                if (failure != nullptr)
+                    throw std::runtime_error(failure);
+                return std::nullopt;
+            }
+            ++handedOut;
+            return CompressionJob{&empty, 0, 0, true, true};
+        };
+    }
+};
+
+TEST_F(CompressionPipelineTest, AWorkerThatFailsFailsTheArchiveNotTheProgram) {
+    std::atomic<size_t> handedOut = 0;
+    CompressionPipeline pipeline(root.path(), emptyFiles(3, handedOut, "the list broke"), 2,
+                                 1u << 20);
+    bool failed = false;
+    for (size_t job = 0; job < 4 && !failed; ++job) {
+        const ziptool::Compressed result = pipeline.take(job);
+        if (!result.ok) {
+            failed = true;
+            EXPECT_TRUE(result.fatal);
+            EXPECT_EQ("the list broke", result.reason);
+        }
+    }
+    EXPECT_TRUE(failed);
+}
+
+// Empty files bring no input: the budget must still count each job's own cost,
+// or a tree of a million empty files would queue a million results.
+TEST_F(CompressionPipelineTest, EmptyFilesQueueNoMoreJobsThanTheBudgetHolds) {
+    constexpr size_t files = 100000;
+    std::atomic<size_t> handedOut = 0;
+    CompressionPipeline pipeline(root.path(), emptyFiles(files, handedOut), 2, 64u << 10);
+    // Nothing is taken: the workers stop once the budget is full.
+    size_t seen = 0;
+    for (int still = 0; still < 20; ++still) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (handedOut != seen) {
+            seen = handedOut;
+            still = 0;
+        }
+    }
+    EXPECT_LT(seen, files / 20) << "jobs queued ahead of the writer";
+    for (size_t job = 0; job < files; ++job)
+        ASSERT_TRUE(pipeline.take(job).ok) << job;
+}
+
+} // namespace
