@@ -75,7 +75,7 @@ std::optional<Directory> findDirectory(const NativeFile& file, uint64_t fileSize
 Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLength) {
     Indexed entry;
     entry.size = read32(record + 24);
-    entry.time.dosSeconds = secondsOfDosTime({read16(record + 12), read16(record + 14)});
+    entry.time.dos = {read16(record + 12), read16(record + 14)};
     for (uint32_t at = 0; at + 4 <= extraLength;) {
         const uint16_t id = read16(extra + at);
         const uint16_t length = read16(extra + at + 2);

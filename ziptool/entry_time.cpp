@@ -136,7 +136,9 @@ bool timeMatches(const StoredTime& stored, int64_t mtime) {
         return mtime == static_cast<int64_t>(raw) ||
                mtime == static_cast<int64_t>(static_cast<int32_t>(raw));
     }
-    return stored.dosSeconds == secondsOfDosTime(dosTimeOf(mtime));
+    // Converted only here: a local time costs more than the rest of the check.
+    const int64_t kept = stored.dosSeconds ? *stored.dosSeconds : secondsOfDosTime(stored.dos);
+    return kept == secondsOfDosTime(dosTimeOf(mtime));
 }
 
 } // namespace ziptool

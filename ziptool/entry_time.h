@@ -38,9 +38,10 @@ std::vector<ExtraField> timeFieldsOf(int64_t mtime);
 
 // The times an entry keeps, as read from its DOS fields and extra fields.
 struct StoredTime {
-    int64_t dosSeconds = 0;           // secondsOfDosTime of its DOS fields
-    std::optional<uint32_t> extended; // the extended timestamp's raw 32 bits
-    std::optional<int64_t> ntfs;      // 100 ns steps since 1601
+    DosTime dos;                       // as the record holds them
+    std::optional<int64_t> dosSeconds; // what a reader made of them, where one did
+    std::optional<uint32_t> extended;  // the extended timestamp's raw 32 bits
+    std::optional<int64_t> ntfs;       // 100 ns steps since 1601
 };
 // Reads the extended timestamp or NTFS field into `stored` when it is one of them.
 void readTimeField(uint16_t id, const uint8_t* data, uint16_t length, StoredTime& stored);
