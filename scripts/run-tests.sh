@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up Corvane and runs every test: in the normal build, in the address
-# sanitizer build, in the clang build under ThreadSanitizer and, as Windows
+# sanitizer build, in the clang build under ThreadSanitizer, under a fuzzer
+# (the zip tool's reading of archives) and, as Windows
 # programs, under Wine, with the Windows package and pictures of its windows; the
 # sources are checked by clang-format and clang-tidy. Each stage says how long it took.
 set -euo pipefail
@@ -53,6 +54,8 @@ stage "tests" ctest --test-dir build --output-on-failure -j2 || status=1
 stage "tests-asan" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 || status=1
 stage "tests-clang-tsan" tsan_tests || status=1
+# The zip tool's reading of old archives under libFuzzer, for a bounded time.
+stage "fuzz" bash scripts/fuzz.sh 60 || status=1
 # The Windows programs and their tests under Wine: a build of its own, after the
 # Linux stages so that a Linux failure shows first.
 if stage "windows (build and tests under Wine)" bash scripts/windows.sh --test; then

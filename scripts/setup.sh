@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
-          clang clang-tidy pigz p7zip-full time dpkg-dev file)
+          clang libclang-rt-14-dev clang-tidy pigz p7zip-full time dpkg-dev file)
 
 # One query for all of them: the second run should cost next to nothing.
 missing=()

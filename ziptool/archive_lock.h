@@ -23,14 +23,14 @@ public:
     static platform::Result<std::unique_ptr<ArchiveLock>>
     acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait);
 
-    ArchiveLock(const ArchiveFile& file, NativeFile held) : m_file(file), m_held(std::move(held)) {}
+    // held: what the claim is taken on, locked; none where no claim is needed.
+    explicit ArchiveLock(NativeFile held) : m_held(std::move(held)) {}
     ~ArchiveLock();
     ArchiveLock(const ArchiveLock&) = delete;
     ArchiveLock& operator=(const ArchiveLock&) = delete;
 
 private:
-    const ArchiveFile& m_file;
-    NativeFile m_held; // the lock file, locked
+    NativeFile m_held; // what the claim is taken on, locked
 };
 
 } // namespace ziptool

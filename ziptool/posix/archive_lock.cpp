@@ -75,11 +75,11 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
             return platform::systemError(failure, error);
         NativeFile held(claim.fd);
         if (needsNoClaim(claim))
-            return std::make_unique<ArchiveLock>(file, NativeFile());
+            return std::make_unique<ArchiveLock>(NativeFile());
         if (::flock(claim.fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (cannotLockFolders(claim, error))
-                return std::make_unique<ArchiveLock>(file, NativeFile());
+                return std::make_unique<ArchiveLock>(NativeFile());
             if (error != EWOULDBLOCK)
                 return platform::systemError(failure, error);
             if (wait == Wait::No)
@@ -91,7 +91,7 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
                 return platform::systemError(failure, errno);
         }
         if (stillGuards(claim, file.target()))
-            return std::make_unique<ArchiveLock>(file, std::move(held));
+            return std::make_unique<ArchiveLock>(std::move(held));
     }
 }
 
