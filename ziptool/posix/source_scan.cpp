@@ -64,28 +64,29 @@ public:
             ::close(fd);
             return;
         }
-        std::vector<std::string> names;
+        std::vector<Child> children;
         while (const dirent* child = ::readdir(dir.get())) {
-            const std::string childName = child->d_name;
+            const std::string_view childName = child->d_name;
             if (childName != "." && childName != "..")
-                names.push_back(childName);
+                children.push_back({std::string(childName), child->d_type});
         }
         // Name order, so that what the tool says comes in the same order each time.
-        std::sort(names.begin(), names.end());
-        if (names.empty())
+        std::sort(children.begin(), children.end(),
+                  [](const Child& a, const Child& b) { return a.name < b.name; });
+        if (children.empty())
             keepEmpty(relative, own);
 
-        for (const std::string& child : names) {
-            struct stat info {};
-            struct stat link {};
+        for (const Child& entry : children) {
+            const std::string& child = entry.name;
             const int at = ::dirfd(dir.get());
-            const bool linkRead = ::fstatat(at, child.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0;
+            struct stat info {};
             if (::fstatat(at, child.c_str(), &info, 0) != 0) {
-                if (!linkRead || !S_ISLNK(link.st_mode))
-                    warn(relative + child, errno); // a broken link is no file to keep
+                const int error = errno;
+                if (!isLink(at, entry))
+                    warn(relative + child, error); // a broken link is no file to keep
                 continue;
             }
-            const bool viaLink = linkRead && S_ISLNK(link.st_mode);
+            const bool viaLink = isLink(at, entry);
             if (S_ISDIR(info.st_mode)) {
                 if (!m_recurse)
                     continue;
@@ -111,6 +112,21 @@ public:
     }
 
 private:
+    struct Child {
+        std::string name;
+        unsigned char type; // the listing's DT_ type, DT_UNKNOWN where it says none
+    };
+
+    // The listing says which names are links on most file systems; elsewhere a
+    // stat of the link itself does.
+    static bool isLink(int folder, const Child& child) {
+        if (child.type != DT_UNKNOWN)
+            return child.type == DT_LNK;
+        struct stat link {};
+        return ::fstatat(folder, child.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISLNK(link.st_mode);
+    }
+
     // Whether the folder a link below the source leads to lies in the source.
     bool insideSource(const std::string& relative) const {
         const std::unique_ptr<char, void (*)(void*)> real(
