@@ -8,8 +8,12 @@ Run by hand (as root, like CI):
     python3 tests/faults/fault_suite.py build/ziptool/corvane-zip            # every loop
     python3 tests/faults/fault_suite.py build/ziptool/corvane-zip kill eio   # some loops
     python3 tests/faults/fault_suite.py --quick build-asan/ziptool/corvane-zip
+    python3 tests/faults/fault_suite.py --save-archives seeds build/ziptool/corvane-zip
 
 Loops: bad-archives interop long-names changing two-runs kill enospc eio full-disk.
+With --save-archives DIR every archive the loops make or are given (the tool's,
+Info-ZIP's, the ones made broken on purpose) is copied into DIR once for each
+content, named by its SHA-256, with a line in DIR/index.tsv on where it came from.
 With --wine the tool is the Windows build (corvane-zip.exe), run by Wine in a Wine
 prefix of the suite's own beside it, or the one WINEPREFIX names; its drive D: is
 then an entry of the prefix that names the scratch folder through Wine's Z: drive.
@@ -25,7 +29,9 @@ import hashlib
 import json
 import os
 import random
+import re
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -40,6 +46,8 @@ SANITIZED = False
 SCRIPT = os.path.abspath(__file__)
 STOCK_TIME = 1_700_000_000  # sources get fixed, even times: DOS times keep them exactly
 LATER_TIME = STOCK_TIME + 3600
+SAVE_DIR = None  # with --save-archives: every archive made or given is copied there
+CURRENT_LOOP = "suite"
 
 
 # ---------------------------------------------------------------- helpers
@@ -224,7 +232,9 @@ def zip_args(zip_name="a.zip", source="src", extra=()):
 
 
 def run_tool(drive, zip_name="a.zip", source="src", wrapper=(), extra=(), timeout=300):
-    return run([*wrapper, *zip_args(zip_name, source, extra)], env=drive.env, timeout=timeout)
+    result = run([*wrapper, *zip_args(zip_name, source, extra)], env=drive.env, timeout=timeout)
+    keep_archives(drive.zips(), "the tool's")
+    return result
 
 
 def file_entries(path, password=None):
@@ -251,6 +261,49 @@ def archive_problems(path, password=None):
     if checked.rc != 0:
         problems.append("unzip -t: exit %s %s" % (checked.rc, (checked.out + checked.err)[-200:]))
     return problems
+
+
+# What a dead run of the tool may leave, and the next run removes: "." + the
+# archive's name + ".corvane-tmp-" + digits.
+TEMPORARY_NAME = re.compile(r"^\..+\.corvane-tmp-[0-9]+$")
+
+
+def keep_archive(path, origin=""):
+    """With --save-archives, a copy of the archive file at path (the tool's, Info-ZIP's
+    or one made broken on purpose), once for each distinct content: seeds for a fuzzer."""
+    if not SAVE_DIR:
+        return
+    try:
+        info = os.lstat(path)
+    except OSError:
+        return
+    # Never a FIFO (opening it would wait for a writer) nor what a link leads to.
+    if not stat.S_ISREG(info.st_mode):
+        return
+    data = read(path)
+    digest = hashlib.sha256(data).hexdigest()[:24]
+    saved = os.path.join(SAVE_DIR, digest + ".zip")
+    if os.path.exists(saved):
+        return
+    put(saved, data)
+    with open(os.path.join(SAVE_DIR, "index.tsv"), "a") as index:
+        index.write("%s.zip\t%s\t%s\t%d bytes\n" % (digest, CURRENT_LOOP, origin, len(data)))
+
+
+def keep_archives(folder, origin=""):
+    """Every archive in a zip folder: those named .zip and temporary archives left."""
+    if not SAVE_DIR:
+        return
+    for name in os.listdir(folder):
+        if name.endswith(".zip") or TEMPORARY_NAME.match(name):
+            keep_archive(os.path.join(folder, name), origin)
+
+
+def info_zip(zip_path, arguments, **options):
+    """Info-ZIP's zip, whose archive is kept like the tool's."""
+    done = subprocess.run(arguments, capture_output=True, **options)
+    keep_archive(zip_path, "Info-ZIP's zip")
+    return done
 
 
 def others(folder, keep):
@@ -345,12 +398,18 @@ class UpdateCase:
         write_tree(self.drive.path("src"), changes, LATER_TIME)
         self.expected = dict(self.before, **changes)
 
-    def restore(self):
-        put(self.zip, self.old)
+    def restore(self, creating=False):
+        """The old archive back, or none at all for a run that makes the archive."""
+        if creating:
+            if os.path.lexists(self.zip):
+                os.unlink(self.zip)
+        else:
+            put(self.zip, self.old)
 
-    def is_new_and_complete(self):
+    def is_new_and_complete(self, path=None):
+        path = path or self.zip
         try:
-            return file_entries(self.zip) == self.expected and not archive_problems(self.zip)
+            return file_entries(path) == self.expected and not archive_problems(path)
         except Exception:
             return False
 
@@ -390,38 +449,92 @@ def parse_trace(path):
     return [(name, nth, text) for pid, name, nth, text in calls if pid == main]
 
 
-def trace_update(case, base):
-    """One untouched update under strace: the main thread's calls while it writes."""
-    trace = os.path.join(base, "trace.txt")
-    case.restore()
-    result = run_tool(case.drive, wrapper=["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + TRACED])
-    if result.rc != 0 or not case.is_new_and_complete():
-        raise RuntimeError("an untouched update under strace went wrong: %r" % result)
-    calls = parse_trace(trace)
-    zips = case.drive.zips()
-    first = next(i for i, c in enumerate(calls) if zips in c[2] or "/zips" in c[2])
-    temp_fd = None
-    for name, nth, text in calls:
-        if name == "openat" and ".corvane-tmp" in text and ("O_WRONLY" in text or "O_RDWR" in text):
-            temp_fd = text.rsplit("=", 1)[1].strip().split()[0]
-            break
-    renamed = False
-    fsyncs = []
-    writes = []
-    for name, nth, text in calls:
-        if name in ("rename", "renameat", "renameat2") and ".corvane-tmp" in text:
-            renamed = True
-        if name in ("fsync", "fdatasync"):
-            fsyncs.append((name, nth, renamed))
-        if name in ("write", "pwrite64") and temp_fd is not None and text.startswith(name + "(" + temp_fd + ","):
-            writes.append((name, nth, False))
-        # The close that ends the writing, and the rename, fail on some file systems too.
-        if name == "close" and writes and not renamed and text.startswith("close(" + str(temp_fd) + ")"):
-            fsyncs.append((name, nth, False))
-        if name in ("rename", "renameat", "renameat2") and ".corvane-tmp" in text:
-            fsyncs.append((name, nth, False))
-    fsyncs.sort(key=lambda call: next(i for i, c in enumerate(calls) if c[:2] == call[:2]))
-    return calls[first:], writes, fsyncs
+def making_temporary(name, text):
+    """The open that makes the temporary archive: a nameless file (O_TMPFILE), or on a
+    file system without them a hidden name of its own."""
+    if name != "openat" or not ("O_WRONLY" in text or "O_RDWR" in text):
+        return False
+    return "O_TMPFILE" in text or (".corvane-tmp" in text and "O_CREAT" in text)
+
+
+def is_link(name):
+    return name in ("link", "linkat")
+
+
+def is_rename(name):
+    return name in ("rename", "renameat", "renameat2")
+
+
+class Trace:
+    """One untouched run under strace, from the main thread's first call on the zip
+    folder: its calls, the writes of the temporary archive, the calls that end the
+    writing or put the archive in place (each with whether the archive was already
+    in place), and where the new archive gets a hidden name and loses it."""
+
+    def __init__(self, case, base, creating=False):
+        trace = os.path.join(base, "trace.txt")
+        case.restore(creating)
+        result = run_tool(case.drive, wrapper=["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + TRACED])
+        if result.rc != 0 or not case.is_new_and_complete():
+            raise RuntimeError("an untouched %s under strace went wrong: %r" % (
+                "first run" if creating else "update", result))
+        calls = parse_trace(trace)
+        os.unlink(trace)
+        zips = case.drive.zips()
+        first = next(i for i, c in enumerate(calls) if zips in c[2] or "/zips" in c[2])
+        self.calls = calls[first:]
+        temp_fd = None
+        self.named_from = None  # where a file system without nameless files names it
+        for index, (name, nth, text) in enumerate(self.calls):
+            if making_temporary(name, text) and "= -1" not in text:
+                temp_fd = text.rsplit("=", 1)[1].strip().split()[0]
+                if "O_TMPFILE" not in text:
+                    self.named_from = index
+                break
+        if temp_fd is None:
+            raise RuntimeError("no open of the temporary archive in the trace")
+        # Where the archive is in place: a rename of the hidden name, or for a new
+        # archive on a file system with nameless files, its link.
+        self.hidden_link = self.in_place = None
+        for index, (name, nth, text) in enumerate(self.calls):
+            if is_link(name) and ".corvane-tmp" in text and self.hidden_link is None:
+                self.hidden_link = index
+            if (is_rename(name) and ".corvane-tmp" in text) or (
+                    is_link(name) and ".corvane-tmp" not in text and "/proc/self/fd/" in text):
+                self.in_place = index
+        if self.in_place is None:
+            raise RuntimeError("the archive was never put in place in the trace")
+        self.writes = []
+        self.closing = []
+        for index, (name, nth, text) in enumerate(self.calls):
+            placed = index > self.in_place
+            if name in ("write", "pwrite64") and text.startswith(name + "(" + temp_fd + ","):
+                self.writes.append((name, nth, False))
+            elif name in ("fsync", "fdatasync"):
+                self.closing.append((name, nth, placed))
+            # The open that makes the file, the close that ends the writing, the
+            # link and the rename fail on some file systems too.
+            elif making_temporary(name, text):
+                self.closing.append((name, nth, False))
+            elif name == "close" and self.writes and not placed and text.startswith("close(" + temp_fd + ")"):
+                self.closing.append((name, nth, False))
+            elif (is_link(name) or is_rename(name)) and ".corvane-tmp" in text or index == self.in_place:
+                self.closing.append((name, nth, placed))
+
+    def index(self, name, nth):
+        return next(i for i, c in enumerate(self.calls) if c[:2] == (name, nth))
+
+    def between_link_and_rename(self, name, nth):
+        """Whether a kill on entering this call finds the complete new archive under
+        a hidden name, not yet renamed over the old one."""
+        if self.hidden_link is None or self.named_from is not None:
+            return False
+        return self.hidden_link < self.index(name, nth) <= self.in_place
+
+    def named_while_written(self, name, nth):
+        """Whether a kill on entering this call finds the archive being written under
+        a hidden name: only where the file system has no nameless files."""
+        return self.named_from is not None and self.named_from < self.index(name, nth) <= self.in_place
 
 
 def spread(items, count):
@@ -438,58 +551,106 @@ def strace_inject(name, action, nth):
 
 # ---------------------------------------------------------------- loops
 
+KILL_KINDS = {"write", "pwrite64", "fsync", "fdatasync", "sync_file_range", "rename", "renameat",
+              "renameat2", "close", "lseek", "ftruncate", "openat", "read", "unlink", "unlinkat",
+              "newfstatat", "flock", "fcntl", "link", "linkat"}
+
+
+def kill_points(traced, scale=1.0):
+    """Every step that changes what lies on disk, then writes, then the rest, so
+    that the many reads of the sources do not crowd out the writes."""
+    calls = traced.calls
+    candidates = [(name, nth) for name, nth, text in calls if name in KILL_KINDS]
+    must = [(name, nth) for name, nth, text in calls
+            if name in ("fsync", "fdatasync", "rename", "renameat", "renameat2", "flock",
+                        "unlink", "unlinkat", "link", "linkat", "ftruncate")
+            or making_temporary(name, text)]
+    writes = [c for c in candidates if c[0] in ("write", "pwrite64")]
+    reads = [c for c in candidates if c[0] == "read"]
+    rest = [c for c in candidates if c not in writes and c not in reads and c not in must]
+    count = lambda quick, full: max(2, round((quick if QUICK else full) * scale))
+    points = set(must) | set(spread(writes, count(5, 14)))
+    points |= set(spread(rest, count(3, 10))) | set(spread(reads, count(2, 6)))
+    return sorted(points, key=candidates.index)
+
+
+def after_kill(case, traced, name, nth, creating):
+    """What a kill may leave in the zip folder before any other run: the old archive
+    intact or the new one complete (for a first run, no archive or the new one), and
+    the new archive complete under a hidden name if the kill fell between the link
+    that gave it that name and the rename over the old one. Gives the problems and
+    how many such hidden archives were left."""
+    problems = []
+    traces = 0
+    zips = case.drive.zips()
+    for left in others(zips, ["a.zip"]):
+        path = os.path.join(zips, left)
+        if TEMPORARY_NAME.match(left) and traced.between_link_and_rename(name, nth):
+            if case.is_new_and_complete(path):
+                traces += 1
+            else:
+                problems.append("left at once: %s, not the new archive complete" % left)
+        elif TEMPORARY_NAME.match(left) and traced.named_while_written(name, nth):
+            traces += 1  # the next run removes it
+        else:
+            problems.append("left at once: %s (%d bytes)" % (left, os.lstat(path).st_size))
+    if not os.path.lexists(case.zip):
+        if not creating:
+            problems.append("the archive is gone")
+    elif not creating and read(case.zip) == case.old:
+        problems += ["old archive: " + p for p in archive_problems(case.zip)]
+    elif not case.is_new_and_complete():
+        problems.append("the archive is %s" % (
+            "there, but not the new one complete" if creating else "neither the old one nor the new one complete"))
+    return problems, traces
+
+
 def loop_kill(base):
     loop = Loop("kill points")
     if not have("strace"):
         loop.skip("every point", "strace is not installed")
         return loop, "kill points: skipped, strace is not installed"
     case = UpdateCase(base)
-    sequence, _, _ = trace_update(case, base)
-    kinds = {"write", "pwrite64", "fsync", "fdatasync", "sync_file_range", "rename", "renameat",
-             "renameat2", "close", "lseek", "ftruncate", "openat", "read", "unlink", "unlinkat",
-             "newfstatat", "flock", "fcntl", "link", "linkat"}
-    candidates = [(name, nth) for name, nth, text in sequence if name in kinds]
-    # Every step that changes what lies on disk, then writes, then the rest, so
-    # that the many reads of the sources do not crowd out the writes.
-    must = [(name, nth) for name, nth, text in sequence
-            if name in ("fsync", "fdatasync", "rename", "renameat", "renameat2", "flock",
-                        "unlink", "unlinkat", "link", "linkat", "ftruncate")
-            or (name == "openat" and ".corvane-tmp" in text)]
-    writes = [c for c in candidates if c[0] in ("write", "pwrite64")]
-    reads = [c for c in candidates if c[0] == "read"]
-    rest = [c for c in candidates if c not in writes and c not in reads and c not in must]
-    points = set(must) | set(spread(writes, 5 if QUICK else 14))
-    points |= set(spread(rest, 3 if QUICK else 10)) | set(spread(reads, 2 if QUICK else 6))
-    points = sorted(points, key=candidates.index)
-    intact = left = not_reached = 0
-    for name, nth in points:
-        label = "%s #%d" % (name, nth)
-        case.restore()
-        killed = run_tool(case.drive, wrapper=strace_inject(name, "signal=KILL", nth))
-        problems = []
-        if killed.rc not in (-9, 137):
-            not_reached += 1
-        if read(case.zip) == case.old:
-            problems += ["old archive: " + p for p in archive_problems(case.zip)]
-        elif not case.is_new_and_complete():
-            problems.append("the archive is neither the old one nor the new one complete")
-        after = run_tool(case.drive)
-        if after.rc != 0:
-            problems.append("the next run: %r" % after)
-        if not case.is_new_and_complete():
-            problems.append("the next run's archive is not the new one complete")
-        leftover = others(case.drive.zips(), ["a.zip"])
-        if leftover:
-            left += len(leftover)
-            problems.append("left after the next run: %s" % leftover)
-        if loop.check(label, problems):
-            intact += 1
-    figure = "kill points: %d/%d old archive intact or new complete, %d temporary files left" % (
-        intact, len(points), left)
-    if not_reached:
-        figure += " (%d points ran to the end unkilled)" % not_reached
+    good = total = traces = repicked = 0
+    # An update, whose new archive is linked to a hidden name and renamed over the
+    # old one; a first run, whose archive is linked straight to its name.
+    for run_kind, creating, scale in (("update", False, 1.0), ("first run", True, 0.5)):
+        traced = Trace(case, base, creating)
+        for name, traced_nth in kill_points(traced, scale):
+            total += 1
+            # How often the main thread makes some calls (reads of a pipe from the
+            # workers, closes) varies from run to run: a point that did not come is
+            # tried a call or two earlier, and counts only where a kill happened.
+            for nth in range(traced_nth, max(0, traced_nth - 3), -1):
+                case.restore(creating)
+                killed = run_tool(case.drive, wrapper=strace_inject(name, "signal=KILL", nth))
+                if killed.rc in (-9, 137):
+                    break
+            repicked += nth != traced_nth
+            label = "%s, %s #%d%s" % (run_kind, name, nth,
+                                      "" if nth == traced_nth else " (#%d never came)" % traced_nth)
+            if killed.rc not in (-9, 137):
+                loop.check(label, ["the run was not killed, the point never came: %r" % killed])
+                continue
+            problems, left = after_kill(case, traced, name, nth, creating)
+            traces += left
+            after = run_tool(case.drive)
+            if after.rc != 0:
+                problems.append("the next run: %r" % after)
+            if not case.is_new_and_complete():
+                problems.append("the next run's archive is not the new one complete")
+            leftover = others(case.drive.zips(), ["a.zip"])
+            if leftover:
+                problems.append("left after the next run: %s" % leftover)
+            if loop.check(label, problems):
+                good += 1
     case.drive.remove()
-    return loop, figure
+    return loop, ("kill points: %d/%d killed updates and first runs leave the old archive intact "
+                  "or the new one complete, and nothing else but at %d points the new archive "
+                  "complete under a hidden name (killed between its link and rename); nothing "
+                  "but the archive after the next run%s" % (
+                      good, total, traces,
+                      " (%d points came a call or two earlier than traced)" % repicked if repicked else ""))
 
 
 def loop_error(base, errno_name, reason):
@@ -499,15 +660,15 @@ def loop_error(base, errno_name, reason):
         loop.skip("every point", "strace is not installed")
         return loop, "%s: skipped, strace is not installed" % title
     case = UpdateCase(base)
-    _, writes, closing = trace_update(case, base)
-    points = spread(writes, 5 if QUICK else 16) + closing
+    traced = Trace(case, base)
+    points = spread(traced.writes, 5 if QUICK else 16) + traced.closing
     if SANITIZED:
         # The sanitizer's runtime writes and closes on its own (it probes memory
         # through a pipe): numbered points on those calls land on its calls.
         points = [point for point in points if point[0] not in ("write", "pwrite64", "close")]
     good = 0
     for name, nth, after_rename in points:
-        label = "%s #%d%s" % (name, nth, " (after the rename)" if after_rename else "")
+        label = "%s #%d%s" % (name, nth, " (the new archive in place)" if after_rename else "")
         case.restore()
         result = run_tool(case.drive, wrapper=strace_inject(name, "error=" + errno_name, nth))
         problems = []
@@ -531,7 +692,7 @@ def loop_error(base, errno_name, reason):
         if loop.check(label, problems):
             good += 1
     case.drive.remove()
-    return loop, "%s: %d/%d on writes, flushes, close and rename exit 3 with the old archive byte-identical, no temporary file, %r named" % (
+    return loop, "%s: %d/%d on the temporary archive's open, writes, flushes, close, link and rename exit 3 with the old archive byte-identical, no temporary file, %r named" % (
         title, good, len(points), reason)
 
 
@@ -564,11 +725,13 @@ def full_disk_child(root, size, tool):
 
 def full_disk_runs(zips, size, old, env, args):
     first = run(args, env=env)
+    keep_archives(zips, "the tool's, on a full disk")
     report = {"rc": first.rc, "err": first.err[-400:],
               "old_kept": read(os.path.join(zips, "a.zip")) == old,
               "left": others(zips, ["a.zip"])}
     subprocess.run(["mount", "-o", "remount,size=%d" % (size * 4 + (64 << 20)), zips], check=True)
     second = run(args, env=env)
+    keep_archives(zips, "the tool's, once room is made")
     report["then_rc"] = second.rc
     report["then_err"] = second.err[-400:]
     try:
@@ -609,7 +772,8 @@ def loop_full_disk(base):
         size = (len(case.old) + int(fill * new_size) + page - 1) // page * page + page
         label = "room for %d%% of the new archive" % round(fill * 100)
         done = run(["unshare", "-m", "--propagation", "private", sys.executable, SCRIPT,
-                    "--full-disk-child", case.drive.root, str(size), TOOL, *child_wine])
+                    "--full-disk-child", case.drive.root, str(size), TOOL, *child_wine],
+                   env=dict(os.environ, CORVANE_FAULTS_SAVE_ARCHIVES=SAVE_DIR or ""))
         problems = []
         try:
             report = json.loads(done.out.strip().splitlines()[-1])
@@ -651,6 +815,12 @@ def act(path, action, original):
         with open(path, "ab") as f:
             f.write(extra)
         return original + extra
+    if action == "becomes a FIFO":
+        # Opening a FIFO waits for a writer that never comes, unless it is opened
+        # without waiting.
+        os.unlink(path)
+        os.mkfifo(path)
+        return None
     if action == "is rewritten":
         other = bytes(b ^ 0x5A for b in original)
         with open(path, "r+b") as f:
@@ -684,9 +854,10 @@ def trace_lines(traces):
     return [text for _, text in sorted(timed, key=lambda line: line[0])]
 
 
-def watch_and_act(command, env, traces, ready, do):
+def watch_and_act(command, env, traces, ready, do, timeout=300):
     """Runs the tool under strace and acts on the file once strace's lines so far
-    (the last one perhaps cut short) satisfy ready."""
+    (the last one perhaps cut short) satisfy ready; a run that outlasts the timeout
+    is killed."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     acted = None
     deadline = time.time() + 120
@@ -696,10 +867,11 @@ def watch_and_act(command, env, traces, ready, do):
         if lines and ready(lines):
             acted = do()
     try:
-        out, err = process.communicate(timeout=300)
+        out, err = process.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
         process.kill()
-        out, err = process.communicate()
+        process.communicate()
+        return Result("timeout after %d s" % timeout, "", ""), acted
     return Result(process.returncode, out.decode(errors="replace"), err.decode(errors="replace")), acted
 
 
@@ -748,7 +920,7 @@ class ServerTrace:
         self.process.wait()
 
 
-def changing_run(drive, when, host, spelled, trace, act_on_file):
+def changing_run(drive, when, host, spelled, trace, act_on_file, timeout=300):
     """One run that changes the file at its moment; under Wine the opens are the
     server's and the reads the tool's, each in a trace of its own."""
     paths = ["-P", host, "-P", spelled]
@@ -759,9 +931,10 @@ def changing_run(drive, when, host, spelled, trace, act_on_file):
     if when == "after the scan":
         if WINE:
             with ServerTrace(server_trace, paths, *delayed_open):
-                return watch_and_act(zip_args(), drive.env, [server_trace], first_open, act_on_file)
+                return watch_and_act(zip_args(), drive.env, [server_trace], first_open, act_on_file,
+                                     timeout)
         return watch_and_act([*watch, *delayed_open, *zip_args()], drive.env, [trace], first_open,
-                             act_on_file)
+                             act_on_file, timeout)
     # The tool may open the file more than once (to sample it, then to read
     # it): an untouched run tells how often, so the change comes after the last.
     if WINE:
@@ -793,7 +966,7 @@ def loop_changing(base):
     targets = {"stored": ("data/target.bin", rand_bytes(2_000_000, 7)),
                "deflated": ("data/target.txt", text_bytes(2_000_000, 8))}
     rows = [(kind, "after the scan", action) for kind in targets
-            for action in ("vanishes", "shrinks", "grows")]
+            for action in ("vanishes", "shrinks", "grows", "becomes a FIFO")]
     rows += [(kind, "while it is read", action) for kind in targets
              for action in ("shrinks", "grows", "is rewritten")]
     good = 0
@@ -802,6 +975,9 @@ def loop_changing(base):
         label = "a %s file that %s %s" % (kind, action, when)
         if not have("strace"):
             loop.skip(label, "strace is not installed")
+            continue
+        if WINE and action == "becomes a FIFO":
+            loop.skip(label, "no Windows meaning: a Windows folder holds no FIFO")
             continue
         total += 1
         drive = Drive(base)
@@ -815,8 +991,10 @@ def loop_changing(base):
             spelled = os.path.join(drive.root, "prefix", "dosdevices", "d:", "src", name)
         # The versions the file had: an entry for it holds one of them whole, or is absent.
         try:
+            # A run held by a FIFO would wait for ever: a short timeout fails it.
             result, acted = changing_run(drive, when, host, spelled, os.path.join(drive.root, "trace.txt"),
-                                         lambda: [act(host, action, original)])
+                                         lambda: [act(host, action, original)],
+                                         60 if action == "becomes a FIFO" else 300)
         except RuntimeError as error:
             loop.check(label, [str(error)])
             drive.remove()
@@ -825,6 +1003,8 @@ def loop_changing(base):
         if acted is None:
             problems.append("strace never showed the moment to change the file")
         versions = {original} | {v for v in (acted or []) if v is not None}
+        if action == "becomes a FIFO":
+            versions = set()  # nothing of a FIFO is a version of the file
         problems += changing_problems(drive, result, name, versions, others_files)
         if loop.check(label, problems):
             good += 1
@@ -851,8 +1031,8 @@ def loop_changing(base):
         if loop.check(label, problems):
             good += 1
         drive.remove()
-    return loop, ("changing files: %d/%d vanishing, shrinking, growing, rewritten or unreadable "
-                  "files named with exit 1, every other file exact" % (good, total))
+    return loop, ("changing files: %d/%d vanishing, shrinking, growing, rewritten, unreadable files "
+                  "or files that became a FIFO named with exit 1, every other file exact" % (good, total))
 
 
 def changing_problems(drive, result, name, versions, others_files):
@@ -862,6 +1042,7 @@ def changing_problems(drive, result, name, versions, others_files):
     if not skipped_line(result.err, win(name)):
         problems.append("stderr does not name %s: %r" % (win(name), result.err.strip()[-300:]))
     zip_path = drive.path("zips", "a.zip")
+    keep_archive(zip_path, "the tool's, a file changing")
     if not os.path.exists(zip_path):
         return problems + ["no archive"]
     problems += archive_problems(zip_path)
@@ -910,18 +1091,35 @@ def loop_bad_archives(base):
                ("a text file", b"Dear John,\nthis is no archive.\n"),
                ("a zip cut in half", good_zip[:len(good_zip) // 2]),
                ("a zip without its last 10 bytes", good_zip[:-10]),
-               ("a zip without its central directory", good_zip[:good_zip.rfind(b"PK\x01\x02")])]
+               ("a zip without its central directory", good_zip[:good_zip.rfind(b"PK\x01\x02")]),
+               # Opening a FIFO waits for a writer, unless it is opened without waiting.
+               ("a FIFO at the zip path", None)]
     good = 0
+    total = 0
     for label, content in refused:
+        if content is None and WINE:
+            loop.skip(label, "no Windows meaning: a Windows folder holds no FIFO")
+            continue
+        total += 1
         drive = Drive(base)
         write_tree(drive.path("src"), sources)
         zip_path = drive.path("zips", "a.zip")
-        put(zip_path, content)
-        result = run_tool(drive)
+        if content is None:
+            os.mkfifo(zip_path)
+        else:
+            put(zip_path, content)
+            keep_archive(zip_path, "made broken: " + label)
+        # A run that waits on the FIFO fails the row instead of the loop's time.
+        result = run_tool(drive, timeout=30)
         problems = []
         if result.rc != 3:
             problems.append("expected exit 3: %r" % result)
-        if read(zip_path) != content:
+        if content is None:
+            if not stat.S_ISFIFO(os.lstat(zip_path).st_mode):
+                problems.append("the FIFO is no longer there")
+            if "not a readable zip archive" not in result.err:
+                problems.append("stderr does not say 'not a readable zip archive': %r" % result.err)
+        elif read(zip_path) != content:
             problems.append("the file was changed")
         if others(drive.zips(), ["a.zip"]):
             problems.append("left: %s" % others(drive.zips(), ["a.zip"]))
@@ -942,6 +1140,7 @@ def loop_bad_archives(base):
         zip_path = drive.path("zips", "a.zip")
         run_tool(drive)
         corrupted = corrupt_deflated(zip_path, "letter.txt")
+        keep_archive(zip_path, "made broken: an entry's data")
         records, _ = central_directory(zip_path)
         bad_raw = raw_data(zip_path, next(r for r in records if r["name"] == b"letter.txt"))[1]
         expected = dict(sources)
@@ -987,8 +1186,9 @@ def loop_bad_archives(base):
         if loop.check(label, problems):
             good += 1
         drive.remove()
-    total = len(refused) + len(mended)
-    return loop, "bad archives: %d/%d kinds refused or mended as expected" % (good, total)
+    total += len(mended)
+    return loop, "bad archives: %d/%d kinds (a FIFO at the zip path among them) refused or mended as expected" % (
+        good, total)
 
 
 def loop_interop(base):
@@ -1019,8 +1219,7 @@ def loop_interop(base):
         first = run_tool(drive)
         write_tree(drive.path("src"), changes, LATER_TIME)
         zip_path = drive.path("zips", "a.zip")
-        done = subprocess.run(["zip", "-q", "-u", "-r", zip_path, "."], cwd=drive.path("src"),
-                              capture_output=True)
+        done = info_zip(zip_path, ["zip", "-q", "-u", "-r", zip_path, "."], cwd=drive.path("src"))
         problems = [] if first.rc == 0 else ["our run: %r" % first]
         if done.returncode != 0:
             problems.append("zip -u: exit %d %s" % (done.returncode, done.stderr[-200:]))
@@ -1032,7 +1231,7 @@ def loop_interop(base):
     def info_zip_then_ours(drive):
         write_tree(drive.path("src"), sources)
         zip_path = drive.path("zips", "a.zip")
-        done = subprocess.run(["zip", "-q", "-r", zip_path, "."], cwd=drive.path("src"), capture_output=True)
+        done = info_zip(zip_path, ["zip", "-q", "-r", zip_path, "."], cwd=drive.path("src"))
         problems = [] if done.returncode == 0 else ["zip: %s" % done.stderr[-200:]]
         write_tree(drive.path("src"), changes, LATER_TIME)
         result = run_tool(drive)
@@ -1049,8 +1248,8 @@ def loop_interop(base):
         """Entries Info-ZIP adds from a folder that is no part of the source."""
         elsewhere = os.path.join(drive.root, "elsewhere")
         write_tree(elsewhere, files)
-        done = subprocess.run(["zip", "-q", *zip_options, zip_path, *files], cwd=elsewhere,
-                              input=answers, capture_output=True, env=dict(os.environ, LC_ALL="C"))
+        done = info_zip(zip_path, ["zip", "-q", *zip_options, zip_path, *files], cwd=elsewhere,
+                        input=answers, env=dict(os.environ, LC_ALL="C"))
         return [] if done.returncode == 0 else ["zip %s: %s" % (" ".join(zip_options), done.stderr[-200:])]
 
     def encrypted(drive):
@@ -1079,8 +1278,7 @@ def loop_interop(base):
         zip_path = drive.path("zips", "a.zip")
         problems = outside_entry(drive, zip_path, {"kept.txt": b"kept", "also.txt": b"also"}, "-c",
                                  answers=b"entry one\nentry two\n")
-        commented = subprocess.run(["zip", "-q", "-z", zip_path], input=b"The archive's own comment\n",
-                                   capture_output=True)
+        commented = info_zip(zip_path, ["zip", "-q", "-z", zip_path], input=b"The archive's own comment\n")
         if commented.returncode != 0:
             problems.append("zip -z -c: %s" % commented.stderr[-200:])
         records, comment = central_directory(zip_path)
@@ -1107,8 +1305,8 @@ def loop_interop(base):
         elsewhere = os.path.join(drive.root, "elsewhere")
         os.makedirs(elsewhere)
         put(os.path.join(os.fsencode(elsewhere), latin), b"latin-1 name")
-        done = subprocess.run([b"zip", b"-q", os.fsencode(zip_path), latin], cwd=elsewhere,
-                              capture_output=True, env=dict(os.environ, LC_ALL="C"))
+        done = info_zip(zip_path, [b"zip", b"-q", os.fsencode(zip_path), latin], cwd=elsewhere,
+                        env=dict(os.environ, LC_ALL="C"))
         problems = [] if done.returncode == 0 else ["zip: %s" % done.stderr[-200:]]
         records, _ = central_directory(zip_path)
         before = next(r for r in records if r["name"] == latin)
@@ -1211,42 +1409,196 @@ def loop_long_names(base):
         good, len(names), killed)
 
 
+def process_tree(pid):
+    """A process and every process descended from it (the tool under strace, or
+    under Wine)."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    # The name in parentheses may hold spaces: the parent follows its end.
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+    tree = {pid}
+    grown = True
+    while grown:
+        grown = False
+        for child, parent in parents.items():
+            if parent in tree and child not in tree:
+                tree.add(child)
+                grown = True
+    return tree
+
+
+def holds_flock(pids, paths):
+    """Whether one of the processes has one of the paths open with a whole-file
+    write lock (flock LOCK_EX): each open file's locks are the lock: lines of its fdinfo."""
+    wanted = {os.path.realpath(path) for path in paths}
+    for pid in pids:
+        try:
+            fds = os.listdir("/proc/%d/fd" % pid)
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                if os.readlink("/proc/%d/fd/%s" % (pid, fd)) not in wanted:
+                    continue
+                with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
+                    locks = [line.split() for line in f if line.startswith("lock:")]
+            except OSError:
+                continue
+            if any("FLOCK" in words and "WRITE" in words for words in locks):
+                return True
+    return False
+
+
 def lock_held(folder, name, process, timeout=20):
+    """Whether the run started as process takes the archive's lock in time: on Linux
+    a flock on the archive, or on its folder while there is no archive yet; under
+    Wine the Windows tool's lock file beside the archive."""
     deadline = time.time() + timeout
     while time.time() < deadline and process.poll() is None:
-        if any(n.endswith(".corvane-lock") for n in os.listdir(folder)):
+        if WINE:
+            if os.path.lexists(os.path.join(folder, "." + name + ".corvane-lock")):
+                return True
+        elif holds_flock(process_tree(process.pid), [folder, os.path.join(folder, name)]):
             return True
         time.sleep(0.01)
     return False
 
 
+def beside_the_archive(base, loop):
+    """Files and links at the names the tool gives its own files beside the archive:
+    a user's files there are kept byte for byte, and a link there never leads the
+    tool to write, truncate or remove what it leads to. Gives how many rows passed."""
+    good = ran = 0
+    user_files = {".a.zip.corvane-tmp-notes.txt": b"my notes on the backup\n",
+                  ".a.zip.corvane-lock": b"not the tool's\n"}
+    victim_bytes = b"the victim's precious bytes\n" * 100
+    rows = [("a user's files at .a.zip.corvane-tmp-notes.txt and .a.zip.corvane-lock", "files"),
+            ("a link at .a.zip.corvane-lock to a file elsewhere", "lock link"),
+            ("links at the hidden names .a.zip.corvane-tmp-<n> the update tries first", "temporary links")]
+    for label, kind in rows:
+        if kind == "temporary links" and WINE:
+            loop.skip(label, "the number is the Windows process id, which Wine's server gives "
+                             "and no name planted beforehand can foresee")
+            continue
+        if kind == "temporary links" and not have("unshare"):
+            loop.skip(label, "unshare is not installed (util-linux): the tool's process id "
+                             "cannot be known beforehand")
+            continue
+        ran += 1
+        drive = Drive(base)
+        write_tree(drive.path("src"), {"a.txt": text_bytes(30_000, 51), "b.bin": rand_bytes(200_000, 52)})
+        zips = drive.zips()
+        problems = []
+        first = run_tool(drive)
+        if first.rc != 0:
+            problems.append("the first run: %r" % first)
+        victim = os.path.join(drive.root, "victim.txt")
+        put(victim, victim_bytes)
+        planted = {}
+        if kind == "files":
+            for name, data in user_files.items():
+                put(os.path.join(zips, name), data)
+        elif kind == "lock link":
+            planted[".a.zip.corvane-lock"] = victim
+        else:
+            # In a process id namespace of its own the tool is process 1: its hidden
+            # names are -1, then -11, -12... Links at the first two make it go on to the third.
+            planted[".a.zip.corvane-tmp-1"] = victim
+            planted[".a.zip.corvane-tmp-11"] = victim
+        for name, target in planted.items():
+            os.symlink(target, os.path.join(zips, name))
+        write_tree(drive.path("src"), {"a.txt": text_bytes(35_000, 53)}, LATER_TIME)
+        wrapper = ["unshare", "--pid", "--fork"] if kind == "temporary links" else []
+        trace = os.path.join(drive.root, "trace.txt")
+        if wrapper and have("strace"):
+            # Whether the tool met the links at all: else the row proves nothing.
+            wrapper = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=openat,link,linkat,rename,renameat2",
+                       *wrapper]
+        update = run_tool(drive, wrapper=wrapper, timeout=60)
+        if os.path.exists(trace):
+            met = read(trace).decode(errors="replace")
+            if not any("/" + name + '"' in met for name in planted):
+                problems.append("the tool never met a planted name: %s" % sorted(planted))
+        if WINE:
+            # The Windows tool makes its lock file with CREATE_NEW: a name already
+            # taken may make it refuse the run, never write through a link there.
+            if update.rc not in (0, 3):
+                problems.append("the update: %r" % update)
+        elif update.rc != 0:
+            problems.append("the update: %r" % update)
+        if update.rc == 0:
+            try:
+                if file_entries(drive.path("zips", "a.zip")).get("a.txt") != text_bytes(35_000, 53):
+                    problems.append("the update is not in the archive")
+            except Exception as error:
+                problems.append("unreadable archive: %s" % error)
+        if read(victim) != victim_bytes:
+            problems.append("the file a link leads to changed (%d bytes now)" % len(read(victim)))
+        for name, data in user_files.items() if kind == "files" else ():
+            path = os.path.join(zips, name)
+            if not os.path.lexists(path) or os.path.islink(path) or read(path) != data:
+                problems.append("the user's %s was not kept byte for byte" % name)
+        for name, target in planted.items():
+            path = os.path.join(zips, name)
+            if not os.path.islink(path) or os.readlink(path) != target:
+                problems.append("the link %s was not left as it was" % name)
+        leftover = others(zips, ["a.zip", *user_files, *planted])
+        if leftover:
+            problems.append("left: %s" % leftover)
+        if loop.check(label, problems):
+            good += 1
+        drive.remove()
+    return good, ran
+
+
 def loop_two_runs(base):
     loop = Loop("two runs at once")
-    if not have("strace"):
-        loop.skip("both rows", "strace is not installed")
-        return loop, "two runs at once: skipped, strace is not installed"
+    good = 0
+    total = 0
     first_files = {"one/a.txt": text_bytes(30_000, 41), "one/b.bin": rand_bytes(400_000, 42)}
     second_files = {"two/c.txt": text_bytes(20_000, 43)}
-    good = 0
-    rows = (("the second waits", []), ("the second with --no-wait", ["--no-wait"]))
-    for label, extra in rows:
+    earlier_files = {"zero/z.txt": text_bytes(10_000, 44)}
+    # A first run that makes the archive holds a lock on the folder; one that
+    # updates it, a lock on the archive.
+    rows = [("%s, the second %s" % (start, "with --no-wait" if extra else "waits"), existing, extra)
+            for start, existing in (("no archive yet", False), ("an archive already there", True))
+            for extra in ([], ["--no-wait"])]
+    for label, existing, extra in rows:
+        if not have("strace"):
+            loop.skip(label, "strace is not installed")
+            continue
+        total += 1
         drive = Drive(base)
+        write_tree(drive.path("src0"), earlier_files)
         write_tree(drive.path("src1"), first_files)
         write_tree(drive.path("src2"), second_files)
+        problems = []
+        before = {}
+        if existing:
+            made = run_tool(drive, source="src0")
+            if made.rc != 0:
+                problems.append("the archive there before: %r" % made)
+            before = earlier_files
         # The first run stops a while before it flushes, holding the lock.
         slow = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
                 "-e", "inject=fsync:delay_enter=3000000:when=1"]
         first = subprocess.Popen([*slow, *zip_args(source="src1")], env=drive.env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        problems = []
         if not lock_held(drive.zips(), "a.zip", first):
-            problems.append("no lock file while the first run writes")
+            problems.append("the first run was never seen holding its lock (%s)" % (
+                "a lock file" if WINE else "a flock on the archive or its folder"))
         second = run([*zip_args(source="src2", extra=extra)], env=drive.env)
         try:
             first_out, first_err = first.communicate(timeout=120)
         except subprocess.TimeoutExpired:
             first.kill()
             first_out, first_err = first.communicate()
+        keep_archives(drive.zips(), "the tool's, two runs")
         if first.returncode != 0:
             problems.append("the first run: exit %s %r" % (first.returncode, first_err[-200:]))
         zip_path = drive.path("zips", "a.zip")
@@ -1254,14 +1606,14 @@ def loop_two_runs(base):
         if extra:
             if second.rc != 3:
                 problems.append("expected exit 3 from the second: %r" % second)
-            if entries != first_files:
+            if entries != dict(before, **first_files):
                 problems.append("the archive does not hold just the first run's files: %s" % sorted(entries))
         else:
             if second.rc != 0:
                 problems.append("the second run: %r" % second)
             if "a.zip" not in second.err:
                 problems.append("the second run's stderr does not name the archive: %r" % second.err)
-            if entries != dict(first_files, **second_files):
+            if entries != dict(before, **first_files, **second_files):
                 problems.append("the archive holds %s, not both runs' files" % sorted(entries))
         if os.path.exists(zip_path):
             problems += archive_problems(zip_path)
@@ -1270,8 +1622,11 @@ def loop_two_runs(base):
         if loop.check(label, problems):
             good += 1
         drive.remove()
-    return loop, "two runs at once: %d/%d the second waits and both runs' files end up in the archive, or --no-wait exits 3" % (
-        good, len(rows))
+    beside_good, beside_total = beside_the_archive(base, loop)
+    return loop, ("two runs at once: %d/%d the second waits and both runs' files end up in the archive, "
+                  "or --no-wait exits 3, with or without an archive there before; %d/%d files and "
+                  "links at the tool's own names beside the archive left alone" % (
+                      good, total, beside_good, beside_total))
 
 
 LOOPS = {
@@ -1300,8 +1655,10 @@ LINUX_ONLY = {
 
 
 def main():
-    global TOOL, QUICK, SANITIZED, WINE
+    global TOOL, QUICK, SANITIZED, WINE, SAVE_DIR, CURRENT_LOOP
     if len(sys.argv) > 1 and sys.argv[1] == "--full-disk-child":
+        SAVE_DIR = os.environ.get("CORVANE_FAULTS_SAVE_ARCHIVES") or None
+        CURRENT_LOOP = "full-disk"
         if len(sys.argv) > 5:
             WINE = Wine(sys.argv[5])
         full_disk_child(sys.argv[2], int(sys.argv[3]), sys.argv[4])
@@ -1312,11 +1669,17 @@ def main():
                         help="the tool runs under a sanitizer: no error points on its writes and closes")
     parser.add_argument("--wine", action="store_true",
                         help="the tool is the Windows build, run by Wine (WINEPREFIX, or a prefix beside it)")
+    parser.add_argument("--save-archives", metavar="DIR",
+                        help="copy every archive the loops make or are given (the tool's, Info-ZIP's, "
+                             "the ones made broken on purpose) into DIR, once for each content")
     parser.add_argument("tool")
     parser.add_argument("loops", nargs="*", help=" ".join(LOOPS))
     args = parser.parse_args()
     QUICK = args.quick
     SANITIZED = args.sanitized
+    if args.save_archives:
+        SAVE_DIR = os.path.abspath(args.save_archives)
+        os.makedirs(SAVE_DIR, exist_ok=True)
     unknown = [name for name in args.loops if name not in LOOPS]
     if unknown:
         parser.error("no loop named %s" % ", ".join(unknown))
@@ -1335,6 +1698,7 @@ def main():
                         os.path.join(os.path.dirname(os.path.abspath(args.tool)), "wine-faults"))
             WINE.start()
         for name in names:
+            CURRENT_LOOP = name
             started = time.time()
             base = tempfile.mkdtemp(prefix=name + "-", dir=scratch)
             try:
