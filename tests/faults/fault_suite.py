@@ -13,7 +13,7 @@ Run by hand (as root, like CI):
 Loops: bad-archives interop long-names changing two-runs kill enospc eio full-disk.
 With --save-archives DIR every archive the loops make or are given (the tool's,
 Info-ZIP's, the ones made broken on purpose) is copied into DIR once for each
-content, named by its SHA-256, with a line in DIR/index.tsv on where it came from.
+content, named by the loop and its SHA-256.
 With --wine the tool is the Windows build (corvane-zip.exe), run by Wine in a Wine
 prefix of the suite's own beside it, or the one WINEPREFIX names; its drive D: is
 then an entry of the prefix that names the scratch folder through Wine's Z: drive.
@@ -233,7 +233,7 @@ def zip_args(zip_name="a.zip", source="src", extra=()):
 
 def run_tool(drive, zip_name="a.zip", source="src", wrapper=(), extra=(), timeout=300):
     result = run([*wrapper, *zip_args(zip_name, source, extra)], env=drive.env, timeout=timeout)
-    keep_archives(drive.zips(), "the tool's")
+    keep_archives(drive.zips())
     return result
 
 
@@ -268,7 +268,7 @@ def archive_problems(path, password=None):
 TEMPORARY_NAME = re.compile(r"^\..+\.corvane-tmp-[0-9]+$")
 
 
-def keep_archive(path, origin=""):
+def keep_archive(path):
     """With --save-archives, a copy of the archive file at path (the tool's, Info-ZIP's
     or one made broken on purpose), once for each distinct content: seeds for a fuzzer."""
     if not SAVE_DIR:
@@ -281,28 +281,27 @@ def keep_archive(path, origin=""):
     if not stat.S_ISREG(info.st_mode):
         return
     data = read(path)
+    # Nothing but archives in the folder (a fuzzer takes every file there as an
+    # input): the loop that made one is in its name, beside its hash.
     digest = hashlib.sha256(data).hexdigest()[:24]
-    saved = os.path.join(SAVE_DIR, digest + ".zip")
-    if os.path.exists(saved):
+    if any(name.endswith("-" + digest + ".zip") for name in os.listdir(SAVE_DIR)):
         return
-    put(saved, data)
-    with open(os.path.join(SAVE_DIR, "index.tsv"), "a") as index:
-        index.write("%s.zip\t%s\t%s\t%d bytes\n" % (digest, CURRENT_LOOP, origin, len(data)))
+    put(os.path.join(SAVE_DIR, "%s-%s.zip" % (CURRENT_LOOP, digest)), data)
 
 
-def keep_archives(folder, origin=""):
+def keep_archives(folder):
     """Every archive in a zip folder: those named .zip and temporary archives left."""
     if not SAVE_DIR:
         return
     for name in os.listdir(folder):
         if name.endswith(".zip") or TEMPORARY_NAME.match(name):
-            keep_archive(os.path.join(folder, name), origin)
+            keep_archive(os.path.join(folder, name))
 
 
 def info_zip(zip_path, arguments, **options):
     """Info-ZIP's zip, whose archive is kept like the tool's."""
     done = subprocess.run(arguments, capture_output=True, **options)
-    keep_archive(zip_path, "Info-ZIP's zip")
+    keep_archive(zip_path)
     return done
 
 
@@ -725,13 +724,13 @@ def full_disk_child(root, size, tool):
 
 def full_disk_runs(zips, size, old, env, args):
     first = run(args, env=env)
-    keep_archives(zips, "the tool's, on a full disk")
+    keep_archives(zips)
     report = {"rc": first.rc, "err": first.err[-400:],
               "old_kept": read(os.path.join(zips, "a.zip")) == old,
               "left": others(zips, ["a.zip"])}
     subprocess.run(["mount", "-o", "remount,size=%d" % (size * 4 + (64 << 20)), zips], check=True)
     second = run(args, env=env)
-    keep_archives(zips, "the tool's, once room is made")
+    keep_archives(zips)
     report["then_rc"] = second.rc
     report["then_err"] = second.err[-400:]
     try:
@@ -1042,7 +1041,7 @@ def changing_problems(drive, result, name, versions, others_files):
     if not skipped_line(result.err, win(name)):
         problems.append("stderr does not name %s: %r" % (win(name), result.err.strip()[-300:]))
     zip_path = drive.path("zips", "a.zip")
-    keep_archive(zip_path, "the tool's, a file changing")
+    keep_archive(zip_path)
     if not os.path.exists(zip_path):
         return problems + ["no archive"]
     problems += archive_problems(zip_path)
@@ -1108,7 +1107,7 @@ def loop_bad_archives(base):
             os.mkfifo(zip_path)
         else:
             put(zip_path, content)
-            keep_archive(zip_path, "made broken: " + label)
+            keep_archive(zip_path)
         # A run that waits on the FIFO fails the row instead of the loop's time.
         result = run_tool(drive, timeout=30)
         problems = []
@@ -1140,7 +1139,7 @@ def loop_bad_archives(base):
         zip_path = drive.path("zips", "a.zip")
         run_tool(drive)
         corrupted = corrupt_deflated(zip_path, "letter.txt")
-        keep_archive(zip_path, "made broken: an entry's data")
+        keep_archive(zip_path)
         records, _ = central_directory(zip_path)
         bad_raw = raw_data(zip_path, next(r for r in records if r["name"] == b"letter.txt"))[1]
         expected = dict(sources)
@@ -1598,7 +1597,7 @@ def loop_two_runs(base):
         except subprocess.TimeoutExpired:
             first.kill()
             first_out, first_err = first.communicate()
-        keep_archives(drive.zips(), "the tool's, two runs")
+        keep_archives(drive.zips())
         if first.returncode != 0:
             problems.append("the first run: exit %s %r" % (first.returncode, first_err[-200:]))
         zip_path = drive.path("zips", "a.zip")
