@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <sstream>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -217,6 +219,58 @@ TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameW
     EXPECT_EQ(0600u, info.st_mode & 07777);
     EXPECT_EQ(0u, info.st_nlink) << "a killed run would leave it behind";
     EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// Which of the tool's opens of the zip folder, counted as strace counts them,
+// made the temporary file; 0 when none did.
+int temporaryFileOpen(const std::string& calls) {
+    std::istringstream lines(calls);
+    int opens = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("openat(") == std::string::npos)
+            continue;
+        ++opens;
+        if (line.find("O_TMPFILE") != std::string::npos)
+            return opens;
+    }
+    return 0;
+}
+
+// FAT and NFS have no nameless files: there the file being written has a
+// hidden name of the tool's own, and is gone once the run ends. strace makes the
+// zip folder refuse them: a first run finds which open of the folder makes the
+// temporary file, and a second, from the same state, has that one refused.
+TEST_F(ZipToolSafetyTest, WhereNamelessFilesAreRefusedAHiddenNameServesAndGoes) {
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const testing_support::TempFolder scratch;
+    const std::string trace = scratch.path() + "/trace";
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "a new archive" : "an update");
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        const std::string before = readHostFile(zip);
+        const auto sameStart = [&] {
+            if (fresh)
+                ::unlink(zip.c_str());
+            else
+                writeHostFile(zip, before);
+        };
+        writeHostFile(docs + "/new.txt", fresh ? "fresh" : "update");
+        sameStart();
+        ASSERT_EQ(0, zipUpWith({"strace", "-f", "-o", trace, "-P", zips, "-e", "trace=openat"}))
+            << err;
+        const int open = temporaryFileOpen(readHostFile(trace));
+        ASSERT_NE(0, open) << readHostFile(trace);
+
+        sameStart();
+        EXPECT_EQ(0, zipUpWith({"strace", "-f", "-o", trace, "-P", zips, "-e", "trace=openat", "-e",
+                                "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(open)}))
+            << err;
+        const std::string calls = readHostFile(trace);
+        EXPECT_NE(std::string::npos, calls.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP")) << calls;
+        EXPECT_EQ(fresh ? "fresh" : "update", testing_support::zipContents(zip).at("new.txt"));
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    }
 }
 
 // Someone who may write to a shared zip folder plants links under every name the
