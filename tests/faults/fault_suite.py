@@ -1073,6 +1073,15 @@ def corrupt_deflated(zip_path, name):
     return bytes(whole)
 
 
+def zip64_end_wrapping_around():
+    """The three end records alone; offset 0x200 plus size 2^64 - 0x100 wraps to 0x100."""
+    zip64_end = struct.pack("<IQHHIIQQQQ", 0x06064b50, 44, 45, 45, 0, 0, 1, 1,
+                            0xFFFFFFFFFFFFFF00, 0x200)
+    locator = struct.pack("<IIQI", 0x07064b50, 0, 0, 1)
+    end = struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+    return zip64_end + locator + end
+
+
 def loop_bad_archives(base):
     loop = Loop("bad archives")
     sources = {"letter.txt": text_bytes(60_000, 11), "photo.bin": rand_bytes(50_000, 12),
@@ -1091,6 +1100,8 @@ def loop_bad_archives(base):
                ("a zip cut in half", good_zip[:len(good_zip) // 2]),
                ("a zip without its last 10 bytes", good_zip[:-10]),
                ("a zip without its central directory", good_zip[:good_zip.rfind(b"PK\x01\x02")]),
+               ("a Zip64 end whose directory's offset and size wrap around 2^64",
+                zip64_end_wrapping_around()),
                # Opening a FIFO waits for a writer, unless it is opened without waiting.
                ("a FIFO at the zip path", None)]
     good = 0
