@@ -73,16 +73,11 @@ protected:
 class ArchiveSource : public SourceBase {
 public:
     ArchiveSource(const ArchiveFile& file, NativeFile old, Committed& committed, CommitGate& gate)
-        : m_file(file), m_old(std::move(old)), m_committed(committed), m_gate(gate) {
+        : m_file(file), m_old(std::move(old)), m_creating(!m_old.valid()), m_committed(committed),
+          m_gate(gate) {
         if (const std::optional<FileStatus> info = m_old.valid() ? statusOf(m_old) : std::nullopt) {
             m_size = static_cast<zip_int64_t>(info->size);
             m_mtime = info->mtime;
-        }
-    }
-    ~ArchiveSource() override {
-        if (m_temporary.valid()) {
-            m_temporary.reset();
-            m_file.discard();
         }
     }
 
@@ -127,8 +122,7 @@ private:
             return commit();
         case ZIP_SOURCE_ROLLBACK_WRITE:
             m_writer.reset();
-            m_temporary.reset();
-            m_file.discard();
+            m_temporary = TemporaryArchive();
             return 0;
         case ZIP_SOURCE_REMOVE:
             return 0; // an archive left with no entries: the old one stays as it is
@@ -176,13 +170,13 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        platform::Result<NativeFile> created = m_file.createTemporary();
+        platform::Result<TemporaryArchive> created = m_file.createTemporary();
         if (!created) {
             m_committed.status = created.error();
             return fail(ZIP_ER_TMPOPEN, EIO);
         }
         m_temporary = std::move(created).value();
-        m_writer.emplace(m_temporary);
+        m_writer.emplace(m_temporary.file());
         return 0;
     }
 
@@ -210,11 +204,9 @@ private:
         // Windows replaces no file that is still open, even by this process;
         // nothing reads the old archive once the new one is written.
         m_old.reset();
-        m_committed = m_file.commit(std::move(m_temporary));
-        if (!m_committed.status) {
-            m_file.discard();
+        m_committed = m_file.commit(std::move(m_temporary), m_creating);
+        if (!m_committed.status)
             return fail(ZIP_ER_RENAME, EIO);
-        }
         return 0;
     }
 
@@ -229,6 +221,7 @@ private:
 
     const ArchiveFile& m_file;
     NativeFile m_old;
+    bool m_creating; // no archive stood at the target: none may be replaced
     Committed& m_committed;
     CommitGate& m_gate;
     zip_int64_t m_size = 0;
@@ -237,7 +230,7 @@ private:
     std::vector<uint8_t> m_readBuffer;
     zip_int64_t m_bufferStart = 0;
 
-    NativeFile m_temporary;
+    TemporaryArchive m_temporary; // goes with this source unless it took the archive's place
     std::optional<ArchiveWriter> m_writer; // writes to m_temporary
 };
 

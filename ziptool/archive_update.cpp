@@ -317,7 +317,6 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {
-            file.discard();
             if (gate.failure)
                 std::rethrow_exception(gate.failure);
             if (gate.heldBack)

@@ -82,8 +82,8 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
         return ExitStatus::Failure;
     }
     file.removeLeftovers();
-    const Scan scan =
-        scanSource(source->hostFolder, source->pattern, options.recurse, options.paths);
+    const Scan scan = scanSource(source->hostFolder, source->pattern, options.recurse,
+                                 options.paths, file.ownFiles());
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
         updateArchive(file, scan, options.update, shownPath, progress);
