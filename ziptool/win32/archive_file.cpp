@@ -62,7 +62,9 @@ bool renameThrough(HANDLE file, const std::wstring& target, bool replace) {
 
 // Puts the temporary file in the target's place. It is undeletable only for the
 // rename itself: while another program holds the archive and the rename waits,
-// a kill still leaves nothing behind.
+// a kill still leaves nothing behind. A kill in that moment leaves a file of
+// the temporary's shape, which the next run's clean-up removes; the mark cannot
+// stay through the rename, or the archive in place would go with the handle.
 DWORD putInPlace(HANDLE file, const std::wstring& target, bool creating, bool readOnly) {
     for (int attempt = 1;; ++attempt) {
         if (!setDeleteOnClose(file, false))
