@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_lock.h"
 
+#include "platform/win32/unique_handle.h"
 #include "ziptool/system_error.h"
 #include "ziptool/win32/wide.h"
 #include "ziptool/win32/windows_api.h"
@@ -12,38 +13,64 @@ namespace ziptool {
 
 namespace {
 
-// A lock file another run has just deleted stays "delete pending", and cannot be
-// opened, until every handle to it is closed; the runs that waited on it close
-// theirs at once. Tried again for a while before it counts as a failure.
+// A lock file whose last run has let go of it stays "delete pending", and cannot
+// be opened, until every handle to it is closed; the runs that waited on it
+// close theirs at once. Tried again for a while before it counts as a failure.
 constexpr int openAttempts = 200;
 constexpr DWORD openPause = 10; // milliseconds
 
-// FileDispositionInfoEx, which the headers name only for a later Windows than
-// the one the program is built for; older systems refuse it, and the plain
-// disposition is used instead.
-constexpr auto dispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The claim is one byte far past the end of any file a user keeps under the
+// lock file's name: Windows' locks are mandatory, and a locked byte of the
+// user's content would be one that no program could read while a run lasts.
+constexpr DWORD claimOffsetHigh = 0x7FFFFFFF;
 
 HANDLE handleOf(const NativeFile& file) {
     return reinterpret_cast<HANDLE>(file.get());
 }
 
+NativeFile adopt(HANDLE file) {
+    return NativeFile(file == INVALID_HANDLE_VALUE ? -1
+                                                   : reinterpret_cast<NativeFile::Handle>(file));
+}
+
+// The run's own lock file: the system deletes it as the last handle closes,
+// however the run ends. The lock needs no more access than reading.
+NativeFile createLockFile(const std::wstring& path) {
+    return adopt(::CreateFileW(
+        path.c_str(), GENERIC_READ | DELETE, shareAll, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// One that stands already: another run's, or a file of the user's that happens
+// to have its name, which is locked but never written or deleted. A link
+// planted there is opened as itself, never followed.
 NativeFile openLockFile(const std::wstring& path) {
+    return adopt(::CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+NativeFile createOrOpen(const std::wstring& path) {
     for (int attempt = 1;; ++attempt) {
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            return NativeFile(reinterpret_cast<NativeFile::Handle>(file));
-        if (::GetLastError() != ERROR_ACCESS_DENIED || attempt == openAttempts)
+        NativeFile file = createLockFile(path);
+        if (!file.valid() && ::GetLastError() == ERROR_FILE_EXISTS)
+            file = openLockFile(path);
+        if (file.valid())
+            return file;
+        // Gone between the two calls: made again. Pending deletion: waited for.
+        const DWORD error = ::GetLastError();
+        const bool passing = error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
+        if (!passing || attempt == openAttempts)
             return NativeFile();
         ::Sleep(openPause);
     }
 }
 
-// The whole claim is the file's first byte.
 bool lock(const NativeFile& file, DWORD flags) {
-    OVERLAPPED first{};
-    return ::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &first) != 0;
+    OVERLAPPED claim{};
+    claim.OffsetHigh = claimOffsetHigh;
+    return ::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &claim) != 0;
 }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> identity(HANDLE file) {
@@ -53,17 +80,15 @@ std::optional<BY_HANDLE_FILE_INFORMATION> identity(HANDLE file) {
     return info;
 }
 
-// The run that held the lock deletes the file as it lets go; a lock taken on a
-// file no longer at its name guards nothing.
+// The run that made the lock file has it deleted as it lets go; a lock taken
+// on a file no longer at its name guards nothing.
 bool stillNamed(const NativeFile& held, const std::wstring& path) {
-    HANDLE named =
-        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (named == INVALID_HANDLE_VALUE)
+    const platform::win32::KernelHandle named(::CreateFileW(
+        path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!named.valid())
         return false;
     const std::optional<BY_HANDLE_FILE_INFORMATION> ours = identity(handleOf(held));
-    const std::optional<BY_HANDLE_FILE_INFORMATION> theirs = identity(named);
-    ::CloseHandle(named);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> theirs = identity(named.get());
     return ours && theirs && ours->dwVolumeSerialNumber == theirs->dwVolumeSerialNumber &&
            ours->nFileIndexHigh == theirs->nFileIndexHigh &&
            ours->nFileIndexLow == theirs->nFileIndexLow;
@@ -77,7 +102,7 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
     const std::wstring path = widePath(file.lockFile());
     bool told = false;
     for (;;) {
-        NativeFile held = openLockFile(path);
+        NativeFile held = createOrOpen(path);
         if (!held.valid())
             return systemFailure(failure, lastSystemError());
         if (!lock(held, LOCKFILE_FAIL_IMMEDIATELY)) {
@@ -93,22 +118,13 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
                 return systemFailure(failure, lastSystemError());
         }
         if (stillNamed(held, path))
-            return std::make_unique<ArchiveLock>(file, std::move(held));
+            return std::make_unique<ArchiveLock>(std::move(held));
     }
 }
 
 ArchiveLock::~ArchiveLock() {
-    // Deleted before it is let go, so that a waiting run finds it gone and takes
-    // a fresh one. POSIX semantics take the name away at once where the file
-    // system offers them; elsewhere it goes with the last handle.
-    FILE_DISPOSITION_INFO_EX posix{};
-    posix.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
-    if (!::SetFileInformationByHandle(handleOf(m_held), dispositionEx, &posix, sizeof posix)) {
-        FILE_DISPOSITION_INFO plain{};
-        plain.DeleteFile = TRUE;
-        ::SetFileInformationByHandle(handleOf(m_held), FileDispositionInfo, &plain, sizeof plain);
-    }
-    m_held.reset(); // closing lets go of the lock
+    // Closing lets go of the lock; a lock file this run made goes with it.
+    m_held.reset();
 }
 
 } // namespace ziptool

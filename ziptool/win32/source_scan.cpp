@@ -4,6 +4,7 @@
 
 #include "platform/folder_visits.h"
 #include "platform/wildcard.h"
+#include "platform/win32/unique_handle.h"
 #include "ziptool/host_path.h"
 #include "ziptool/system_error.h"
 #include "ziptool/win32/file_time.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace ziptool {
 
@@ -34,23 +36,87 @@ struct Target {
     int64_t mtime = 0;
 };
 
-std::optional<Target> follow(const std::string& hostPath) {
-    HANDLE file = ::CreateFileW(widePath(hostPath).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
+platform::win32::KernelHandle openFollowing(const std::string& hostPath) {
+    return platform::win32::KernelHandle(
+        ::CreateFileW(widePath(hostPath).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<Target> targetOf(const platform::win32::KernelHandle& file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = ::GetFileInformationByHandle(file, &info) != 0;
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(file);
-    if (!known) {
-        ::SetLastError(error);
+    if (!::GetFileInformationByHandle(file.get(), &info))
         return std::nullopt;
-    }
     return Target{
         {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
         (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
         unixSeconds(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+}
+
+// The path the system gives an open file, with every link and junction on the
+// way resolved; empty where it cannot say.
+std::wstring realPathOf(const platform::win32::KernelHandle& file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(file.get(), path.data(), static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            if (!path.empty() && path.back() == L'\\')
+                path.pop_back(); // a drive's root
+            return path;
+        }
+        path.resize(length + 1);
+    }
+    return {};
+}
+
+// With realPath, also where it lies. On a failure the last error is the one
+// that ended the way, for the caller to name.
+std::optional<Target> follow(const std::string& hostPath, std::wstring* realPath = nullptr) {
+    std::optional<Target> target;
+    DWORD error = ERROR_SUCCESS;
+    {
+        const platform::win32::KernelHandle file = openFollowing(hostPath);
+        if (file.valid())
+            target = targetOf(file);
+        error = ::GetLastError();
+        if (target && realPath != nullptr)
+            *realPath = realPathOf(file);
+    }
+    if (!target)
+        ::SetLastError(error);
+    return target;
+}
+
+// Paths compare as NTFS names do, without regard to case.
+bool samePath(std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool within(std::wstring_view path, std::wstring_view folder) {
+    return samePath(path, folder) || (path.size() > folder.size() && path[folder.size()] == L'\\' &&
+                                      samePath(path.substr(0, folder.size()), folder));
+}
+
+// A file of the tool's own (the archive, its lock file), known by identity; its
+// name and size pick the few files that are opened to compare.
+struct OwnFile {
+    platform::FileIdentity identity;
+    uint64_t size = 0;
+    std::wstring name;
+};
+
+std::vector<OwnFile> ownFilesOf(const std::vector<std::string>& hostPaths) {
+    std::vector<OwnFile> own;
+    for (const std::string& path : hostPaths)
+        if (const std::optional<Target> target = follow(path))
+            own.push_back({target->identity, target->size,
+                           platform::win32::toWide(splitHostPath(path).name)});
+    return own;
 }
 
 bool isLink(DWORD attributes) {
@@ -64,8 +130,9 @@ bool brokenLink(DWORD attributes, DWORD error) {
 
 class Scanner {
 public:
-    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths)
-        : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {
+    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths,
+            const std::vector<std::string>& ownFiles)
+        : m_pattern(pattern), m_recurse(recurse), m_paths(paths), m_own(ownFilesOf(ownFiles)) {
         m_scan.root = root;
     }
 
@@ -73,20 +140,9 @@ public:
     // `attributes` are its own as its parent lists it (0 for the source folder).
     void folder(const std::string& relative, DWORD attributes) {
         const std::string host = joinHostPath(m_scan.root, relative);
-        const std::optional<Target> own = follow(host);
-        if (!own) {
-            const DWORD error = ::GetLastError();
-            if (!brokenLink(attributes, error))
-                warn(relative, error);
+        const std::optional<Target> here = enterable(host, relative, attributes);
+        if (!here)
             return;
-        }
-        // A folder reached before by another path (a link or junction that
-        // closes a cycle), or one the platform keeps out, is kept as an empty
-        // folder: the link that leads there stays visible.
-        if (!m_visits.enter(own->identity, host)) {
-            keepEmpty(relative, own->mtime);
-            return;
-        }
         std::vector<Child> children;
         if (!list(host, relative, children))
             return;
@@ -94,32 +150,12 @@ public:
         std::sort(children.begin(), children.end(),
                   [](const Child& a, const Child& b) { return a.name < b.name; });
         if (children.empty())
-            keepEmpty(relative, own->mtime);
-
+            keepEmpty(relative, here->mtime);
         for (const Child& child : children) {
-            if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                if (m_recurse)
-                    folder(relative + child.name + "/", child.attributes);
-                continue;
-            }
-            if (!m_pattern.matches(child.name))
-                continue;
-            uint64_t size = child.size;
-            int64_t mtime = child.mtime;
-            // A link lists as itself; what it stores is its target's.
-            if (isLink(child.attributes)) {
-                const std::optional<Target> target = follow(joinHostPath(host, child.name));
-                if (!target) {
-                    const DWORD error = ::GetLastError();
-                    if (!brokenLink(child.attributes, error))
-                        warn(relative + child.name, error);
-                    continue;
-                }
-                size = target->size;
-                mtime = target->mtime;
-            }
-            const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-            m_scan.add(relative + child.name, nameStart, false, size, mtime);
+            if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                file(host, relative, child);
+            else if (m_recurse)
+                folder(relative + child.name + "/", child.attributes);
         }
     }
 
@@ -129,13 +165,94 @@ public:
     }
 
 private:
+    // The folder, when the walk goes into it. One it may not go into is kept as
+    // an empty folder, so that the link that leads there stays visible: a folder
+    // reached before by another path (a link or junction that closes a cycle),
+    // one the platform keeps out, and one inside the source reached through a
+    // link, which the walk takes under its own path, whether before or after.
+    std::optional<Target> enterable(const std::string& host, const std::string& relative,
+                                    DWORD attributes) {
+        std::wstring real;
+        const std::optional<Target> found = follow(host, &real);
+        if (!found) {
+            const DWORD error = ::GetLastError();
+            if (!brokenLink(attributes, error))
+                warn(relative, error);
+            return std::nullopt;
+        }
+        if (relative.empty())
+            m_rootReal = real;
+        if (linkedFromInside(relative, real) || !m_visits.enter(found->identity, host)) {
+            keepEmpty(relative, found->mtime);
+            return std::nullopt;
+        }
+        return found;
+    }
+
+    // Whether the folder at relative lies elsewhere than that path says, but
+    // still inside the source folder.
+    bool linkedFromInside(const std::string& relative, const std::wstring& real) const {
+        if (relative.empty() || real.empty() || m_rootReal.empty())
+            return false;
+        std::string below = relative.substr(0, relative.size() - 1);
+        std::replace(below.begin(), below.end(), '/', '\\');
+        const std::wstring named = m_rootReal + L'\\' + platform::win32::toWide(below);
+        return !samePath(real, named) && within(real, m_rootReal);
+    }
+
+    void file(const std::string& host, const std::string& relative, const Child& child) {
+        if (!m_pattern.matches(child.name))
+            return;
+        uint64_t size = child.size;
+        int64_t mtime = child.mtime;
+        const std::string path = joinHostPath(host, child.name);
+        // A link lists as itself; what it stores is its target's.
+        if (isLink(child.attributes)) {
+            const std::optional<Target> target = follow(path);
+            if (!target) {
+                const DWORD error = ::GetLastError();
+                if (!brokenLink(child.attributes, error))
+                    warn(relative + child.name, error);
+                return;
+            }
+            if (isOwn(target->identity))
+                return;
+            size = target->size;
+            mtime = target->mtime;
+        } else if (mayBeOwn(child) && ownAt(path)) {
+            return;
+        }
+        const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
+        m_scan.add(relative + child.name, nameStart, false, size, mtime);
+    }
+
+    bool isOwn(const platform::FileIdentity& identity) const {
+        return std::any_of(m_own.begin(), m_own.end(),
+                           [&](const OwnFile& own) { return own.identity == identity; });
+    }
+
+    // An own file shows its own name, or, reached through a link the listing
+    // does not mark (Wine's view of a POSIX link), its size; an empty one
+    // holds nothing a user would miss.
+    bool mayBeOwn(const Child& child) const {
+        const std::wstring name = platform::win32::toWide(child.name);
+        return std::any_of(m_own.begin(), m_own.end(), [&](const OwnFile& own) {
+            return (own.size > 0 && own.size == child.size) || samePath(own.name, name);
+        });
+    }
+
+    bool ownAt(const std::string& path) const {
+        const std::optional<Target> target = follow(path);
+        return target && isOwn(target->identity);
+    }
+
     // The folder's entries but "." and ".."; false (and warned) when it cannot be read.
     bool list(const std::string& host, const std::string& relative, std::vector<Child>& children) {
         WIN32_FIND_DATAW found{};
-        HANDLE search =
+        const platform::win32::FindFileHandle search(
             ::FindFirstFileExW(widePath(joinHostPath(host, "*")).c_str(), FindExInfoBasic, &found,
-                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (search == INVALID_HANDLE_VALUE) {
+                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (!search.valid()) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_NOT_FOUND)
                 return true; // nothing in it, not even "."
@@ -150,9 +267,8 @@ private:
                                 (uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
                                 unixSeconds(found.ftLastWriteTime.dwHighDateTime,
                                             found.ftLastWriteTime.dwLowDateTime)});
-        } while (::FindNextFileW(search, &found));
+        } while (::FindNextFileW(search.get(), &found));
         const DWORD error = ::GetLastError();
-        ::FindClose(search);
         if (error != ERROR_NO_MORE_FILES) {
             warn(relative, error);
             return false;
@@ -177,15 +293,17 @@ private:
     platform::Wildcard m_pattern;
     bool m_recurse;
     bool m_paths;
+    std::vector<OwnFile> m_own;
+    std::wstring m_rootReal; // the source folder's real path
     platform::FolderVisits m_visits;
     Scan m_scan;
 };
 
 } // namespace
 
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse,
-                bool paths) {
-    Scanner scanner(hostFolder, pattern, recurse, paths);
+Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
+                const std::vector<std::string>& ownFiles) {
+    Scanner scanner(hostFolder, pattern, recurse, paths, ownFiles);
     scanner.folder("", 0);
     return scanner.take();
 }

@@ -54,16 +54,26 @@ std::vector<unsigned char> mountPointData(const std::wstring& target) {
     return data;
 }
 
+// The empty folder at link made a junction to target: 0, or why not. The folder
+// is held without sharing only for this, so that a failure can remove it.
+DWORD setMountPoint(const fs::path& link, const fs::path& target) {
+    const Handle folder = openHandle(link, GENERIC_WRITE, 0, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!folder)
+        return GetLastError();
+    std::vector<unsigned char> data = mountPointData(target.wstring());
+    DWORD returned = 0;
+    if (DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, data.data(),
+                        static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr))
+        return ERROR_SUCCESS;
+    return GetLastError();
+}
+
 Made makeJunction(const fs::path& link, const fs::path& target) {
     if (!CreateDirectoryW(link.c_str(), nullptr))
         return failed("cannot make the folder " + utf8Path(link));
-    const Handle folder = openHandle(link, GENERIC_WRITE, 0, FILE_FLAG_OPEN_REPARSE_POINT);
-    std::vector<unsigned char> data = mountPointData(target.wstring());
-    DWORD returned = 0;
-    if (folder && DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, data.data(),
-                                  static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr))
+    const DWORD error = setMountPoint(link, target);
+    if (error == ERROR_SUCCESS)
         return {};
-    const DWORD error = GetLastError();
     RemoveDirectoryW(link.c_str());
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
         return {Made::Kind::Unsupported,
