@@ -70,9 +70,10 @@ TEST_F(CompressionPipelineTest, AWorkerThatFailsFailsTheArchiveNotTheProgram) {
 }
 
 // Empty files bring no input: the budget must still count each job's own cost,
-// or a tree of a million empty files would queue a million results.
+// or a tree of a million empty files would queue a million results. Within a
+// budget of 64 KiB a few hundred fit.
 TEST_F(CompressionPipelineTest, EmptyFilesQueueNoMoreJobsThanTheBudgetHolds) {
-    constexpr size_t files = 100000;
+    constexpr size_t files = 10000;
     std::atomic<size_t> handedOut = 0;
     CompressionPipeline pipeline(root.path(), emptyFiles(files, handedOut), 2, 64u << 10);
     // Nothing is taken: the workers stop once the budget is full.
@@ -84,7 +85,7 @@ TEST_F(CompressionPipelineTest, EmptyFilesQueueNoMoreJobsThanTheBudgetHolds) {
             still = 0;
         }
     }
-    EXPECT_LT(seen, files / 20) << "jobs queued ahead of the writer";
+    EXPECT_LT(seen, files / 10) << "jobs queued ahead of the writer";
     for (size_t job = 0; job < files; ++job)
         ASSERT_TRUE(pipeline.take(job).ok) << job;
 }
