@@ -31,7 +31,7 @@ fi
 echo "fuzz: $count archives as seeds, $seconds s"
 build-fuzz/tests/fuzz/archive_reading_fuzz -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" "$seeds" 2>&1 |
-  grep -v '^#[0-9]' || true
+  grep -v -e '^#[0-9]' -e '^"' || true
 # libFuzzer's exit code went into the pipe: a finding leaves its input behind.
 if compgen -G "build-fuzz/crash-*" >/dev/null || compgen -G "build-fuzz/timeout-*" >/dev/null ||
    compgen -G "build-fuzz/oom-*" >/dev/null || compgen -G "build-fuzz/leak-*" >/dev/null; then
