@@ -55,7 +55,7 @@ bool localTime(time_t time, struct tm& local) {
 DosTime dosTimeOf(int64_t mtime) {
     // Clamped before the conversion, too: a time_t far out of range has no
     // local time at all.
-    constexpr int64_t margin = 2 * 86400;
+    constexpr int64_t margin = int64_t{2} * 86400;
     constexpr int64_t before1980 = 315532800 - margin;
     constexpr int64_t after2107 = 4354819200 + margin;
     const auto clamped = static_cast<time_t>(std::clamp(mtime, before1980, after2107));
