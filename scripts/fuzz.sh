@@ -18,7 +18,7 @@ cmake --build build-fuzz --target archive_reading_fuzz
 
 seeds=build-fuzz/seeds
 corpus=build-fuzz/corpus
-rm -rf "$seeds"
+rm -rf "$seeds" build-fuzz/crash-* build-fuzz/timeout-* build-fuzz/oom-* build-fuzz/leak-*
 mkdir -p "$seeds" "$corpus"
 # The suite's own verdict is the test run's; here only its archives count.
 python3 tests/faults/fault_suite.py --quick --save-archives "$seeds" build/ziptool/corvane-zip \
@@ -29,12 +29,12 @@ if [ "$count" -eq 0 ]; then
   exit 1
 fi
 echo "fuzz: $count archives as seeds, $seconds s"
+code=0
 build-fuzz/tests/fuzz/archive_reading_fuzz -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" "$seeds" 2>&1 |
-  grep -v -e '^#[0-9]' -e '^"' || true
-# libFuzzer's exit code went into the pipe: a finding leaves its input behind.
-if compgen -G "build-fuzz/crash-*" >/dev/null || compgen -G "build-fuzz/timeout-*" >/dev/null ||
-   compgen -G "build-fuzz/oom-*" >/dev/null || compgen -G "build-fuzz/leak-*" >/dev/null; then
-  echo "fuzz: a finding; its input is in build-fuzz/" >&2
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" "$seeds" \
+  > build-fuzz/fuzz.log 2>&1 || code=$?
+grep -v -e '^#[0-9]' -e '^"' build-fuzz/fuzz.log || true
+if ((code != 0)); then
+  echo "fuzz: libFuzzer ended with $code; a finding's input is in build-fuzz/" >&2
   exit 1
 fi

@@ -151,6 +151,18 @@ TEST_F(DatedFilesTest, AnUpdateThatChangesNothingLeavesTheArchiveAlone) {
     EXPECT_EQ(written, readHostFile(zip));
 }
 
+// An update that writes (a new file) compares every entry through libzip: the
+// dated files are found unchanged there too, and only the new one is stored.
+TEST_F(DatedFilesTest, AnUpdateThatWritesStoresOnlyWhatChanged) {
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    writeHostFile(docs + "/new.txt", "new");
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", "--progress", R"(C:\Zips\John-201108.zip)",
+                                          R"(C:\Users\John\Documents\)"}))
+        << err;
+    EXPECT_NE(std::string::npos, out.find("storing 1 files, 3 bytes")) << out;
+    EXPECT_EQ("new", testing_support::zipContents(zip).at("new.txt"));
+}
+
 // Each keeps its time to the second where a reader looks for it: 7-Zip reads
 // the NTFS times, Info-ZIP's unzip on Linux the extended timestamp alone.
 TEST_F(DatedFilesTest, EachTimeIsRestoredToTheSecondByWhatReadsIt) {

@@ -130,8 +130,11 @@ bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
         const auto found = entries->find(file.name());
         if (found == entries->end())
             return false;
-        return file.folder ||
-               (found->second.size == file.size && timeMatches(found->second.time, file.mtime));
+        // A time kept only in a local header, or only to the two seconds of a
+        // DOS time, is left to the full comparison, which reads the header.
+        const StoredTime& kept = found->second.time;
+        return file.folder || (found->second.size == file.size && (kept.extended || kept.ntfs) &&
+                               timeMatches(kept, file.mtime));
     });
 }
 

@@ -63,8 +63,8 @@ protected:
         const zip_int64_t base = args->whence == SEEK_SET   ? 0
                                  : args->whence == SEEK_CUR ? current
                                                             : size;
-        to = base + args->offset;
-        if (to < 0)
+        // The offset is libzip's, from what the archive says: it may be anything.
+        if (__builtin_add_overflow(base, args->offset, &to) || to < 0)
             return fail(ZIP_ER_INVAL);
         return 0;
     }

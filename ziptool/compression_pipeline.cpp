@@ -100,7 +100,8 @@ void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& co
 
 Compressed compress(const CompressionJob& job, const std::string& hostPath,
                     Compressors& compressors) {
-    const NativeFile file = openForReading(hostPath);
+    const NativeFile file =
+        openForReading(hostPath, job.file->viaLink ? Links::Follow : Links::Refuse);
     if (!file.valid()) {
         const SystemCode error = lastSystemError();
         return failed(libzipCode(error), systemReason(error));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace ziptool {
 
@@ -23,9 +24,14 @@ constexpr size_t sampleSize = 8u << 10;
 Sample sampleLarge(const std::string& hostPath, const SourceEntry& entry,
                    libdeflate_compressor* fastest, std::vector<uint8_t>& sample,
                    std::vector<uint8_t>& scratch) {
-    const NativeFile file = openForReading(hostPath);
+    const NativeFile file = openForReading(hostPath, entry.viaLink ? Links::Follow : Links::Refuse);
     if (!file.valid())
         return {Packing::Store, lastSystemError()};
+    // A FIFO or device in its place since the scan is not sampled; the write
+    // finds it changed.
+    const std::optional<FileStatus> info = statusOf(file);
+    if (!info || !info->regular)
+        return {Packing::Store, 0};
     sample.resize(sampleSize);
     const uint64_t last = entry.size - sample.size();
     const uint64_t pieces = std::clamp<uint64_t>(entry.size >> 14, 3, 32);

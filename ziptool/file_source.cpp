@@ -172,7 +172,8 @@ private:
             m_file.complete = false;
             return 0;
         }
-        m_reading.file = openForReading(m_shared.scan.hostPath(m_entry));
+        m_reading.file = openForReading(m_shared.scan.hostPath(m_entry),
+                                        m_entry.viaLink ? Links::Follow : Links::Refuse);
         if (!m_reading.file.valid())
             return systemFail(lastSystemError());
         if (!unchanged(m_reading.file))

@@ -48,7 +48,11 @@ struct FileStatus {
 // Opens a file for reading, shared with every other reader and writer, without
 // ever blocking (a FIFO or device opens at once, and statusOf says it is no file); invalid on
 // a failure (lastSystemError tells).
-NativeFile openForReading(const std::string& hostPath);
+// With Links::Refuse a link at the path is not followed (POSIX): a file the
+// scan found as a file, swapped for a link to a device or /proc since, is not
+// opened.
+enum class Links { Follow, Refuse };
+NativeFile openForReading(const std::string& hostPath, Links links = Links::Follow);
 std::optional<FileStatus> statusOf(const NativeFile& file);
 // Whether opening would let this process read the file: 0, or the system's reason.
 int readAccess(const std::string& hostPath);

@@ -13,9 +13,9 @@ std::string Scan::hostPath(const SourceEntry& entry) const {
     return host;
 }
 
-void Scan::add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size,
-               int64_t mtime) {
-    entries.push_back({m_paths.keep(path), size, mtime, nameStart, folder});
+void Scan::add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size, int64_t mtime,
+               bool viaLink) {
+    entries.push_back({m_paths.keep(path), size, mtime, nameStart, folder, viaLink});
 }
 
 } // namespace ziptool

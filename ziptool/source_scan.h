@@ -21,6 +21,7 @@ struct SourceEntry {
     int64_t mtime = 0;      // seconds since 1970
     uint32_t nameStart = 0; // where the archive's name starts in path
     bool folder = false;
+    bool viaLink = false; // a link led to it: opening it follows one
 
     // In the archive: forward slashes, a folder's ending in "/".
     const char* name() const { return path + nameStart; }
@@ -47,7 +48,8 @@ struct Scan {
 
     std::string hostPath(const SourceEntry& entry) const;
     // Adds an entry whose path the scan keeps.
-    void add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size, int64_t mtime);
+    void add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size, int64_t mtime,
+             bool viaLink = false);
     // The scan is complete: its list takes no more room than its entries.
     void settle() { entries.shrink_to_fit(); }
 

@@ -4,9 +4,11 @@
 // libFuzzer target: whatever lies at the zip path, the zip tool's own reading of
 // an old archive must end in an answer, never in a crash, a hang or an
 // allocation sized by a number read from the file. It goes where an update
-// goes: the quick look at the central directory, the times each entry keeps,
-// and the check of every entry's data.
+// goes: the quick look at the central directory; the archive opened through
+// the tool's own source, each entry found by name, its times and its data as
+// they lie; and the check of every entry's data.
 #include "ziptool/archive_index.h"
+#include "ziptool/archive_io.h"
 #include "ziptool/entry_check.h"
 #include "ziptool/zip_archive.h"
 
@@ -41,6 +43,7 @@ public:
     MemoryFile& operator=(const MemoryFile&) = delete;
 
     std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+    ziptool::NativeFile open() const { return ziptool::NativeFile(::dup(m_fd)); }
 
 private:
     int m_fd;
@@ -65,10 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = file.path();
     static_cast<void>(ziptool::archiveHoldsUnchanged(path, someFiles()));
 
-    const ziptool::Archive archive(zip_open(path.c_str(), ZIP_RDONLY, nullptr));
+    // Never written: the target only names the archive in messages.
+    const ziptool::ArchiveFile named("/nonexistent/archive.zip", "C:\\archive.zip");
+    ziptool::Committed committed;
+    ziptool::CommitGate gate;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = ziptool::archiveSource(named, file.open(), committed, gate, &error);
+    const ziptool::Archive archive(
+        source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive && source != nullptr)
+        zip_source_free(source);
+    zip_error_fini(&error);
     if (!archive)
         return 0;
     std::vector<zip_uint64_t> every;
+    std::vector<uint8_t> raw(1u << 16);
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
@@ -76,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         static_cast<void>(
             ziptool::timeMatches(ziptool::storedTimeOf(archive.get(), index, st), 1700000000));
+        if (const char* name = zip_get_name(archive.get(), index, 0))
+            static_cast<void>(ziptool::locateEntry(archive.get(), name));
+        if (zip_file_t* entry = zip_fopen_index(archive.get(), index, ZIP_FL_COMPRESSED)) {
+            static_cast<void>(zip_fread(entry, raw.data(), raw.size()));
+            zip_fclose(entry);
+        }
         every.push_back(index);
     }
     static_cast<void>(ziptool::damagedEntries(path, every, 1));

@@ -66,6 +66,12 @@ bool deadRunsLeftover(const std::string& path) {
            looksWritten(fdOf(held)) && stillNames(path, fdOf(held));
 }
 
+// A user may not give a file away, nor to a group of which they are no member;
+// an owner no user namespace here maps is as far out of reach.
+bool notPermitted(int error) {
+    return error == EPERM || error == EINVAL;
+}
+
 platform::Error commitFailure(const std::string& shownName, int error) {
     return platform::systemError("Cannot put the new archive in place of " + shownName, error);
 }
@@ -125,9 +131,11 @@ platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
     const std::string failure = "Cannot write beside " + m_shownName;
     // Locked, so that no other run's sweep takes it for a dead run's once it
     // has a name.
+    // A file system without locks (NFS mounted without them) has no sweeps to
+    // fear either: no other run can tell a dead run's file there.
     const auto made = [&](int fd, std::string name) -> platform::Result<TemporaryArchive> {
         TemporaryArchive temporary(NativeFile(fd), std::move(name));
-        if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, 0600) != 0)
+        if ((::flock(fd, LOCK_EX) != 0 && errno != ENOLCK) || ::fchmod(fd, 0600) != 0)
             return platform::systemError(failure, errno);
         return temporary;
     };
@@ -145,8 +153,14 @@ platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
         const std::string path = temporaryPath(attempt);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(0600));
-        if (fd >= 0)
-            return made(fd, path);
+        if (fd >= 0) {
+            // Another run's sweep may take the new, empty file before it is
+            // locked: then it is made again under the next name.
+            platform::Result<TemporaryArchive> temporary = made(fd, path);
+            if (!temporary || stillNames(path, fd))
+                return temporary;
+            continue;
+        }
         if (errno != EEXIST || attempt == 100)
             return platform::systemError(failure, errno);
     }
@@ -162,15 +176,15 @@ Committed ArchiveFile::commit(TemporaryArchive temporary, bool creating) const {
     if (!creating && ::stat(m_target.c_str(), &old) == 0) {
         mode_t mode = old.st_mode & 07777;
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            if (errno != EPERM)
+            if (!notPermitted(errno))
                 return {commitFailure(m_shownName, errno), {}};
             if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-                if (errno != EPERM)
+                if (!notPermitted(errno))
                     return {commitFailure(m_shownName, errno), {}};
                 if ((mode & 077) != 0)
-                    committed.warnings.push_back(
-                        "the new archive " + m_shownName +
-                        " could not keep its owner or group: it is readable by its owner alone");
+                    committed.warnings.push_back("the new archive " + m_shownName +
+                                                 " could not keep its group: it is readable by "
+                                                 "its owner alone");
                 mode &= ~static_cast<mode_t>(077);
             }
         }

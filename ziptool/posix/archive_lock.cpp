@@ -57,10 +57,30 @@ bool needsNoClaim(const Claim& claim) {
     return claim.onArchive && ::fstat(claim.fd, &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-// A file system that cannot lock a folder (NFS) still cannot lose an archive:
-// a new one never replaces one that appeared meanwhile.
-bool cannotLockFolders(const Claim& claim, int error) {
-    return !claim.onArchive && (error == EBADF || error == ENOLCK || error == EOPNOTSUPP);
+// NFS locks a file only through a descriptor open for writing, and a folder
+// not at all; mounted without locks, nothing. Where no claim can be had, two
+// runs still cannot lose an archive: a new one never replaces one that
+// appeared meanwhile, and a replacement is whole.
+bool cannotLock(int error) {
+    return error == EBADF || error == ENOLCK || error == EOPNOTSUPP;
+}
+
+// Takes the lock without waiting: 0, or the system's reason. Where NFS refuses
+// it on the archive open for reading, the archive is opened for writing to ask
+// again; nothing is written. Only then: closing a file open for writing tells
+// every program that watches the folder that it changed.
+int lockAtOnce(Claim& claim, const std::string& target) {
+    if (::flock(claim.fd, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    if (errno != EBADF || !claim.onArchive)
+        return errno;
+    const int writable =
+        ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (writable < 0)
+        return EBADF;
+    ::close(claim.fd);
+    claim.fd = writable;
+    return ::flock(claim.fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -73,12 +93,14 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
         Claim claim;
         if (const int error = openClaim(file.target(), file.folder(), claim); error != 0)
             return platform::systemError(failure, error);
-        NativeFile held(claim.fd);
-        if (needsNoClaim(claim))
+        if (needsNoClaim(claim)) {
+            ::close(claim.fd);
             return std::make_unique<ArchiveLock>(NativeFile());
-        if (::flock(claim.fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (cannotLockFolders(claim, error))
+        }
+        const int error = lockAtOnce(claim, file.target());
+        NativeFile held(claim.fd);
+        if (error != 0) {
+            if (cannotLock(error))
                 return std::make_unique<ArchiveLock>(NativeFile());
             if (error != EWOULDBLOCK)
                 return platform::systemError(failure, error);

@@ -25,8 +25,10 @@ void NativeFile::reset() {
 
 // Never blocks: a FIFO or device put where a file was opens at once, and is
 // then found to be no file.
-NativeFile openForReading(const std::string& hostPath) {
-    return NativeFile(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+NativeFile openForReading(const std::string& hostPath, Links links) {
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    return NativeFile(
+        ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
 }
 
 std::optional<FileStatus> statusOf(const NativeFile& file) {

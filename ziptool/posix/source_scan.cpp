@@ -86,12 +86,11 @@ public:
                     warn(relative + child, error); // a broken link is no file to keep
                 continue;
             }
-            const bool viaLink = isLink(at, entry);
             if (S_ISDIR(info.st_mode)) {
                 if (!m_recurse)
                     continue;
                 // Taken under its own path by the walk: a link to it stays a link.
-                if (viaLink && insideSource(relative + child))
+                if (isLink(at, entry) && insideSource(relative + child))
                     keepEmpty(relative + child + "/", info);
                 else
                     folder(at, child, relative + child + "/");
@@ -101,7 +100,7 @@ public:
                 // to keep, and opening some of them blocks.
                 const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
                 m_scan.add(relative + child, nameStart, false, static_cast<uint64_t>(info.st_size),
-                           static_cast<int64_t>(info.st_mtime));
+                           static_cast<int64_t>(info.st_mtime), mayBeLink(entry));
             }
         }
     }
@@ -125,6 +124,12 @@ private:
         struct stat link {};
         return ::fstatat(folder, child.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISLNK(link.st_mode);
+    }
+
+    // Whether a file is to be opened through a link, known without a stat: where
+    // the listing does not say, it is, and a link swapped in is followed.
+    static bool mayBeLink(const Child& child) {
+        return child.type == DT_LNK || child.type == DT_UNKNOWN;
     }
 
     // Whether the folder a link below the source leads to lies in the source.

@@ -45,7 +45,9 @@ void NativeFile::reset() {
     m_handle = none;
 }
 
-NativeFile openForReading(const std::string& hostPath) {
+// Windows opens what a link leads to either way: a reparse point opened as
+// itself holds no data to read.
+NativeFile openForReading(const std::string& hostPath, Links /*links*/) {
     const std::wstring path = widePath(hostPath);
     HANDLE handle = openShared(path, FILE_ATTRIBUTE_NORMAL);
     // A folder opens only with backup semantics; opened, it is found to be no
