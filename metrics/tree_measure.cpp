@@ -85,7 +85,9 @@ int32_t measure(Pass& pass, const FindHandle* parent, const std::string& folder,
                           entered.folders && pass.folderPattern.matches(name)};
         if (below.folders)
             ++count;
-        if (pass.metrics.Recurse && below.any())
+        // A folder whose content is not on this computer is counted as listed;
+        // listing it would fetch it.
+        if (pass.metrics.Recurse && below.any() && !platform::isOnlineOnly(entry.dwFileAttributes))
             count += measure(pass, &search, folder + name + "\\", below);
     } while (pass.find.FindNext(search, entry));
     return count;

@@ -32,7 +32,7 @@ void setName(WIN32_FIND_DATA& data, std::string_view name) {
     // Up to its NUL, as Windows writes it: what lies past that is left as it
     // was, and every reader stops at the NUL. Clearing the whole field costs a
     // walk more than the rest of an entry.
-    const size_t length = std::min(name.size(), MaxPathLength - 1);
+    const size_t length = std::min(name.size(), NameFieldBytes - 1);
     std::memcpy(data.cFileName.data(), name.data(), length);
     data.cFileName[length] = '\0';
 }

@@ -14,8 +14,14 @@
 
 namespace platform {
 
-// The longest path a search text may have, its NUL included.
-constexpr size_t MaxPathLength = 260;
+// Windows' own limit on an extended-length ("\\?\") path, in characters: a
+// search text past it cannot be opened. Far below it, a folder deep under a
+// Documents folder is still listed; the shorter limit of 260 that plain paths
+// have is not ours.
+constexpr size_t MaxSearchTextLength = 32767;
+// A name of Windows' 260 UTF-16 characters, NUL included, as UTF-8 takes at
+// most three bytes for each (four for a pair of them).
+constexpr size_t NameFieldBytes = 3 * 260;
 
 namespace FileAttribute {
 constexpr uint32_t ReadOnly = 0x1;
@@ -25,7 +31,20 @@ constexpr uint32_t Directory = 0x10;
 constexpr uint32_t Archive = 0x20;
 constexpr uint32_t Normal = 0x80;
 constexpr uint32_t ReparsePoint = 0x400;
+constexpr uint32_t Offline = 0x1000;
+constexpr uint32_t RecallOnOpen = 0x40000;
+constexpr uint32_t RecallOnDataAccess = 0x400000;
 } // namespace FileAttribute
+
+// Whether the listing shows a file whose data is not on this computer: a cloud
+// client's placeholder (OneDrive's "Files On-Demand" and its kind) or a file an
+// archiving system moved away. Opening one fetches it, and where the client is
+// not running, or for another user's profile, the open fails only after a long
+// wait; so such a file is counted as listed and never opened.
+constexpr bool isOnlineOnly(uint32_t attributes) {
+    return (attributes & (FileAttribute::Offline | FileAttribute::RecallOnOpen |
+                          FileAttribute::RecallOnDataAccess)) != 0;
+}
 
 // Which folder or file an entry is, whatever path led to it (device and inode).
 struct FileIdentity {
@@ -40,7 +59,7 @@ struct WIN32_FIND_DATA {
     uint32_t dwFileAttributes = 0;
     uint32_t nFileSizeHigh = 0;
     uint32_t nFileSizeLow = 0;
-    std::array<char, MaxPathLength> cFileName{};
+    std::array<char, NameFieldBytes> cFileName{};
     FileIdentity identity;
 };
 
@@ -81,7 +100,7 @@ private:
 // File find with Windows meaning over the prefix: the search text is a folder path
 // and a pattern; "." and ".." come first in every folder but a drive root; links to
 // folders are folders (and reparse points); broken links are left out; a search
-// text of MaxPathLength characters or more cannot be opened.
+// text longer than MaxSearchTextLength cannot be opened.
 class FileFind {
 public:
     explicit FileFind(const Prefix& prefix) : m_prefix(prefix) {}

@@ -13,6 +13,7 @@ namespace {
 
 using platform::FileFind;
 using platform::FindDetail;
+using platform::FindHandle;
 using platform::WIN32_FIND_DATA;
 namespace Attribute = platform::FileAttribute;
 using testing_support::makeHostFolder;
@@ -61,18 +62,46 @@ TEST_F(FileFindTest, SplitsSizesAbove4GiBIntoHighAndLowHalves) {
     EXPECT_EQ(1u << 30, image.nFileSizeLow);
 }
 
-TEST_F(FileFindTest, ASearchTextOfMaxPathCharactersCannotBeOpened) {
-    // C:\ + name + \*.* : a folder name of 252 characters gives 259, one more 260.
-    const std::string shorter(252, 'a');
-    const std::string longer(253, 'b');
-    makeHostFolder(c(shorter));
-    makeHostFolder(c(longer));
+// Plain Windows paths end at 260 characters; a folder deep below Documents
+// does not, and neither does its search, from the drive or from its parent.
+TEST_F(FileFindTest, ASearchTextPastTwoHundredAndSixtyCharactersIsOpened) {
+    const std::string level(100, 'a');
+    makeHostFolder(c(level + "/" + level + "/" + level));
+    writeHostFile(c(level + "/" + level + "/" + level + "/deep.txt"), "deep");
+    const std::string folder = "C:\\" + level + "\\" + level + "\\" + level;
+    ASSERT_GT(folder.size() + 4, 300u);
+    EXPECT_TRUE(list(folder + "\\*.*").count("deep.txt"));
+
     WIN32_FIND_DATA data;
-    const std::string fits = "C:\\" + shorter + "\\*.*";
-    const std::string tooLong = "C:\\" + longer + "\\*.*";
-    ASSERT_EQ(259u, fits.size());
-    EXPECT_TRUE(find.FindFirst(fits, data).valid());
-    EXPECT_FALSE(find.FindFirst(tooLong, data).valid());
+    const FindHandle above = find.FindFirst("C:\\" + level + "\\" + level + "\\*.*", data);
+    ASSERT_TRUE(above.valid());
+    FindHandle below = find.FindFirstBelow(above, folder + "\\*.txt", data);
+    ASSERT_TRUE(below.valid());
+    EXPECT_EQ("deep.txt", platform::fileName(data));
+}
+
+// OneDrive's online-only placeholders and files moved to other storage show
+// these bits in the listing. Wine keeps none of them (they read back as 0), so
+// the decision is tested on the attribute words themselves.
+TEST(OnlineOnlyFiles, AreToldByTheAttributesTheListingShows) {
+    const struct {
+        uint32_t attributes;
+        bool onlineOnly;
+    } cases[] = {
+        {0x20, false},       // archive: an ordinary file
+        {0x10, false},       // a folder
+        {0x420, false},      // a link: opened to follow it
+        {0x00401420, true},  // a placeholder: recall on data access, offline, reparse
+        {0x00400020, true},  // recall on data access alone
+        {0x00040010, true},  // a folder whose listing is fetched when opened
+        {0x00001020, true},  // offline: moved to other storage
+        {0x00080020, false}, // pinned: kept on this computer
+        {0x00100020, false}, // unpinned, but still here until it is freed
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.attributes);
+        EXPECT_EQ(each.onlineOnly, platform::isOnlineOnly(each.attributes));
+    }
 }
 
 TEST_F(FileFindTest, ReportsAttributesAsACompatibilityLayerDoes) {

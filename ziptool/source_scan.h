@@ -27,6 +27,10 @@ struct SourceEntry {
     const char* name() const { return path + nameStart; }
 };
 
+// Why a file the listing shows is left out unopened: its data is with a cloud
+// client, not on this computer (platform::isOnlineOnly).
+inline constexpr std::string_view onlineOnlyReason = "online-only, not on this computer";
+
 // A file or folder left out, and why.
 struct Skipped {
     std::string hostPath;

@@ -80,7 +80,8 @@ FindHandle FileFind::FindFirst(std::string_view searchText, WIN32_FIND_DATA& dat
     observe(searchText);
     std::string_view folderText;
     std::string_view patternText;
-    if (searchText.size() >= MaxPathLength || !splitSearchText(searchText, folderText, patternText))
+    if (searchText.size() > MaxSearchTextLength ||
+        !splitSearchText(searchText, folderText, patternText))
         return FindHandle();
     const std::optional<WindowsPath> folder = parseWindowsPath(folderText);
     if (!folder)
@@ -103,7 +104,7 @@ FindHandle FileFind::FindFirstBelow(const FindHandle& parent, std::string_view s
     observe(searchText);
     std::string_view folderText;
     std::string_view patternText;
-    if (!parent.valid() || searchText.size() >= MaxPathLength ||
+    if (!parent.valid() || searchText.size() > MaxSearchTextLength ||
         !splitSearchText(searchText, folderText, patternText))
         return FindHandle();
     const std::string name = folderName(folderText);

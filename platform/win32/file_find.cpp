@@ -17,13 +17,14 @@ namespace {
 using namespace find_entries;
 using win32::toUtf8;
 using win32::toWide;
+using win32::widePath;
 
 // Which folder the path is, after any links and junctions on the way: the same
 // folder reached by two paths has one identity, which is what stops a walk
 // going round a junction that leads back up. 0/0 when Windows cannot say.
 FileIdentity folderIdentity(const std::string& hostFolder) {
     const win32::KernelHandle folder(
-        ::CreateFileW(toWide(hostFolder).c_str(), FILE_READ_ATTRIBUTES,
+        ::CreateFileW(widePath(hostFolder).c_str(), FILE_READ_ATTRIBUTES,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     ::BY_HANDLE_FILE_INFORMATION information{};
@@ -35,11 +36,13 @@ FileIdentity folderIdentity(const std::string& hostFolder) {
 }
 
 // A link or junction whose target is gone: Windows lists it, the walk leaves it
-// out as it does on other systems. Only reparse points pay for the question.
+// out as it does on other systems. Only reparse points pay for the question,
+// and never a file that is not on this computer: the open would fetch it.
 bool isBrokenLink(const std::string& hostFolder, const ::WIN32_FIND_DATAW& raw) {
-    if ((raw.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    if ((raw.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        isOnlineOnly(raw.dwFileAttributes))
         return false;
-    const std::wstring path = toWide(hostFolder) + L"\\" + raw.cFileName;
+    const std::wstring path = widePath(hostFolder + "\\" + toUtf8(raw.cFileName));
     const win32::KernelHandle target(::CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -88,10 +91,10 @@ std::wstring windowsPattern(std::string_view pattern) {
 // cannot be listed or lists nothing that matches.
 FindHandle openSearch(const FileFind& find, std::string hostFolder, std::string_view pattern,
                       bool driveRoot, WIN32_FIND_DATA& data) {
-    std::wstring searchPath = toWide(hostFolder);
-    if (!searchPath.empty() && searchPath.back() != L'\\' && searchPath.back() != L'/')
-        searchPath += L'\\';
-    searchPath += windowsPattern(pattern);
+    std::string searchText = hostFolder;
+    if (!searchText.empty() && searchText.back() != '\\' && searchText.back() != '/')
+        searchText += '\\';
+    const std::wstring searchPath = widePath(searchText + toUtf8(windowsPattern(pattern)));
 
     auto search = std::make_unique<FindHandle::Search>();
     search->pattern = Wildcard(pattern);
@@ -138,7 +141,8 @@ FindHandle FileFind::FindFirst(std::string_view searchText, WIN32_FIND_DATA& dat
     observe(searchText);
     std::string_view folderText;
     std::string_view patternText;
-    if (searchText.size() >= MaxPathLength || !splitSearchText(searchText, folderText, patternText))
+    if (searchText.size() > MaxSearchTextLength ||
+        !splitSearchText(searchText, folderText, patternText))
         return FindHandle();
     const std::optional<WindowsPath> folder = parseWindowsPath(folderText);
     if (!folder)
@@ -154,7 +158,7 @@ FindHandle FileFind::FindFirstBelow(const FindHandle& parent, std::string_view s
     observe(searchText);
     std::string_view folderText;
     std::string_view patternText;
-    if (!parent.valid() || searchText.size() >= MaxPathLength ||
+    if (!parent.valid() || searchText.size() > MaxSearchTextLength ||
         !splitSearchText(searchText, folderText, patternText))
         return FindHandle();
     const std::string name = folderName(folderText);

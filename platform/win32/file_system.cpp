@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-using win32::toWide;
-
 Error noSuchDrive(std::string_view path) {
     return Error{"The path " + std::string(path) + " names no drive that exists"};
 }
@@ -44,7 +42,7 @@ Status FileSystem::CreateFolder(std::string_view path) const {
     const std::optional<std::string> host = m_prefix.resolve(path);
     if (!host)
         return noSuchDrive(path);
-    if (!::CreateDirectoryW(toWide(*host).c_str(), nullptr))
+    if (!::CreateDirectoryW(win32::widePath(*host).c_str(), nullptr))
         return win32::lastError("Cannot create the folder " + std::string(path));
     return success();
 }
@@ -53,7 +51,7 @@ Status FileSystem::CreateEmptyFile(std::string_view path) const {
     const std::optional<std::string> host = m_prefix.resolve(path);
     if (!host)
         return noSuchDrive(path);
-    const win32::KernelHandle file(::CreateFileW(toWide(*host).c_str(), GENERIC_WRITE,
+    const win32::KernelHandle file(::CreateFileW(win32::widePath(*host).c_str(), GENERIC_WRITE,
                                                  FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())

@@ -12,7 +12,8 @@ bool FolderVisits::enter(const FindHandle& search) {
 
 // Windows has no kernel file systems to keep out: the identity alone decides.
 // A folder Windows gives no identity for is entered: the search text's length
-// limit still ends any walk round a cycle through such folders.
+// limit (MaxSearchTextLength) still ends any walk round a cycle through such
+// folders.
 bool FolderVisits::enter(const FileIdentity& folder, const std::string&) {
     if (folder == FileIdentity{})
         return true;

@@ -34,7 +34,7 @@ DWORD writeFlushed(const std::wstring& path, std::string_view content) {
 } // namespace
 
 std::optional<uint32_t> hostAttributes(const std::string& hostPath) {
-    const DWORD attributes = ::GetFileAttributesW(toWide(hostPath).c_str());
+    const DWORD attributes = ::GetFileAttributesW(widePath(hostPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
     return static_cast<uint32_t>(attributes);
@@ -46,7 +46,7 @@ bool isHostFolder(const std::string& hostPath) {
 }
 
 Result<std::string> readHostFile(const std::string& hostPath, const std::string& shownPath) {
-    const KernelHandle file(::CreateFileW(toWide(hostPath).c_str(), GENERIC_READ,
+    const KernelHandle file(::CreateFileW(widePath(hostPath).c_str(), GENERIC_READ,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                                           nullptr));
@@ -67,8 +67,8 @@ Result<std::string> readHostFile(const std::string& hostPath, const std::string&
 
 Status replaceHostFile(const std::string& hostPath, const std::string& content,
                        const std::string& shownPath) {
-    const std::wstring target = toWide(hostPath);
-    const std::wstring temporary = target + L".corvane-new";
+    const std::wstring target = widePath(hostPath);
+    const std::wstring temporary = widePath(hostPath + ".corvane-new");
     if (const DWORD code = writeFlushed(temporary, content); code != 0) {
         ::DeleteFileW(temporary.c_str());
         return windowsError("Cannot write " + shownPath, code);

@@ -143,7 +143,7 @@ Status makeHostFolders(const std::string& hostPath) {
         const std::wstring folder = path.substr(0, at);
         if (folder.empty() || isSeparator(folder.back()) || folder.back() == L':')
             continue;
-        if (!::CreateDirectoryW(folder.c_str(), nullptr) &&
+        if (!::CreateDirectoryW(win32::widePath(toUtf8(folder)).c_str(), nullptr) &&
             ::GetLastError() != ERROR_ALREADY_EXISTS)
             return win32::lastError("Cannot create " + toUtf8(folder));
     }

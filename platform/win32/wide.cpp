@@ -31,6 +31,25 @@ std::string toUtf8(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring widePath(std::string_view path) {
+    // Below this, any path still leaves room for the names a caller adds.
+    constexpr size_t shortEnough = 200;
+    std::wstring wide = toWide(path);
+    if (wide.size() < shortEnough || wide.rfind(L"\\\\?\\", 0) == 0)
+        return wide;
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return wide;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length)
+        return wide;
+    full.resize(written);
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::string systemMessage(unsigned long code) {
     wchar_t* message = nullptr;
     const DWORD length = ::FormatMessageW(

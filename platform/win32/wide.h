@@ -14,6 +14,11 @@ namespace platform::win32 {
 std::wstring toWide(std::string_view text);
 std::string toUtf8(std::wstring_view text);
 
+// A host path for Windows' file calls: widened, and a long one made absolute
+// and given the "\\?\" prefix that lifts the limit of 260 characters, so
+// that a folder deep below Documents is read like any other.
+std::wstring widePath(std::string_view path);
+
 // "<what>: <the system's message for code>", the shape systemError gives on
 // POSIX, for the error codes GetLastError returns.
 // The system's own text for an error code, without its closing full stop.

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/source_scan.h"
 
+#include "platform/file_find.h"
 #include "platform/folder_visits.h"
 #include "platform/wildcard.h"
 #include "platform/win32/unique_handle.h"
@@ -152,7 +153,9 @@ public:
         if (children.empty())
             keepEmpty(relative, here->mtime);
         for (const Child& child : children) {
-            if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            if (platform::isOnlineOnly(child.attributes))
+                leaveOnline(host, child);
+            else if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
                 file(host, relative, child);
             else if (m_recurse)
                 folder(relative + child.name + "/", child.attributes);
@@ -224,6 +227,15 @@ private:
         }
         const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
         m_scan.add(relative + child.name, nameStart, false, size, mtime);
+    }
+
+    // Named, and never opened, not even to follow a link: the open would fetch
+    // it, or fail only after a long wait.
+    void leaveOnline(const std::string& host, const Child& child) {
+        const bool folder = (child.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder ? m_recurse : m_pattern.matches(child.name))
+            m_scan.skipped.push_back(
+                {joinHostPath(host, child.name), std::string(onlineOnlyReason)});
     }
 
     bool isOwn(const platform::FileIdentity& identity) const {

@@ -4,13 +4,10 @@
 
 #include "platform/win32/wide.h"
 
-#include <string>
-
 namespace ziptool {
 
-// The tool speaks UTF-8 everywhere; Windows' file calls take UTF-16.
-// A host path for the file calls: widened, and a long one made absolute and
-// given the "\\?\" prefix that lifts the limit of MAX_PATH characters.
-std::wstring widePath(const std::string& path);
+// The tool speaks UTF-8 everywhere; Windows' file calls take UTF-16, long
+// paths with their "\\?\" prefix.
+using platform::win32::widePath;
 
 } // namespace ziptool
