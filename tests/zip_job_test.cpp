@@ -137,4 +137,38 @@ TEST(ZipJobProgress, AWindowShowsTheToolsProgressUnderTheHourglassAndGoesWithIt)
     EXPECT_EQ(toolkit::MousePointer::Default, s.h.ui().mousePointer());
 }
 
+// The tool's window took the focus when it started; whichever way the tool
+// ends, the main window takes it back, once the progress window and the
+// hourglass are gone and before any message about the job.
+TEST(ZipJobFocus, TheMainWindowTakesTheFocusBackAfterEveryEndOfTheTool) {
+    const struct {
+        const char* name;
+        int exitCode;
+        const char* errors;
+    } ends[] = {{"done", 0, ""},
+                {"done with warnings", 1, "corvane-zip: warning: skipped D:\\Data\\a.txt: busy\n"},
+                {"failed", 3, "corvane-zip: disk full\n"}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        Started s;
+        testing_support::StandIn tool;
+        if (*end.errors != '\0')
+            tool.complain(end.errors);
+        s.h.installAddOn(tool.exit(end.exitCode), "ending");
+        s.h.type("TxtSrc", "D:\\Data");
+        s.h.type("txtSpecificBackupFileName", "data");
+        std::vector<std::string> takenBack;
+        s.h.services().whenFocusTakenBack = [&](const toolkit::Form& form) {
+            const bool quiet = s.h.form("frmProgress") == nullptr &&
+                               s.h.ui().mousePointer() == toolkit::MousePointer::Default &&
+                               s.h.services().shown().empty();
+            takenBack.push_back(form.name() + (quiet ? "" : " (too early)"));
+        };
+        s.h.click("btnSpecificBackup");
+        EXPECT_EQ(std::vector<std::string>{"frmCorvane"}, takenBack);
+        EXPECT_EQ(end.exitCode == 0 ? 0u : 1u, s.h.services().shown().size())
+            << "a job that did not simply succeed says so after";
+    }
+}
+
 } // namespace

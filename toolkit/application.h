@@ -81,6 +81,7 @@ public:
     void setMousePointer(MousePointer pointer);
     std::optional<std::string> browseForFolder(const Form& owner);
     void keepPainted() { m_services.keepPainted(); }
+    void takeBackFocus(const Form& form) { m_services.takeBackFocus(form); }
 
     // Ends the program at once: every form is unloaded.
     void end();

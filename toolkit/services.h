@@ -35,6 +35,10 @@ public:
     // Called again and again while the program waits for another program, so
     // that a screen can keep its windows painted; user input must wait.
     virtual void keepPainted() {}
+    // Called when a program this one started and waited for has ended: the
+    // form's window is the active one again, its focus where the model has it,
+    // however the other program's window left the screen.
+    virtual void takeBackFocus(const Form& form) { static_cast<void>(form); }
 };
 
 } // namespace toolkit

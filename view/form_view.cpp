@@ -3,12 +3,14 @@
 #include "view/form_view.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/label_row.h"
 #include "view/caption_fit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,7 +315,16 @@ void FormView::syncControl(const Control& control) {
 
 void FormView::fitCaptionOf(const Control& control, QWidget& widget, const QString& shown) const {
     const std::optional<toolkit::Font>& own = control.appearance().font;
-    fitCaption(widget, Look::font(own ? *own : m_form->appearance().font), shown);
+    const QFont font = Look::font(own ? *own : m_form->appearance().font);
+    if (control.kind() != toolkit::ControlKind::Label) {
+        fitCaption(widget, font, shown);
+        return;
+    }
+    std::vector<RowCaption> row;
+    for (const Control* label : toolkit::labelRow(control))
+        row.push_back({QString::fromStdString(label->caption()),
+                       m_look.pixels(label->appearance().rect.width)});
+    fitCaption(widget, rowFont(font, row), shown);
 }
 
 void FormView::syncAll() {
@@ -334,6 +345,14 @@ void FormView::syncFocus() {
         target->setFocus(Qt::OtherFocusReason);
         m_syncing = false;
     }
+}
+
+void FormView::activate() {
+    // Qt's offscreen platform has no stacking order and warns at every raise.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
+    activateWindow();
+    syncFocus();
 }
 
 void FormView::syncPosition() {

@@ -21,6 +21,8 @@ public:
     void syncControl(const toolkit::Control& control);
     void syncAll();
     void syncFocus();
+    // Brings the window to the front as the active one, its focus the model's.
+    void activate();
     void syncPosition();
 
     // The model's form is gone: nothing here may reach it any more.

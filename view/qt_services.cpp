@@ -79,4 +79,9 @@ void QtServices::keepPainted() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtServices::takeBackFocus(const toolkit::Form& form) {
+    if (FormView* window = m_bridge != nullptr ? m_bridge->windowOf(form.name()) : nullptr)
+        window->activate();
+}
+
 } // namespace view

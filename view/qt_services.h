@@ -25,6 +25,7 @@ public:
     void mousePointerChanged(toolkit::MousePointer pointer) override;
     std::optional<std::string> browseForFolder(const toolkit::Form& owner) override;
     void keepPainted() override;
+    void takeBackFocus(const toolkit::Form& form) override;
 
 private:
     ViewBridge*& m_bridge;

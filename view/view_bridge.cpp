@@ -3,7 +3,6 @@
 #include "view/view_bridge.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace view {
 
@@ -47,11 +46,7 @@ void ViewBridge::formShown(toolkit::Form& form) {
         return;
     }
     window->show();
-    // Qt's offscreen platform has no stacking order and warns at every raise.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        window->raise();
-    window->activateWindow();
-    window->syncFocus();
+    window->activate();
 }
 
 void ViewBridge::formUnloaded(toolkit::Form& form) {

@@ -109,13 +109,18 @@ std::string failureReason(int exitCode, const std::string& errors) {
 }
 
 // Waits for the tool under the hourglass, its progress shown as it writes it.
+// The tool started with the focus; once it is gone, the user goes on in the
+// main window where the focus was, with no click to find it again.
 void waitForTool(MainWindow& w, platform::ProcessHandle& process, const std::string& zipFile) {
-    const WaitCursor hourglass(w.program.ui);
-    JobProgress progress(w.program, zipFile);
-    process.WaitForSingleObject([&] {
-        progress.feed(process.takeOutput());
-        w.program.ui.keepPainted();
-    });
+    {
+        const WaitCursor hourglass(w.program.ui);
+        JobProgress progress(w.program, zipFile);
+        process.WaitForSingleObject([&] {
+            progress.feed(process.takeOutput());
+            w.program.ui.keepPainted();
+        });
+    }
+    w.program.ui.takeBackFocus(w);
 }
 
 // Runs the tool once and waits for it without time-out; tells the user when it

@@ -33,9 +33,16 @@ public:
             whilePainting();
     }
 
+    void takeBackFocus(const toolkit::Form& form) override {
+        if (whenFocusTakenBack)
+            whenFocusTakenBack(form);
+    }
+
     // Runs each time the program keeps its windows painted while it waits: a
     // test looks at the screen there.
     std::function<void()> whilePainting;
+    // Runs when the program takes the focus back after another program ended.
+    std::function<void(const toolkit::Form&)> whenFocusTakenBack;
 
     // What went differently from the script: unexpected or differing boxes, and
     // expected ones never shown (checked by takeFailures).

@@ -208,6 +208,8 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
     int bar = -1;
     bool mainActive = false;
     QStringList boxes;
+    // Stands in for the tool's own window, which takes the focus as it starts.
+    QWidget toolWindow;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -224,6 +226,8 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
         bar = progress->value();
         files = qobject_cast<QLabel*>(window->widget("lblFiles"))->text();
         mainActive = desktop.bridge().activeWindow() == desktop.bridge().windowOf("frmCorvane");
+        toolWindow.show();
+        toolWindow.activateWindow();
         std::ofstream(seen).put('\n');
     });
     watch.start(10);
@@ -235,6 +239,11 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, desktop.bridge().windowOf("frmProgress"));
     EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the hourglass goes with it";
+    QApplication::processEvents();
+    EXPECT_EQ(desktop.bridge().windowOf("frmCorvane"), QApplication::activeWindow())
+        << "the main window takes the focus back from the tool";
+    EXPECT_EQ(widget<QWidget>(h.form("frmCorvane")->focus()->name().c_str()),
+              QApplication::focusWidget());
 }
 
 // Every caption of every window shows whole in the faces this machine has.

@@ -596,6 +596,8 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     LRESULT bar = -1;
     bool mainActive = false;
     std::vector<std::string> boxes;
+    // Stands in for the tool's own window, which takes the focus as it starts.
+    HWND toolWindow = nullptr;
     const Ticker ticker([&] {
         if (HWND box = openBox()) {
             boxes.push_back(textOf(box));
@@ -610,6 +612,10 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
             return;
         files = textOf(progress->control("lblFiles"));
         mainActive = GetActiveWindow() == window()->handle();
+        toolWindow = CreateWindowExW(0, L"STATIC", L"corvane-zip", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(toolWindow);
+        SetActiveWindow(toolWindow);
         std::ofstream(seen).put('\n');
     });
     SendMessageW(control("btnBackupUser"), BM_CLICK, 0, 0);
@@ -618,6 +624,11 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     EXPECT_EQ("1 of 2 files", files);
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, window("frmProgress"));
+    ASSERT_NE(nullptr, toolWindow);
+    EXPECT_EQ(window()->handle(), GetActiveWindow())
+        << "the main window takes the focus back from the tool";
+    EXPECT_EQ(control(h.form("frmCorvane")->focus()->name().c_str()), GetFocus());
+    DestroyWindow(toolWindow);
 }
 
 // The user's own step of putting the zip tool where the tool check looks, on

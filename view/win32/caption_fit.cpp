@@ -3,6 +3,7 @@
 #include "view/win32/caption_fit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace view::win32 {
 
@@ -71,17 +72,38 @@ int captionWidth(HFONT font, const std::wstring& caption) {
     return widest;
 }
 
-Font narrowedToFit(HFONT font, const std::wstring& caption, int room) {
-    const int width = captionWidth(font, caption);
-    if (width <= room || room <= 0 || width == 0)
+namespace {
+
+bool allFit(HFONT font, const std::vector<FitCaption>& captions) {
+    return std::all_of(captions.begin(), captions.end(), [&](const FitCaption& each) {
+        return each.room <= 0 || captionWidth(font, each.caption) <= each.room;
+    });
+}
+
+} // namespace
+
+Font narrowedToFit(HFONT font, const std::vector<FitCaption>& captions) {
+    if (allFit(font, captions))
         return {};
     LOGFONTW look{};
     GetObjectW(font, sizeof look, &look);
-    int average = ScreenText(font).averageWidth() * room / width;
-    for (; average > 0; --average) {
+    // Condensed first, down to half its width: the caption keeps its height.
+    const int natural = ScreenText(font).averageWidth();
+    for (int average = natural - 1; average > 0 && 2 * average >= natural; --average) {
         look.lfWidth = average;
         Font narrowed(CreateFontIndirectW(&look));
-        if (narrowed && captionWidth(static_cast<HFONT>(narrowed.get()), caption) <= room)
+        if (narrowed && allFit(static_cast<HFONT>(narrowed.get()), captions))
+            return narrowed;
+    }
+    // A face that keeps its width whatever is asked (a bitmap face at some
+    // sizes) is taken a pixel smaller at a time, to two thirds of its height.
+    look.lfWidth = 0;
+    const int height = std::abs(look.lfHeight);
+    const int sign = look.lfHeight < 0 ? -1 : 1;
+    for (int smaller = height - 1; smaller > 0 && 3 * smaller >= 2 * height; --smaller) {
+        look.lfHeight = sign * smaller;
+        Font narrowed(CreateFontIndirectW(&look));
+        if (narrowed && allFit(static_cast<HFONT>(narrowed.get()), captions))
             return narrowed;
     }
     return {};

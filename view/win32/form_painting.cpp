@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 // How a form's window paints: its fonts, its colours, its background and its
 // link-styled buttons.
+#include "toolkit/label_row.h"
 #include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
 #include "view/win32/control_content.h"
@@ -17,8 +18,15 @@ void FormWindow::fitCaption(const Control& control, HWND window) {
     if (kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
         kind == ControlKind::ListBox || kind == ControlKind::ProgressBar)
         return;
-    Font narrowed =
-        narrowedToFit(fontFor(control), captionShown(control), captionRoom(control, window));
+    std::vector<FitCaption> captions;
+    if (kind == ControlKind::Label) {
+        for (const Control* label : toolkit::labelRow(control))
+            captions.push_back(
+                {captionShown(*label), m_look.pixels(label->appearance().rect.width)});
+    } else {
+        captions.push_back({captionShown(control), captionRoom(control, window)});
+    }
+    Font narrowed = narrowedToFit(fontFor(control), captions);
     HFONT shown = narrowed ? static_cast<HFONT>(narrowed.get()) : fontFor(control);
     if (reinterpret_cast<HFONT>(send(window, WM_GETFONT)) != shown)
         send(window, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);

@@ -354,12 +354,15 @@ void FormWindow::syncPosition() {
 void FormWindow::show(bool activate) {
     syncPosition();
     ShowWindow(m_window, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
-    if (activate) {
-        SetForegroundWindow(m_window);
-        SetActiveWindow(m_window);
-        syncFocus();
-    }
+    if (activate)
+        this->activate();
     UpdateWindow(m_window);
+}
+
+void FormWindow::activate() {
+    SetForegroundWindow(m_window);
+    SetActiveWindow(m_window);
+    syncFocus();
 }
 
 } // namespace view::win32

@@ -43,6 +43,8 @@ public:
     void syncFocus();
     void syncPosition();
     void show(bool activate);
+    // Brings the window to the front as the active one, its focus the model's.
+    void activate();
 
     // The model's form is gone: the window hides at once and goes as soon as no
     // message of its own is being handled (a click of its may have unloaded it).

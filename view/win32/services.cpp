@@ -76,4 +76,9 @@ void Services::keepPainted() {
     }
 }
 
+void Services::takeBackFocus(const toolkit::Form& form) {
+    if (FormWindow* window = m_bridge != nullptr ? m_bridge->windowOf(form.name()) : nullptr)
+        window->activate();
+}
+
 } // namespace view::win32

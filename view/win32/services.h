@@ -18,6 +18,7 @@ public:
     void mousePointerChanged(toolkit::MousePointer pointer) override;
     std::optional<std::string> browseForFolder(const toolkit::Form& owner) override;
     void keepPainted() override;
+    void takeBackFocus(const toolkit::Form& form) override;
 
 private:
     WindowBridge*& m_bridge;

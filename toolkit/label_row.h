@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include <vector>
+
+namespace toolkit {
+
+class Control;
+
+// The labels that stand in one row with this one (itself among them): the same
+// window or frame, the same top, the same font. A view draws them in one face
+// and size, so that where one caption must be condensed to fit its room, the
+// labels beside it are condensed alike instead of looking like another face.
+std::vector<const Control*> labelRow(const Control& label);
+
+} // namespace toolkit
