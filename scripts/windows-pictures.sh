@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of every window of the Windows build, as Windows (Wine, in a virtual
-# desktop on an Xvfb screen) draws them: the main window, the users browser, the
-# help and licence windows, the folder browser, a message box, and a backup's
-# progress window over the main window.
+# desktop on an Xvfb screen) draws them at 96, 144 and 192 DPI: the main window,
+# the users browser, the help and licence windows, the folder browser, a message
+# box, and a backup's progress window over the main window. Each is
+# windows-<window>-<dpi>.png.
 #   bash scripts/windows-pictures.sh [FOLDER]   (default: build-win/pictures)
 # Needs the Windows build (scripts/windows.sh --test).
 set -euo pipefail
@@ -24,7 +25,7 @@ if ((${#missing[@]})); then
 fi
 
 if [ "${2:-}" != "--on-screen" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$out" --on-screen
+  exec xvfb-run -a -s "-screen 0 2048x1536x24" bash "$0" "$out" --on-screen
 fi
 
 work=$(mktemp -d)
@@ -34,7 +35,7 @@ mkdir -p "$HOME" "$out"
 wineboot -i 2>/dev/null
 # Xvfb has no window manager: Wine's virtual desktop draws the windows' frames.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 2048x1536 /f >/dev/null
 wineserver -w
 
 # The machine as a user has it: the tool in place, a destination, and Documents
@@ -51,6 +52,15 @@ for i in $(seq 1 60); do
   seq 1 30000 >"$documents/Letters/letter-$i.txt"
 done
 
-for window in frmCorvane frmBrowseUsers frmHelp frmEULA FolderBrowser MessageBox frmProgress; do
-  wine "$program" --picture "$(winepath -w "$out/windows-$window.png")" --window "$window" | tr -d '\r'
+# Wine reads the DPI when a program starts: each program started below draws
+# at the one set before it. A picture that does not come within two minutes
+# fails the run rather than holding it.
+pictures=$(winepath -w "$out")
+[ -n "$pictures" ] || { echo "windows-pictures: no Windows path for $out" >&2; exit 1; }
+for dpi in 96 144 192; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  for window in frmCorvane frmBrowseUsers frmHelp frmEULA FolderBrowser MessageBox frmProgress; do
+    timeout 120 wine "$program" --picture "$pictures\\windows-$window-$dpi.png" --window "$window" |
+      tr -d '\r'
+  done
 done

@@ -44,24 +44,22 @@ bool captionFits(const QWidget& widget, const QString& caption) {
     return widget.sizeHint().width() <= widget.width();
 }
 
-QFont rowFont(const QFont& font, const std::vector<RowCaption>& row) {
+void fitRow(const std::vector<RowCaption>& row, const QFont& font) {
     QFont fitted = font;
     for (int stretch = 100; stretch >= 50; stretch -= 2) {
         fitted.setStretch(stretch);
-        const QFontMetrics metrics(fitted);
-        if (std::all_of(row.begin(), row.end(), [&](const RowCaption& each) {
-                return widestLine(metrics, each.caption) <= each.room;
+        for (const RowCaption& each : row)
+            each.widget->setFont(fitted);
+        if (std::all_of(row.begin(), row.end(), [](const RowCaption& each) {
+                return captionFits(*each.widget, each.caption);
             }))
-            break;
+            return;
     }
-    return fitted;
 }
 
 void fitCaption(QWidget& widget, const QFont& font, const QString& caption) {
     QFont fitted = font;
-    // A font a row already condensed starts there: never wider than its row.
-    const int widest = font.stretch() > 0 ? std::min(font.stretch(), 100) : 100;
-    for (int stretch = widest; stretch >= 50; stretch -= 2) {
+    for (int stretch = 100; stretch >= 50; stretch -= 2) {
         fitted.setStretch(stretch);
         widget.setFont(fitted);
         if (captionFits(widget, caption))

@@ -18,14 +18,15 @@ bool captionFits(const QWidget& widget, const QString& caption);
 // was laid out for, and a narrower caption moves nothing.
 void fitCaption(QWidget& widget, const QFont& font, const QString& caption);
 
-// One caption of a row of labels and the pixels it has.
+// A widget of a row of labels and the caption it shows.
 struct RowCaption {
+    QWidget* widget = nullptr;
     QString caption;
-    int room = 0;
 };
 
-// `font` with the stretch at which every caption of the row fits its room:
-// labels side by side are condensed alike, so that none looks like another face.
-QFont rowFont(const QFont& font, const std::vector<RowCaption>& row);
+// Gives every widget of the row `font`, narrowed as far as the widest caption
+// needs: labels side by side are condensed alike, so that none looks like
+// another face.
+void fitRow(const std::vector<RowCaption>& row, const QFont& font);
 
 } // namespace view

@@ -320,11 +320,16 @@ void FormView::fitCaptionOf(const Control& control, QWidget& widget, const QStri
         fitCaption(widget, font, shown);
         return;
     }
+    // The labels beside it are fitted again with it: the row keeps one font
+    // whichever of its captions changed.
     std::vector<RowCaption> row;
-    for (const Control* label : toolkit::labelRow(control))
-        row.push_back({QString::fromStdString(label->caption()),
-                       m_look.pixels(label->appearance().rect.width)});
-    fitCaption(widget, rowFont(font, row), shown);
+    for (const Control* label : toolkit::labelRow(control)) {
+        auto* other =
+            qobject_cast<QLabel*>(label == &control ? &widget : this->widget(label->name()));
+        if (other != nullptr)
+            row.push_back({other, label == &control ? shown : other->text()});
+    }
+    fitRow(row, font);
 }
 
 void FormView::syncAll() {

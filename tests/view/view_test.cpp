@@ -4,6 +4,7 @@
 // clicks on the real widgets.
 #include "platform/posix/accounts.h"
 #include "support/harness.h"
+#include "toolkit/label_row.h"
 #include "view/desktop.h"
 
 #include <QApplication>
@@ -208,8 +209,6 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
     int bar = -1;
     bool mainActive = false;
     QStringList boxes;
-    // Stands in for the tool's own window, which takes the focus as it starts.
-    QWidget toolWindow;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -226,8 +225,6 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
         bar = progress->value();
         files = qobject_cast<QLabel*>(window->widget("lblFiles"))->text();
         mainActive = desktop.bridge().activeWindow() == desktop.bridge().windowOf("frmCorvane");
-        toolWindow.show();
-        toolWindow.activateWindow();
         std::ofstream(seen).put('\n');
     });
     watch.start(10);
@@ -239,11 +236,21 @@ TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, desktop.bridge().windowOf("frmProgress"));
     EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the hourglass goes with it";
+}
+
+// The tool's own window took the focus as it started; when the tool has ended
+// the main window takes it back, on the control the model has it on.
+TEST_F(ViewTest, TheMainWindowTakesTheFocusBackFromAnotherWindow) {
+    desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", "txtDefaultPath"});
+    QWidget toolWindow;
+    toolWindow.show();
+    toolWindow.activateWindow();
     QApplication::processEvents();
-    EXPECT_EQ(desktop.bridge().windowOf("frmCorvane"), QApplication::activeWindow())
-        << "the main window takes the focus back from the tool";
-    EXPECT_EQ(widget<QWidget>(h.form("frmCorvane")->focus()->name().c_str()),
-              QApplication::focusWidget());
+    ASSERT_EQ(&toolWindow, QApplication::activeWindow());
+    desktop.application().takeBackFocus(*h.form("frmCorvane"));
+    QApplication::processEvents();
+    EXPECT_EQ(desktop.bridge().windowOf("frmCorvane"), QApplication::activeWindow());
+    EXPECT_EQ(widget<QWidget>("txtDefaultPath"), QApplication::focusWidget());
 }
 
 // Every caption of every window shows whole in the faces this machine has.
@@ -275,6 +282,12 @@ TEST_F(ViewTest, NoCaptionIsClipped) {
                     << frame->title().toStdString();
             } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
                 EXPECT_LE(control->sizeHint().width(), control->width());
+            }
+            // Labels side by side keep one face and size, however far one of
+            // them had to be condensed.
+            for (const toolkit::Control* beside : toolkit::labelRow(*h.form(form)->find(*name))) {
+                EXPECT_EQ(control->font(), window->widget(beside->name())->font())
+                    << "beside " << beside->name();
             }
         }
     }

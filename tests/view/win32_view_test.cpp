@@ -9,6 +9,7 @@
 #include "support/tool_stand_in.h"
 #include "support/zip_contents.h"
 #include "toolkit/controls.h"
+#include "toolkit/label_row.h"
 #include "view/win32/caption_fit.h"
 #include "view/win32/control_class.h"
 #include "view/win32/desktop.h"
@@ -130,6 +131,14 @@ BoxSeen answerNextBox(const std::string& answer, const std::function<void()>& ac
     return seen;
 }
 
+// What a font is made of, to compare two: its height, width, weight and face.
+std::string logicalFont(HFONT font) {
+    LOGFONTW look{};
+    GetObjectW(font, sizeof look, &look);
+    return std::to_string(look.lfHeight) + " " + std::to_string(look.lfWidth) + " " +
+           std::to_string(look.lfWeight) + " " + toUtf8(look.lfFaceName);
+}
+
 std::string crlf(std::string text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -145,7 +154,10 @@ protected:
     view::win32::Desktop desktop;
     Harness h{desktop.application()};
 
-    Win32ViewTest() {
+    Win32ViewTest() : Win32ViewTest(view::win32::Look::ofScreen()) {}
+    // As a screen of the look's DPI draws the windows (Wine reads the DPI once,
+    // when a program starts).
+    explicit Win32ViewTest(const view::win32::Look& look) : desktop(look) {
         // The end of an earlier test's program leaves its quit message behind.
         MSG quit;
         while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -338,8 +350,15 @@ TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
     }
 }
 
-// Every caption of every window shows whole in the faces this machine has.
-TEST_F(Win32ViewTest, NoCaptionIsClipped) {
+class Win32ViewAtDpi : public Win32ViewTest, public testing::WithParamInterface<int> {
+protected:
+    Win32ViewAtDpi() : Win32ViewTest(view::win32::Look(GetParam())) {}
+};
+
+// Every caption of every window shows whole in the faces this machine has, at
+// each DPI a Windows user may have; labels side by side ("File Count:",
+// "Folder Count:", "Folder Size:") keep one face and size.
+TEST_P(Win32ViewAtDpi, NoCaptionIsClippedAndLabelsOfARowShareAFace) {
     h.click("btnHelp");
     h.click("btnEULA");
     h.click("btnBrowseForUsers");
@@ -359,9 +378,16 @@ TEST_F(Win32ViewTest, NoCaptionIsClipped) {
             const auto font = reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0));
             EXPECT_LE(view::win32::captionWidth(font, caption),
                       view::win32::captionRoom(*control, shown));
+            for (const toolkit::Control* beside : toolkit::labelRow(*control)) {
+                HWND other = window(form)->control(beside->name());
+                const auto its = reinterpret_cast<HFONT>(SendMessageW(other, WM_GETFONT, 0, 0));
+                EXPECT_EQ(logicalFont(font), logicalFont(its)) << "beside " << beside->name();
+            }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, Win32ViewAtDpi, testing::Values(96, 144, 192));
 
 TEST_F(Win32ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
     HWND users = control("txtUsers");
@@ -596,8 +622,6 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     LRESULT bar = -1;
     bool mainActive = false;
     std::vector<std::string> boxes;
-    // Stands in for the tool's own window, which takes the focus as it starts.
-    HWND toolWindow = nullptr;
     const Ticker ticker([&] {
         if (HWND box = openBox()) {
             boxes.push_back(textOf(box));
@@ -612,10 +636,6 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
             return;
         files = textOf(progress->control("lblFiles"));
         mainActive = GetActiveWindow() == window()->handle();
-        toolWindow = CreateWindowExW(0, L"STATIC", L"corvane-zip", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                     0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-        SetForegroundWindow(toolWindow);
-        SetActiveWindow(toolWindow);
         std::ofstream(seen).put('\n');
     });
     SendMessageW(control("btnBackupUser"), BM_CLICK, 0, 0);
@@ -624,10 +644,22 @@ TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWind
     EXPECT_EQ("1 of 2 files", files);
     EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
     EXPECT_EQ(nullptr, window("frmProgress"));
-    ASSERT_NE(nullptr, toolWindow);
-    EXPECT_EQ(window()->handle(), GetActiveWindow())
-        << "the main window takes the focus back from the tool";
-    EXPECT_EQ(control(h.form("frmCorvane")->focus()->name().c_str()), GetFocus());
+}
+
+// The tool's own window took the focus as it started; when the tool has ended
+// the main window takes it back, on the control the model has it on. (Wine
+// leaves no window active when the tool's closes.)
+TEST_F(Win32ViewTest, TheMainWindowTakesTheFocusBackFromAnotherWindow) {
+    desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", "txtDefaultPath"});
+    HWND toolWindow =
+        CreateWindowExW(0, L"STATIC", L"corvane-zip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                        100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(toolWindow);
+    SetActiveWindow(toolWindow);
+    ASSERT_EQ(toolWindow, GetActiveWindow());
+    desktop.application().takeBackFocus(*h.form("frmCorvane"));
+    EXPECT_EQ(window()->handle(), GetActiveWindow());
+    EXPECT_EQ(control("txtDefaultPath"), GetFocus());
     DestroyWindow(toolWindow);
 }
 

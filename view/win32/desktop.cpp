@@ -6,13 +6,12 @@
 
 namespace view::win32 {
 
-Desktop::Desktop() {
+Desktop::Desktop(const Look& look) {
     // The progress bar's and the tooltips' classes, and version 6's look where the
     // manifest asks for it.
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    const Look look = Look::ofScreen();
     RECT work{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         m_application.setScreenSize(look.twips(work.right - work.left),

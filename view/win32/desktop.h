@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/application.h"
+#include "view/win32/look.h"
 #include "view/win32/services.h"
 #include "view/win32/window_bridge.h"
 
@@ -11,10 +12,12 @@
 namespace view::win32 {
 
 // The model's application shown on this desktop: Windows' services and the
-// bridge that draws every form, set up for the primary screen.
+// bridge that draws every form, set up for the primary screen, or as a screen
+// of another DPI would draw it.
 class Desktop {
 public:
-    Desktop();
+    Desktop() : Desktop(Look::ofScreen()) {}
+    explicit Desktop(const Look& look);
 
     toolkit::Application& application() { return m_application; }
     WindowBridge& bridge() { return *m_bridge; }
