@@ -21,7 +21,7 @@ namespace platform {
 constexpr size_t MaxSearchTextLength = 32767;
 // A name of Windows' 260 UTF-16 characters, NUL included, as UTF-8 takes at
 // most three bytes for each (four for a pair of them).
-constexpr size_t NameFieldBytes = 3 * 260;
+constexpr size_t NameFieldBytes = size_t{3} * 260;
 
 namespace FileAttribute {
 constexpr uint32_t ReadOnly = 0x1;
