@@ -59,6 +59,8 @@ pictures=$(winepath -w "$out")
 [ -n "$pictures" ] || { echo "windows-pictures: no Windows path for $out" >&2; exit 1; }
 for dpi in 96 144 192; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  # A backup with nothing to change ends before its window can be pictured.
+  rm -f "$WINEPREFIX/drive_c/Backup Zips/"*.zip
   for window in frmCorvane frmBrowseUsers frmHelp frmEULA FolderBrowser MessageBox frmProgress; do
     timeout 120 wine "$program" --picture "$pictures\\windows-$window-$dpi.png" --window "$window" |
       tr -d '\r'

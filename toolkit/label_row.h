@@ -14,4 +14,9 @@ class Control;
 // labels beside it are condensed alike instead of looking like another face.
 std::vector<const Control*> labelRow(const Control& label);
 
+// The width, in twips, that a label's caption may take: its own, less what a
+// control laid over its end covers (a field that starts a little inside the
+// label beside it must not hide the caption's last characters).
+int labelRoom(const Control& label);
+
 } // namespace toolkit

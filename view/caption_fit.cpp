@@ -51,7 +51,7 @@ void fitRow(const std::vector<RowCaption>& row, const QFont& font) {
         for (const RowCaption& each : row)
             each.widget->setFont(fitted);
         if (std::all_of(row.begin(), row.end(), [](const RowCaption& each) {
-                return captionFits(*each.widget, each.caption);
+                return each.widget->sizeHint().width() <= each.room;
             }))
             return;
     }

@@ -18,10 +18,11 @@ bool captionFits(const QWidget& widget, const QString& caption);
 // was laid out for, and a narrower caption moves nothing.
 void fitCaption(QWidget& widget, const QFont& font, const QString& caption);
 
-// A widget of a row of labels and the caption it shows.
+// A label of a row, the caption it shows and the pixels the caption may take.
 struct RowCaption {
     QWidget* widget = nullptr;
     QString caption;
+    int room = 0;
 };
 
 // Gives every widget of the row `font`, narrowed as far as the widest caption

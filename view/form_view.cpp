@@ -327,7 +327,8 @@ void FormView::fitCaptionOf(const Control& control, QWidget& widget, const QStri
         auto* other =
             qobject_cast<QLabel*>(label == &control ? &widget : this->widget(label->name()));
         if (other != nullptr)
-            row.push_back({other, label == &control ? shown : other->text()});
+            row.push_back({other, label == &control ? shown : other->text(),
+                           m_look.pixels(toolkit::labelRoom(*label))});
     }
     fitRow(row, font);
 }

@@ -254,6 +254,23 @@ TEST_F(ViewTest, TheMainWindowTakesTheFocusBackFromAnotherWindow) {
 }
 
 // Every caption of every window shows whole in the faces this machine has.
+// No field or button starts inside the caption of a label: a box laid over a
+// label's end hides its colon.
+void expectNothingCovers(view::FormView& window, QWidget& label) {
+    const QRect caption(label.mapTo(&window, QPoint(0, 0)),
+                        QSize(label.sizeHint().width(), label.height()));
+    for (QWidget* other : window.findChildren<QWidget*>()) {
+        const std::string* name = window.controlOf(other);
+        if (name == nullptr || window.widget(*name) != other || !other->isVisible() ||
+            qobject_cast<QLabel*>(other) != nullptr || qobject_cast<QGroupBox*>(other) != nullptr)
+            continue;
+        const QRect place(other->mapTo(&window, QPoint(0, 0)), other->size());
+        const bool sameLines = place.top() <= caption.bottom() && caption.top() <= place.bottom();
+        EXPECT_FALSE(sameLines && place.left() > caption.left() && place.left() <= caption.right())
+            << *name << " covers the end of a label's caption";
+    }
+}
+
 TEST_F(ViewTest, NoCaptionIsClipped) {
     h.click("btnHelp");
     h.click("btnEULA");
@@ -283,6 +300,8 @@ TEST_F(ViewTest, NoCaptionIsClipped) {
             } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) {
                 EXPECT_LE(control->sizeHint().width(), control->width());
             }
+            if (qobject_cast<QLabel*>(control) != nullptr)
+                expectNothingCovers(*window, *control);
             // Labels side by side keep one face and size, however far one of
             // them had to be condensed.
             for (const toolkit::Control* beside : toolkit::labelRow(*h.form(form)->find(*name))) {

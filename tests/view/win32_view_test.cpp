@@ -353,6 +353,26 @@ TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
 class Win32ViewAtDpi : public Win32ViewTest, public testing::WithParamInterface<int> {
 protected:
     Win32ViewAtDpi() : Win32ViewTest(view::win32::Look(GetParam())) {}
+
+    // No field or button on the screen starts inside the caption of the label:
+    // a box laid over a label's end hides its colon.
+    void expectNothingCovers(const char* form, const toolkit::Control& label, HWND shown,
+                             int captionWidth) {
+        RECT caption{};
+        GetWindowRect(shown, &caption);
+        caption.right = caption.left + captionWidth;
+        for (const auto& other : h.form(form)->controls()) {
+            const ControlKind kind = other->kind();
+            HWND drawn = window(form)->control(other->name());
+            RECT place{};
+            if (kind == ControlKind::Label || kind == ControlKind::Frame || !other->shown() ||
+                !GetWindowRect(drawn, &place))
+                continue;
+            const bool sameLines = place.top < caption.bottom && caption.top < place.bottom;
+            EXPECT_FALSE(sameLines && place.left > caption.left && place.left < caption.right)
+                << other->name() << " covers the end of " << label.name() << "'s caption";
+        }
+    }
 };
 
 // Every caption of every window shows whole in the faces this machine has, at
@@ -378,6 +398,9 @@ TEST_P(Win32ViewAtDpi, NoCaptionIsClippedAndLabelsOfARowShareAFace) {
             const auto font = reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0));
             EXPECT_LE(view::win32::captionWidth(font, caption),
                       view::win32::captionRoom(*control, shown));
+            if (kind == ControlKind::Label)
+                expectNothingCovers(form, *control, shown,
+                                    view::win32::captionWidth(font, caption));
             for (const toolkit::Control* beside : toolkit::labelRow(*control)) {
                 HWND other = window(form)->control(beside->name());
                 const auto its = reinterpret_cast<HFONT>(SendMessageW(other, WM_GETFONT, 0, 0));

@@ -21,8 +21,7 @@ void FormWindow::fitCaption(const Control& control, HWND window) {
     std::vector<FitCaption> captions;
     if (kind == ControlKind::Label) {
         for (const Control* label : toolkit::labelRow(control))
-            captions.push_back(
-                {captionShown(*label), m_look.pixels(label->appearance().rect.width)});
+            captions.push_back({captionShown(*label), m_look.pixels(toolkit::labelRoom(*label))});
     } else {
         captions.push_back({captionShown(control), captionRoom(control, window)});
     }
