@@ -103,8 +103,9 @@ EOF_VALUES
 }
 
 check_uninstalled() {
-  local left
-  left=$(cd "$installed" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
+  local left=""
+  [ ! -d "$installed" ] ||
+    left=$(find "$installed" -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
   [ "$left" = "${1:-}" ] || fail "left in $program_files: ${left:-nothing}, expected ${1:-nothing}"
   [ -n "${1:-}" ] || [ ! -e "$installed" ] || fail "$program_files is still there, empty"
   ok "left in $program_files: ${left:-nothing, nor the folder}"
