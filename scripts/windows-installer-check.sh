@@ -24,6 +24,11 @@ fail() {
 ok() { echo "windows installer check: ok: $*"; }
 source scripts/windows-backup-check.sh
 
+# Wine mirrors each Start-menu shortcut into the Linux desktop's menus and icons
+# under $HOME, which Wine also makes the Documents folder; Windows has none of
+# that, and it would be backed up with the Documents.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane'
 program_files='C:\Program Files\Corvane'
 
