@@ -1,6 +1,6 @@
 # The Debian package (cpack -G DEB): what the install rules put in place, with
 # its dependencies read from the programs' shared libraries by dpkg-shlibdeps.
-# On Windows, a zip of the same (cpack -G ZIP).
+# On Windows, an installer and a zip of the same (cpack -G NSIS, cpack -G ZIP).
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@example.org>")
@@ -18,10 +18,28 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
-  # A zip of the two programs and the text that says how to run them.
+  # The two programs and the text that says how to run them, as an installer
+  # (cpack -G NSIS) and as a zip for those who install nothing (cpack -G ZIP).
   install(FILES ${PROJECT_SOURCE_DIR}/view/win32/README-Windows.txt DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_SYSTEM_NAME windows-x64)
+  # Our copy of CMake's installer script, with the zip tool's choice added.
+  set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake)
+  # Per machine, into Program Files\Corvane: the folder the settings file is
+  # kept in, and under one name from version to version.
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Corvane)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Corvane)
+  set(CPACK_NSIS_PACKAGE_NAME Corvane)
+  set(CPACK_NSIS_DISPLAY_NAME Corvane)
+  # A new version takes the old one away first, so that the zip tool's copies
+  # are the old uninstaller's to remove and the new tool's to put in place.
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_PACKAGE_EXECUTABLES corvane Corvane)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME corvane.exe)
+  set(CPACK_NSIS_MUI_ICON ${CORVANE_ICON})
+  set(CPACK_NSIS_MUI_UNIICON ${CORVANE_ICON})
 else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_GENERATOR DEB)

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "info/info_texts.h"
 #include "info/text_layout.h"
+#include "info/zip_tool_note.h"
 
 namespace corvane {
 
@@ -13,9 +14,8 @@ std::string HelpText() {
           {{"2.  The WinZip Command Line Support Add-on must also be installed in the default "
             "WinZip "
             "directory."}},
-          {{"The program must find both installed in that default directory. Here, Corvane's own "
-            "zip "
-            "tool, corvane-zip, is put there under both names when Corvane first starts."}},
+          {{"The program must find both installed in that default directory. " +
+            std::string(ZipToolNote())}},
           {{"Anyone using WinZip beyond its 21-day evaluation period should buy a WinZip license."},
            2}}},
         {"OVERVIEW",

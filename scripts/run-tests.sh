@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up Corvane and runs every test: in the normal build, in the address
 # sanitizer build, in the clang build under ThreadSanitizer, under a fuzzer
-# (the zip tool's reading of archives) and, as Windows
-# programs, under Wine, with the Windows package and pictures of its windows; the
+# (the zip tool's reading of archives) and, as Windows programs, under Wine,
+# with the Windows zip package, the installer and pictures of its windows; the
 # sources are checked by clang-format and clang-tidy. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,9 +59,10 @@ stage "fuzz" bash scripts/fuzz.sh 60 || status=1
 # The Windows programs and their tests under Wine: a build of its own, after the
 # Linux stages so that a Linux failure shows first.
 if stage "windows (build and tests under Wine)" bash scripts/windows.sh --test; then
-  # The package a Windows user gets, run from a fresh Wine prefix, and the
-  # pictures of every window, kept in build-win/pictures.
+  # The zip package and the installer a Windows user gets, each run from a
+  # fresh Wine prefix, and the pictures of every window, kept in build-win/pictures.
   stage "windows package" bash scripts/windows-package-check.sh || status=1
+  stage "windows installer" bash scripts/windows-installer-check.sh || status=1
   stage "windows pictures" bash scripts/windows-pictures.sh build-win/pictures || status=1
 else
   status=1

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the mingw-w64 compilers and Wine from Debian's packages, then builds into
+# Installs the mingw-w64 compilers, Wine and NSIS from Debian's packages, then builds into
 # DEPS_DIR the static Windows libraries Debian does not ship for mingw: libdeflate,
 # libzip and GoogleTest. Each library is built once; a stamp in DEPS_DIR/stamps
 # says it is there, so a second run costs next to nothing.
@@ -44,7 +44,7 @@ stamp() { mkdir -p "$deps/stamps" && echo "$2" >"$deps/stamps/$1"; }
 
 install_packages() {
   local packages=(g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev wine wine64
-                  dpkg-dev cmake ninja-build pkg-config make googletest)
+                  dpkg-dev cmake ninja-build pkg-config make googletest nsis)
   local missing=() installed package
   installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
   for package in "${packages[@]}"; do

@@ -2,12 +2,14 @@
 // Copyright (c) 2026 Corvane developers
 #include "info/info_texts.h"
 #include "support/harness.h"
+#include "support/test_host.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::Harness;
+using testing_support::onWindows;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -18,8 +20,9 @@ TEST(HelpText, FollowsTheLayoutRules) {
     EXPECT_EQ(0u, help.find("PREREQUISITES\r\n\r\nTo use this application, the following are "
                             "required: \r\n\r\n1.  "));
     // The evaluation note is set off by two empty lines on both sides.
-    EXPECT_TRUE(contains(
-        help, "first starts.\r\n\r\n\r\nAnyone using WinZip beyond its 21-day evaluation period"));
+    const size_t note = help.find("Anyone using WinZip beyond its 21-day evaluation period");
+    ASSERT_NE(std::string::npos, note);
+    EXPECT_EQ(".\r\n\r\n\r\n", help.substr(note - 7, 7));
     EXPECT_TRUE(contains(help, "license.\r\n\r\n\r\nOVERVIEW\r\n\r\n"));
     for (const char* heading : {"CAVEATS", "DIRECTIONS", "BUTTONS", "VERSIONING", "FILE NAME"})
         EXPECT_TRUE(contains(help, std::string("\r\n\r\n\r\n") + heading + "\r\n\r\n")) << heading;
@@ -33,6 +36,23 @@ TEST(HelpText, FollowsTheLayoutRules) {
     // Every line break is CR LF.
     for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
         ASSERT_EQ('\r', help[at - 1]);
+}
+
+// How the zip tool gets to WinZip's places is each system's own: the Linux
+// program puts it into its prefix itself; on Windows, where Program Files is the
+// machine's, the installer or the user's own command does.
+TEST(HelpText, SaysHowTheZipToolGetsThereOnThisSystem) {
+    const std::string help = corvane::HelpText();
+    const std::string linuxNote =
+        "must find both installed in that default directory. Here, Corvane's own zip tool, "
+        "corvane-zip, is put there under both names when Corvane first starts.";
+    const std::string windowsNote =
+        "must find both installed in that default directory. Corvane's own zip tool, "
+        "corvane-zip, can stand in for both: the Corvane installer offers to put it there under "
+        "both names, and with the zip package the command corvane.exe --install-tool does. A "
+        "program already there is left as it is.";
+    EXPECT_TRUE(contains(help, onWindows() ? windowsNote : linuxNote));
+    EXPECT_FALSE(contains(help, onWindows() ? linuxNote : windowsNote));
 }
 
 TEST(EulaText, OpensWithItsTitleAndClosesWithTheSeparator) {

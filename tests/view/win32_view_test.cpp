@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 // The Windows view under Wine's null graphics driver, driven as a user drives it:
 // window messages to Windows' own controls.
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "scenario/scenario_runner.h"
 #include "support/harness.h"
@@ -720,6 +721,128 @@ TEST(InstallTool, PutsTheToolInPlaceButNeverOverAnotherProgram) {
         EXPECT_TRUE(addOn == (each.addOnAfter.empty() ? tool : each.addOnAfter))
             << "the add-on's place holds " << addOn.size() << " bytes";
         EXPECT_TRUE(h.readFile("C:\\Program Files\\WinZip\\winzip32.exe") == tool);
+    }
+}
+
+// The uninstaller's step: only copies that still are the tool go, and the
+// WinZip folder only when they were all that was in it.
+TEST(InstallTool, RemovesOnlyCopiesThatAreStillTheTool) {
+    const std::string tool = testing_support::readHostFile(CORVANE_ZIP_TOOL);
+    ASSERT_FALSE(tool.empty());
+    const std::string addOn = "C:\\Program Files\\WinZip\\wzzip.exe";
+    const std::string winZip = "C:\\Program Files\\WinZip\\winzip32.exe";
+    const std::string folder = "C:\\Program Files\\WinZip";
+    struct Case {
+        const char* name;
+        std::string addOnBefore; // empty: nothing there
+        std::string winZipBefore;
+        bool otherFile;  // a file of the user's beside them
+        bool holdWinZip; // winzip32.exe held open by a program that shares nothing
+        std::vector<std::string> saying;
+        bool addOnKept, winZipKept, folderKept, succeeded;
+    };
+    const Case cases[] = {
+        {"both copies the tool",
+         tool,
+         tool,
+         false,
+         false,
+         {"the zip tool is removed", "the zip tool is removed", "removed, as nothing else"},
+         false,
+         false,
+         false,
+         true},
+        {"WinZip's own add-on beside our copy",
+         "MZ WinZip",
+         tool,
+         false,
+         false,
+         {"it is left as it is", "the zip tool is removed"},
+         true,
+         false,
+         true,
+         true},
+        {"a copy changed since, as long as the tool",
+         std::string(tool.size() - 1, 'x') + "y",
+         tool,
+         false,
+         false,
+         {"it is left as it is", "the zip tool is removed"},
+         true,
+         false,
+         true,
+         true},
+        {"a copy one byte longer than the tool",
+         tool + "x",
+         "",
+         false,
+         false,
+         {"it is left as it is", "nothing there"},
+         true,
+         false,
+         true,
+         true},
+        {"a file of the user's in the folder",
+         tool,
+         tool,
+         true,
+         false,
+         {"the zip tool is removed", "the zip tool is removed"},
+         false,
+         false,
+         true,
+         true},
+        {"nothing there",
+         "",
+         "",
+         false,
+         false,
+         {"nothing there", "nothing there"},
+         false,
+         false,
+         false,
+         true},
+        {"a copy in use",
+         tool,
+         tool,
+         false,
+         true,
+         {"the zip tool is removed", "cannot be removed"},
+         false,
+         true,
+         true,
+         false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Harness h;
+        if (!each.addOnBefore.empty())
+            h.writeFile(addOn, each.addOnBefore);
+        if (!each.winZipBefore.empty())
+            h.writeFile(winZip, each.winZipBefore);
+        if (each.otherFile)
+            h.writeFile(folder + "\\readme.txt", "the user's");
+        platform::win32::KernelHandle held;
+        if (each.holdWinZip)
+            held.reset(CreateFileW(platform::win32::toWide(h.hostPath(winZip)).c_str(),
+                                   GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_EQ(each.holdWinZip, held.valid());
+        const view::win32::ToolInstall done =
+            view::win32::removeZipTool(h.system().prefix(), CORVANE_ZIP_TOOL);
+        held.reset();
+        EXPECT_EQ(each.succeeded, done.succeeded);
+        ASSERT_EQ(each.saying.size(), done.lines.size());
+        for (size_t i = 0; i < each.saying.size(); ++i)
+            EXPECT_NE(std::string::npos, done.lines[i].find(each.saying[i])) << done.lines[i];
+        EXPECT_EQ(each.addOnKept, h.exists(addOn));
+        if (each.addOnKept) {
+            EXPECT_TRUE(h.readFile(addOn) == each.addOnBefore) << "the add-on's place changed";
+        }
+        EXPECT_EQ(each.winZipKept, h.exists(winZip));
+        EXPECT_EQ(each.folderKept, h.exists(folder));
+        if (each.otherFile) {
+            EXPECT_EQ("the user's", h.readFile(folder + "\\readme.txt"));
+        }
     }
 }
 

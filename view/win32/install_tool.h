@@ -9,7 +9,7 @@
 
 namespace view::win32 {
 
-// What putting the zip tool in place did, a line for each place.
+// What putting the zip tool in place, or taking it away, did: a line for each place.
 struct ToolInstall {
     bool succeeded = true;
     std::vector<std::string> lines;
@@ -20,5 +20,11 @@ struct ToolInstall {
 // the prefix resolves them). Only the user asks for this: a program found there
 // that is not already this tool is left as it is.
 ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& tool);
+
+// Undoes installZipTool for the uninstaller: deletes each of the two places
+// that still holds exactly `tool`, then the WinZip folder if that leaves it
+// empty. A copy that differs is no longer ours (WinZip installed over it, or a
+// newer tool) and is left as it is.
+ToolInstall removeZipTool(const platform::Prefix& prefix, const std::string& tool);
 
 } // namespace view::win32

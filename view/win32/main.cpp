@@ -18,6 +18,8 @@
 //                               where the tool check looks for the zip tools
 //                               (C:\Program Files\WinZip\wzzip.exe and
 //                               winzip32.exe), unless another program is there
+//   corvane.exe --remove-tool   takes those copies away again while they still
+//                               are that corvane-zip.exe (the uninstaller's step)
 #include "app/corvane.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
@@ -88,8 +90,8 @@ std::string toolBesideProgram() {
     return platform::win32::toUtf8(path + L"corvane-zip.exe");
 }
 
-int installTool(const platform::Prefix& prefix) {
-    const view::win32::ToolInstall done = view::win32::installZipTool(prefix, toolBesideProgram());
+// What the tool's step did goes to the console; the exit code says whether every place went.
+int report(const view::win32::ToolInstall& done) {
     for (const std::string& line : done.lines)
         std::printf("%s\n", line.c_str());
     return done.succeeded ? 0 : 1;
@@ -109,7 +111,9 @@ int main() {
         return 1;
     }
     if (std::find(all.begin(), all.end(), L"--install-tool") != all.end())
-        return installTool(*prefix);
+        return report(view::win32::installZipTool(*prefix, toolBesideProgram()));
+    if (std::find(all.begin(), all.end(), L"--remove-tool") != all.end())
+        return report(view::win32::removeZipTool(*prefix, toolBesideProgram()));
     platform::System system(std::move(prefix).value());
     view::win32::Desktop desktop;
     corvane::Program program(system, desktop.application());
