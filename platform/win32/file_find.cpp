@@ -16,7 +16,6 @@ namespace {
 
 using namespace find_entries;
 using win32::toUtf8;
-using win32::toWide;
 using win32::widePath;
 
 // Which folder the path is, after any links and junctions on the way: the same
@@ -38,11 +37,10 @@ FileIdentity folderIdentity(const std::string& hostFolder) {
 // A link or junction whose target is gone: Windows lists it, the walk leaves it
 // out as it does on other systems. Only reparse points pay for the question,
 // and never a file that is not on this computer: the open would fetch it.
-bool isBrokenLink(const std::string& hostFolder, const ::WIN32_FIND_DATAW& raw) {
-    if ((raw.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
-        isOnlineOnly(raw.dwFileAttributes))
+bool isBrokenLink(const std::string& hostFolder, const std::string& name, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || isOnlineOnly(attributes))
         return false;
-    const std::wstring path = widePath(hostFolder + "\\" + toUtf8(raw.cFileName));
+    const std::wstring path = widePath(hostFolder + "\\" + name);
     const win32::KernelHandle target(::CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -56,7 +54,8 @@ bool convert(const FindHandle::Search& search, const ::WIN32_FIND_DATAW& raw,
     if (wideName == L"." || wideName == L"..")
         return false; // reported in their place, and not at a drive root
     const std::string name = toUtf8(wideName);
-    if (!search.pattern.matches(name) || isBrokenLink(search.hostFolder, raw))
+    if (!search.pattern.matches(name) ||
+        isBrokenLink(search.hostFolder, name, raw.dwFileAttributes))
         return false;
     data = WIN32_FIND_DATA{};
     // Windows' attribute bits are the ones FileAttribute names.
@@ -81,10 +80,10 @@ bool nextFromWindows(FindHandle::Search& search, WIN32_FIND_DATA& data) {
 // A name without wildcards is looked up by Windows alone, which costs one entry
 // rather than the folder's listing; any other pattern lists the folder and
 // matches here, by the same rules on every system.
-std::wstring windowsPattern(std::string_view pattern) {
+std::string_view windowsPattern(std::string_view pattern) {
     if (hasWildcards(pattern) || pattern == "." || pattern == "..")
-        return L"*";
-    return toWide(pattern);
+        return "*";
+    return pattern;
 }
 
 // The search of hostFolder, its first entry in data; invalid when the folder
@@ -94,7 +93,7 @@ FindHandle openSearch(const FileFind& find, std::string hostFolder, std::string_
     std::string searchText = hostFolder;
     if (!searchText.empty() && searchText.back() != '\\' && searchText.back() != '/')
         searchText += '\\';
-    const std::wstring searchPath = widePath(searchText + toUtf8(windowsPattern(pattern)));
+    const std::wstring searchPath = widePath(searchText.append(windowsPattern(pattern)));
 
     auto search = std::make_unique<FindHandle::Search>();
     search->pattern = Wildcard(pattern);

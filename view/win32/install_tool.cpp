@@ -82,16 +82,24 @@ Removal removeIfHolding(const std::string& hostPath, const std::string& content,
     return Removal::Removed;
 }
 
+// The tool's own bytes, to compare what stands at its places with; without
+// them, outcome says why.
+std::optional<std::string> toolContent(const std::string& tool, ToolInstall& outcome) {
+    std::optional<std::string> content = contentOf(tool);
+    if (!content) {
+        outcome.succeeded = false;
+        outcome.lines.push_back("The zip tool " + tool + " cannot be read.");
+    }
+    return content;
+}
+
 } // namespace
 
 ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& tool) {
     ToolInstall outcome;
-    const std::optional<std::string> ours = contentOf(tool);
-    if (!ours) {
-        outcome.succeeded = false;
-        outcome.lines.push_back("The zip tool " + tool + " cannot be read.");
+    const std::optional<std::string> ours = toolContent(tool, outcome);
+    if (!ours)
         return outcome;
-    }
     for (const std::string_view place : {corvane::addOnPresencePath, corvane::winZipPresencePath}) {
         const std::optional<std::string> target = prefix.resolve(place);
         if (!target) {
@@ -123,12 +131,9 @@ ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& to
 
 ToolInstall removeZipTool(const platform::Prefix& prefix, const std::string& tool) {
     ToolInstall outcome;
-    const std::optional<std::string> ours = contentOf(tool);
-    if (!ours) {
-        outcome.succeeded = false;
-        outcome.lines.push_back("The zip tool " + tool + " cannot be read.");
+    const std::optional<std::string> ours = toolContent(tool, outcome);
+    if (!ours)
         return outcome;
-    }
     std::string folder;
     for (const std::string_view place : {corvane::addOnPresencePath, corvane::winZipPresencePath}) {
         const std::optional<std::string> target = prefix.resolve(place);
