@@ -2,7 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/metrics_panels.h"
 
-#include "metrics/folder_walk.h"
 #include "metrics/number_format.h"
 #include "metrics/path_names.h"
 #include "metrics/repaint_pacer.h"

@@ -2,21 +2,24 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "window/trim_null.h"
+
 #include <string>
 #include <string_view>
 
 namespace corvane {
 
-// A folder path followed by "\" unless its last character already is one. Each
-// panel has its own copy by name; all give the same result.
+// A folder path followed by "\" unless its last character already is one.
 std::string QualifyPath(std::string_view path);
-std::string QualifyPathDestination(std::string_view path);
-std::string QualifyPathUser(std::string_view path);
-std::string QualifyPathSpecific(std::string_view path);
 
-// An entry's name cut before its first NUL, one copy by name per panel.
-std::string TrimNullDestination(std::string_view name);
-std::string TrimNullUser(std::string_view name);
-std::string TrimNullSpecific(std::string_view name);
+// Each panel's procedures call the qualifier and the name trimmer by the
+// panel's own name, so that a panel reads beside its siblings; the three are
+// one rule each, not three copies of it.
+inline constexpr auto& QualifyPathDestination = QualifyPath;
+inline constexpr auto& QualifyPathUser = QualifyPath;
+inline constexpr auto& QualifyPathSpecific = QualifyPath;
+inline constexpr auto& TrimNullDestination = TrimNull;
+inline constexpr auto& TrimNullUser = TrimNull;
+inline constexpr auto& TrimNullSpecific = TrimNull;
 
 } // namespace corvane

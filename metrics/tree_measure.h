@@ -3,14 +3,17 @@
 #pragma once
 
 #include "metrics/folder_metrics.h"
-#include "metrics/folder_walk.h"
 #include "platform/file_find.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace corvane {
+
+// Called for every folder a walk enters, so that the window can stay painted.
+using WalkTick = std::function<void()>;
 
 // How a panel cuts an entry's name before it joins a path.
 using NameTrimmer = std::string (*)(std::string_view);

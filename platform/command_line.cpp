@@ -80,8 +80,9 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
     return arguments;
 }
 
-std::string quoteArgument(std::string_view argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+std::string quoteArgument(std::string_view argument, Quoting quoting) {
+    if (quoting == Quoting::WhereNeeded && !argument.empty() &&
+        argument.find_first_of(" \t\"") == std::string_view::npos)
         return std::string(argument);
     std::string quoted = "\"";
     size_t backslashes = 0;

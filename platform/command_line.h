@@ -16,7 +16,10 @@ namespace platform {
 // backslashes as they stand.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
-// Quotes one argument so that splitCommandLine gives it back unchanged.
-std::string quoteArgument(std::string_view argument);
+enum class Quoting { WhereNeeded, Always };
+
+// Quotes one argument so that splitCommandLine gives it back unchanged; with
+// Quoting::Always even an argument with no blank in it is put in quotes.
+std::string quoteArgument(std::string_view argument, Quoting quoting = Quoting::WhereNeeded);
 
 } // namespace platform

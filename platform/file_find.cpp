@@ -7,11 +7,6 @@
 
 namespace platform {
 
-std::string fileName(const WIN32_FIND_DATA& data) {
-    const auto end = std::find(data.cFileName.begin(), data.cFileName.end(), '\0');
-    return std::string(data.cFileName.begin(), end);
-}
-
 namespace find_entries {
 
 bool splitSearchText(std::string_view text, std::string_view& folder, std::string_view& pattern) {

@@ -137,9 +137,6 @@ private:
     std::function<void(std::string_view)> m_observer;
 };
 
-// The name in an entry's fixed field, cut before its NUL.
-std::string fileName(const WIN32_FIND_DATA& data);
-
 // What every system's search does alike.
 namespace find_entries {
 // Splits "C:\Users\*.*" into the folder "C:\Users\" and the pattern "*.*".

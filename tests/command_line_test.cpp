@@ -43,13 +43,18 @@ TEST(CommandLine, SplitsByTheRulesOfTheMicrosoftRuntime) {
 }
 
 TEST(CommandLine, QuotingRoundTrips) {
-    for (const std::string argument :
-         {"plain", "with blank", R"(D:\Data\)", R"(say "hi")", "", R"(a\\"b)"}) {
-        const Arguments split =
-            platform::splitCommandLine("tool " + platform::quoteArgument(argument));
-        ASSERT_EQ(2u, split.size()) << argument;
-        EXPECT_EQ(argument, split[1]);
+    for (const platform::Quoting quoting :
+         {platform::Quoting::WhereNeeded, platform::Quoting::Always}) {
+        for (const std::string argument :
+             {"plain", "with blank", R"(D:\Data\)", R"(say "hi")", "", R"(a\\"b)"}) {
+            const Arguments split =
+                platform::splitCommandLine("tool " + platform::quoteArgument(argument, quoting));
+            ASSERT_EQ(2u, split.size()) << argument;
+            EXPECT_EQ(argument, split[1]);
+        }
     }
+    EXPECT_EQ("plain", platform::quoteArgument("plain"));
+    EXPECT_EQ(R"("D:\Data\\")", platform::quoteArgument(R"(D:\Data\)", platform::Quoting::Always));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/test_host.h"
 #include "support/test_prefix.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -18,6 +19,12 @@ using platform::WIN32_FIND_DATA;
 namespace Attribute = platform::FileAttribute;
 using testing_support::makeHostFolder;
 using testing_support::writeHostFile;
+
+// The name in an entry's fixed field, cut before its NUL.
+std::string fileName(const WIN32_FIND_DATA& data) {
+    const auto end = std::find(data.cFileName.begin(), data.cFileName.end(), '\0');
+    return std::string(data.cFileName.begin(), end);
+}
 
 class FileFindTest : public testing::Test {
 protected:
@@ -33,7 +40,7 @@ protected:
         if (!search.valid())
             return entries;
         do {
-            entries[platform::fileName(data)] = data;
+            entries[fileName(data)] = data;
         } while (find.FindNext(search, data));
         return entries;
     }
@@ -77,7 +84,7 @@ TEST_F(FileFindTest, ASearchTextPastTwoHundredAndSixtyCharactersIsOpened) {
     ASSERT_TRUE(above.valid());
     FindHandle below = find.FindFirstBelow(above, folder + "\\*.txt", data);
     ASSERT_TRUE(below.valid());
-    EXPECT_EQ("deep.txt", platform::fileName(data));
+    EXPECT_EQ("deep.txt", fileName(data));
 }
 
 // OneDrive's online-only placeholders and files moved to other storage show
@@ -185,7 +192,7 @@ TEST_F(FileFindTest, FindsASingleFileOrFolderByItsPath) {
     writeHostFile(c("Program Files/WinZip/wzzip.exe"), "");
     WIN32_FIND_DATA data;
     EXPECT_TRUE(find.FindFirst("c:\\program files\\winzip\\WZZIP.EXE", data).valid());
-    EXPECT_EQ("wzzip.exe", platform::fileName(data));
+    EXPECT_EQ("wzzip.exe", fileName(data));
     EXPECT_TRUE(find.FindFirst("C:\\Program Files\\WinZip", data).valid());
     EXPECT_FALSE(find.FindFirst("C:\\Program Files\\WinZip\\winzip32.exe", data).valid());
     EXPECT_FALSE(find.FindFirst("Q:\\anything\\*.*", data).valid());

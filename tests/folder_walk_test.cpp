@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "metrics/folder_walk.h"
 #include "metrics/path_names.h"
 #include "metrics/tree_measure.h"
 #include "support/host_files.h"
 #include "support/no_dac.h"
 #include "support/test_host.h"
 #include "support/test_prefix.h"
+#include "support/walks_apart.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ protected:
         metrics.RootPath = corvane::QualifyPath(path);
         metrics.Pattern = pattern;
         metrics.Recurse = true;
-        corvane::CountFilesSpecific(find, metrics.RootPath, metrics);
-        return {metrics.FileCount, metrics.TotalSize, corvane::CountFolders(find, metrics)};
+        testing_support::CountFiles(find, metrics.RootPath, metrics);
+        return {metrics.FileCount, metrics.TotalSize, testing_support::CountFolders(find, metrics)};
     }
 
     // Both walks in the one pass a panel makes, which must find what they find
@@ -173,8 +173,8 @@ TEST_F(FolderWalkTest, FoldersReachedByManyPathsAreEnteredOnceEach) {
     metrics.RootPath = "D:\\m\\l0\\";
     metrics.Pattern = "*.*";
     metrics.Recurse = true;
-    corvane::CountFilesSpecific(find, metrics.RootPath, metrics, [&] { ++ticks; });
-    const int32_t folders = corvane::CountFolders(find, metrics, [&] { ++ticks; });
+    testing_support::CountFiles(find, metrics.RootPath, metrics, [&] { ++ticks; });
+    const int32_t folders = testing_support::CountFolders(find, metrics, [&] { ++ticks; });
     EXPECT_EQ((Figures{levels + 1, levels + 1, 2 * levels}),
               (Figures{metrics.FileCount, metrics.TotalSize, folders}))
         << "each file once; each link a folder where it stands";
@@ -249,10 +249,10 @@ TEST_F(FolderWalkTest, WithoutRecurseOnlyTheRootIsExamined) {
     FolderMetrics metrics;
     metrics.RootPath = "D:\\n\\";
     metrics.Pattern = "*.*";
-    corvane::CountFilesUser(find, metrics.RootPath, metrics);
+    testing_support::CountFiles(find, metrics.RootPath, metrics);
     EXPECT_EQ(1, metrics.FileCount);
     EXPECT_EQ(3, metrics.TotalSize);
-    EXPECT_EQ(1, corvane::CountFolders(find, metrics));
+    EXPECT_EQ(1, testing_support::CountFolders(find, metrics));
 }
 
 TEST(PathNames, QualifyAndTrimAsThePanelsNeed) {

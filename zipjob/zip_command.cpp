@@ -4,6 +4,8 @@
 
 #include "zipjob/zip_tools.h"
 
+#include "platform/command_line.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -11,10 +13,10 @@ namespace corvane {
 
 namespace {
 
+// The tool's paths are always quoted, as a user would type them, so that the
+// command line reads the same whether or not a path holds a blank.
 std::string quoted(std::string_view argument) {
-    const size_t kept = argument.find_last_not_of('\\');
-    const size_t trailing = argument.size() - (kept == std::string_view::npos ? 0 : kept + 1);
-    return "\"" + std::string(argument) + std::string(trailing, '\\') + "\"";
+    return platform::quoteArgument(argument, platform::Quoting::Always);
 }
 
 bool isControl(char c) {

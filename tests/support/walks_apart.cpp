@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "metrics/folder_walk.h"
+#include "support/walks_apart.h"
 
 #include "metrics/path_names.h"
 #include "platform/folder_visits.h"
@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-namespace corvane {
+namespace testing_support {
 
 namespace {
+
+using corvane::QualifyPath;
+using corvane::TrimNull;
 
 using platform::FindDetail;
 using platform::FindHandle;
 using platform::WIN32_FIND_DATA;
 using platform::FileAttribute::Directory;
-
-using Trimmer = std::string (*)(std::string_view);
 
 // What one walk carries from folder to folder.
 struct Walk {
@@ -46,7 +47,7 @@ FindHandle findFirst(Walk& walk, const FindHandle* parent, const std::string& se
 }
 
 void countFiles(Walk& walk, const FindHandle* parent, const std::string& folder,
-                FolderMetrics& metrics, Trimmer trim) {
+                FolderMetrics& metrics) {
     WIN32_FIND_DATA entry;
     FindHandle search = findFirst(walk, parent, folder + "*.*", entry, FindDetail::Standard);
     if (!enter(walk, search))
@@ -61,16 +62,10 @@ void countFiles(Walk& walk, const FindHandle* parent, const std::string& folder,
                                  static_cast<double>(entry.nFileSizeLow);
         } else if (metrics.Recurse) {
             const std::string name =
-                trim(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
-            countFiles(walk, &search, folder + name + "\\", metrics, trim);
+                TrimNull(std::string_view(entry.cFileName.data(), entry.cFileName.size()));
+            countFiles(walk, &search, folder + name + "\\", metrics);
         }
     } while (walk.find.FindNext(search, entry));
-}
-
-void countFilesFrom(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
-                    Trimmer trim, const WalkTick& tick) {
-    Walk walk{find, tick, {}};
-    countFiles(walk, nullptr, std::string(folder), metrics, trim);
 }
 
 int32_t countFolders(Walk& walk, const FindHandle* parent, const std::string& basePath,
@@ -97,19 +92,10 @@ int32_t countFolders(Walk& walk, const FindHandle* parent, const std::string& ba
 
 } // namespace
 
-void CountFilesDestination(const platform::FileFind& find, std::string_view folder,
-                           FolderMetrics& metrics, const WalkTick& tick) {
-    countFilesFrom(find, folder, metrics, &TrimNullDestination, tick);
-}
-
-void CountFilesUser(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
-                    const WalkTick& tick) {
-    countFilesFrom(find, folder, metrics, &TrimNullUser, tick);
-}
-
-void CountFilesSpecific(const platform::FileFind& find, std::string_view folder,
-                        FolderMetrics& metrics, const WalkTick& tick) {
-    countFilesFrom(find, folder, metrics, &TrimNullSpecific, tick);
+void CountFiles(const platform::FileFind& find, std::string_view folder, FolderMetrics& metrics,
+                const WalkTick& tick) {
+    Walk walk{find, tick, {}};
+    countFiles(walk, nullptr, std::string(folder), metrics);
 }
 
 int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metrics,
@@ -118,4 +104,4 @@ int32_t CountFolders(const platform::FileFind& find, const FolderMetrics& metric
     return countFolders(walk, nullptr, QualifyPath(metrics.RootPath), metrics);
 }
 
-} // namespace corvane
+} // namespace testing_support
