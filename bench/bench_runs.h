@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -16,6 +18,10 @@ struct Run {
     long peakKiB = 0;
     int exitCode = 0;
 };
+
+// A command-line figure: the whole text must be the number.
+std::optional<double> parseNumber(std::string_view text);
+std::optional<long> parseWhole(std::string_view text);
 
 // Runs argv (no shell) in `folder` (none: here), standard output to /dev/null.
 Run runCommand(const std::vector<std::string>& argv, const std::string& folder = {});

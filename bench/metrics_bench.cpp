@@ -11,6 +11,7 @@
 // The tree: about 150,000 small files in 10,000 folders up to depth 8 at scale 1.
 // The exit code is 1 when a target is missed or a figure is wrong.
 #include "app/corvane.h"
+#include "bench/bench_runs.h"
 #include "metrics/path_names.h"
 #include "metrics/tree_measure.h"
 #include "platform/prefix.h"
@@ -188,10 +189,15 @@ int main(int argc, char** argv) {
             std::printf("usage: metrics_bench [--scale S] [--rounds N]\n");
             return 0;
         }
-        if (argument == "--scale" && i + 1 < argc) {
-            scale = std::atof(argv[++i]);
-        } else if (argument == "--rounds" && i + 1 < argc) {
-            rounds = std::max(1, std::atoi(argv[++i]));
+        // Neither figure can be 0: that is also what a missing or bad one reads as.
+        const double value =
+            (i + 1 < argc ? bench::parseNumber(argv[i + 1]) : std::nullopt).value_or(0);
+        if (argument == "--scale" && value > 0) {
+            scale = value;
+            ++i;
+        } else if (argument == "--rounds" && value >= 1) {
+            rounds = static_cast<int>(value);
+            ++i;
         } else {
             std::fprintf(stderr, "usage: metrics_bench [--scale S] [--rounds N]\n");
             return 2;

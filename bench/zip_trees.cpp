@@ -3,6 +3,7 @@
 #include "zip_trees.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,9 +121,10 @@ Tree makeDocuments(const std::string& root, double scale) {
             add("photo " + std::to_string(i) + ".jpg", data);
         }
     }
-    const int bigCount = std::max(1, static_cast<int>(4 * scale + 0.5));
+    const int bigCount = std::max(1, static_cast<int>(std::lround(4 * scale)));
     for (int i = 0; i < bigCount; ++i) {
-        const size_t size = static_cast<size_t>((50 + random.below(250)) * scale * 1000000);
+        const size_t size =
+            static_cast<size_t>(static_cast<double>(50 + random.below(250)) * scale * 1000000);
         add(i % 2 == 0 ? "video " + std::to_string(i) + ".mp4" : "archive " + std::to_string(i) + ".pst",
             i % 2 == 0 ? [&] { std::string d; random.fill(d, size); return d; }() : office(random, size));
     }

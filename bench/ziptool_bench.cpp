@@ -39,7 +39,7 @@ constexpr const char* usage =
     "usage: ziptool_bench <corvane-zip> [--shapes docs,small,large] [--scale S] [--rounds N] "
     "[--keep]\n";
 
-constexpr long memoryBudgetKiB = 64 * 1024;
+constexpr long memoryBudgetKiB = 64L * 1024;
 
 struct Settings {
     std::string tool;
@@ -304,17 +304,22 @@ int main(int argc, char** argv) {
             std::printf("%s", usage);
             return 0;
         }
-        if (argument == "--scale" && i + 1 < argc)
-            settings.scale = std::atof(argv[++i]);
-        else if (argument == "--rounds" && i + 1 < argc)
-            settings.rounds = std::max(1, std::atoi(argv[++i]));
-        else if (argument == "--shapes" && i + 1 < argc)
+        // Neither figure can be 0: that is also what a missing or bad one reads as.
+        const double value =
+            (i + 1 < argc ? bench::parseNumber(argv[i + 1]) : std::nullopt).value_or(0);
+        if (argument == "--scale" && value > 0) {
+            settings.scale = value;
+            ++i;
+        } else if (argument == "--rounds" && value >= 1) {
+            settings.rounds = static_cast<int>(value);
+            ++i;
+        } else if (argument == "--shapes" && i + 1 < argc) {
             settings.shapes = split(argv[++i]);
-        else if (argument == "--keep")
+        } else if (argument == "--keep") {
             settings.keep = true;
-        else if (settings.tool.empty() && argument[0] != '-')
+        } else if (settings.tool.empty() && argument[0] != '-') {
             settings.tool = argument;
-        else {
+        } else {
             std::fprintf(stderr, "%s", usage);
             return 2;
         }

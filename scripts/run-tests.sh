@@ -30,15 +30,6 @@ format_check() {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 }
 
-# The program's Linux sources (not the tests', the benchmarks' or the Windows
-# build's) through the normal build's compile commands, two at a time; .clang-tidy makes any finding an
-# error. Its count of findings in other people's headers, which it does not
-# show, is left out.
-tidy_check() {
-  git ls-files '*.cpp' ':!tests/' ':!bench/' ':!*/win32/*' | xargs -P2 -n4 clang-tidy -p build --quiet \
-    2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
-}
-
 tsan_tests() {
   TSAN_OPTIONS="suppressions=$PWD/tests/tsan_suppressions.txt second_deadlock_stack=1" \
     ctest --test-dir build-clang --output-on-failure -j2
@@ -49,7 +40,7 @@ stage "build" bash scripts/setup.sh || exit 1
 stage "build-asan" bash scripts/setup.sh --sanitize || exit 1
 stage "build-clang" bash scripts/setup.sh --clang || exit 1
 stage "clang-format" format_check || status=1
-stage "clang-tidy" tidy_check || status=1
+stage "clang-tidy" bash scripts/tidy.sh linux || status=1
 stage "tests" ctest --test-dir build --output-on-failure -j2 || status=1
 stage "tests-asan" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 || status=1
@@ -59,6 +50,7 @@ stage "fuzz" bash scripts/fuzz.sh 60 || status=1
 # The Windows programs and their tests under Wine: a build of its own, after the
 # Linux stages so that a Linux failure shows first.
 if stage "windows (build and tests under Wine)" bash scripts/windows.sh --test; then
+  stage "clang-tidy (Windows)" bash scripts/tidy.sh windows || status=1
   # The zip package and the installer a Windows user gets, each run from a
   # fresh Wine prefix, and the pictures of every window, kept in build-win/pictures.
   stage "windows package" bash scripts/windows-package-check.sh || status=1
