@@ -4,8 +4,54 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
+
+FindHandle::FindHandle() = default;
+FindHandle::FindHandle(SearchPtr search) : m_search(std::move(search)) {}
+FindHandle::FindHandle(FindHandle&& other) noexcept = default;
+FindHandle& FindHandle::operator=(FindHandle&& other) noexcept = default;
+FindHandle::~FindHandle() = default;
+
+void FindHandle::close() {
+    m_search.reset();
+}
+
+FindHandle FileFind::FindFirst(std::string_view searchText, WIN32_FIND_DATA& data,
+                               FindDetail detail) const {
+    observe(searchText);
+    std::string_view folderText;
+    std::string_view patternText;
+    if (searchText.size() > MaxSearchTextLength ||
+        !find_entries::splitSearchText(searchText, folderText, patternText))
+        return FindHandle();
+    const std::optional<WindowsPath> folder = parseWindowsPath(folderText);
+    if (!folder)
+        return FindHandle();
+    std::optional<std::string> host = m_prefix.exactHostPath(*folder);
+    if (!host)
+        return FindHandle();
+    return openFolder(*folder, std::move(*host), patternText, detail, data);
+}
+
+FindHandle FileFind::FindFirstBelow(const FindHandle& parent, std::string_view searchText,
+                                    WIN32_FIND_DATA& data, FindDetail detail) const {
+    observe(searchText);
+    std::string_view folderText;
+    std::string_view patternText;
+    if (!parent.valid() || searchText.size() > MaxSearchTextLength ||
+        !find_entries::splitSearchText(searchText, folderText, patternText))
+        return FindHandle();
+    const std::string name = find_entries::folderName(folderText);
+    if (name.empty() || name == "." || name == "..")
+        return FindHandle();
+    return openBelow(*parent.m_search, name, patternText, detail, data);
+}
+
+bool FileFind::FindNext(FindHandle& handle, WIN32_FIND_DATA& data) const {
+    return handle.valid() && nextListed(*handle.m_search, data);
+}
 
 namespace find_entries {
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -81,9 +82,20 @@ public:
     FindHandle& operator=(const FindHandle&) = delete;
     ~FindHandle();
 
-    // What each system keeps of an open search.
+    // What each system keeps of an open search, and ends: the handle itself,
+    // alike on every system, needs no sight of it.
     struct Search;
-    explicit FindHandle(std::unique_ptr<Search> search);
+    struct EndSearch {
+        void operator()(Search* search) const noexcept;
+    };
+    using SearchPtr = std::unique_ptr<Search, EndSearch>;
+    // A new search, made where the system's own Search is seen (Made puts off
+    // naming the type until then).
+    template <typename Made = Search, typename... Args>
+    static SearchPtr makeSearch(Args&&... args) {
+        return SearchPtr(new Made(std::forward<Args>(args)...));
+    }
+    explicit FindHandle(SearchPtr search);
 
     bool valid() const { return m_search != nullptr; }
     // The folder being searched.
@@ -94,7 +106,7 @@ private:
     friend class FolderVisits;
     void close();
 
-    std::unique_ptr<Search> m_search;
+    SearchPtr m_search;
 };
 
 // File find with Windows meaning over the prefix: the search text is a folder path
@@ -127,6 +139,15 @@ public:
     }
 
 private:
+    // Each system's own opening of a search: of the folder, at host (its path
+    // spelled exactly), or of the folder `name` in the folder parent searches.
+    FindHandle openFolder(const WindowsPath& folder, std::string host, std::string_view pattern,
+                          FindDetail detail, WIN32_FIND_DATA& data) const;
+    // The next entry of an open search, "." and ".." first; false at its end.
+    bool nextListed(FindHandle::Search& search, WIN32_FIND_DATA& data) const;
+    FindHandle openBelow(const FindHandle::Search& parent, const std::string& name,
+                         std::string_view pattern, FindDetail detail, WIN32_FIND_DATA& data) const;
+
     // Reports the search text to the observer.
     void observe(std::string_view searchText) const {
         if (m_observer)

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+Error noSuchDrive(std::string_view path) {
+    return Error{"The path " + std::string(path) + " names no drive that exists"};
+}
+
 std::string TextReader::ReadLine() {
     const size_t end = m_content.find('\n', m_position);
     const size_t stop = end == std::string::npos ? m_content.size() : end;
@@ -41,7 +45,7 @@ Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
         return Error{"The path " + std::string(path) + " holds no folder"};
     const std::optional<WindowsPath> parsed = parseWindowsPath(path.substr(0, last + 1));
     if (!parsed || !m_prefix.isMapped(parsed->drive))
-        return Error{"The path " + std::string(path) + " names no drive that exists"};
+        return noSuchDrive(path);
     std::string folder = std::string(1, parsed->drive) + ":";
     for (const std::string& component : parsed->components) {
         folder += "\\" + component;
@@ -51,6 +55,13 @@ Status FileSystem::MakeSureDirectoryPathExists(std::string_view path) const {
             return made;
     }
     return success();
+}
+
+Result<TextWriter> FileSystem::CreateTextFile(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    if (!host)
+        return noSuchDrive(path);
+    return TextWriter(*host, std::string(path));
 }
 
 } // namespace platform

@@ -71,4 +71,7 @@ private:
     const Prefix& m_prefix;
 };
 
+// What every system's calls say of a path on a drive the prefix does not map.
+Error noSuchDrive(std::string_view path);
+
 } // namespace platform

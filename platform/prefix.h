@@ -73,6 +73,8 @@ public:
 
 private:
     explicit Prefix(std::string root);
+    // Whether root holds a prefix's layout already (its dosdevices folder).
+    static bool hasLayout(const std::string& root);
     Status load();
     std::string drivePath(char letter) const;
 

@@ -26,6 +26,17 @@ using ProcessId = int64_t;
 // What each system keeps of a child's standard output and error, and on
 // Windows of the child itself.
 struct ChildFiles;
+// Each system frees its own ChildFiles, so that what is alike on every system
+// needs no sight of them.
+struct FreeChildFiles {
+    void operator()(ChildFiles* files) const noexcept;
+};
+using ChildFilesPtr = std::unique_ptr<ChildFiles, FreeChildFiles>;
+// New, empty ChildFiles, made where the system's own are seen (Files puts off
+// naming the type until then).
+template <typename Files = ChildFiles> ChildFilesPtr makeChildFiles() {
+    return ChildFilesPtr(new Files());
+}
 
 // An opened process, closed (and reaped, if it has ended) when it goes.
 class ProcessHandle {
@@ -53,7 +64,7 @@ public:
 
 private:
     friend class Processes;
-    ProcessHandle(ProcessId id, std::unique_ptr<ChildFiles> files);
+    ProcessHandle(ProcessId id, ChildFilesPtr files);
     // Reads what the child wrote to its standard output, up to limit bytes kept.
     void readOutput(size_t limit);
     void dropUntakenOutput();
@@ -62,7 +73,7 @@ private:
 
     ProcessId m_id = 0;
     std::optional<int> m_exitCode;
-    std::unique_ptr<ChildFiles> m_files;
+    ChildFilesPtr m_files;
     std::string m_pending;
 };
 
@@ -89,10 +100,17 @@ public:
     }
 
 private:
+    // Each system's own: whether hostPath is a program it can start, and the
+    // start of one, its arguments split from commandLine.
+    static bool isProgram(const std::string& hostPath);
+    Result<ProcessId> start(const std::string& program, const std::vector<std::string>& arguments,
+                            std::string_view commandLine, WindowStyle style,
+                            const std::vector<std::string>& environment) const;
+
     const Prefix& m_prefix;
     std::function<void(std::string_view)> m_observer;
     // The files of children started and not yet opened.
-    mutable std::map<ProcessId, std::unique_ptr<ChildFiles>> m_childFiles;
+    mutable std::map<ProcessId, ChildFilesPtr> m_childFiles;
 };
 
 } // namespace platform

@@ -42,7 +42,7 @@ std::string stemOf(const std::string& name) {
 
 ArchiveFile::ArchiveFile(const std::string& target, std::string shownName)
     : m_target(followLinks(target)), m_shownName(std::move(shownName)),
-      m_newFileMode(newFileMode()) {
+      m_newFileAccess(newFileAccess()) {
     const HostPathParts parts = splitHostPath(m_target);
     m_folder = parts.folder;
     m_stem = stemOf(parts.name);

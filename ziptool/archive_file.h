@@ -99,13 +99,15 @@ private:
     std::string m_folder;
     std::string m_stem;
     std::string m_lockFile;
-    uint32_t m_newFileMode; // POSIX: the mode of a file made now
+    // The access the process gives a file it makes, read as the archive is
+    // named: a mode where files have one, 0 where their folder decides.
+    uint32_t m_newFileAccess;
 
     // A free name for the temporary file: attempt 0, 1, ... give different ones.
     std::string temporaryPath(unsigned attempt) const;
 
     // What each system says of the running process.
-    static uint32_t newFileMode();
+    static uint32_t newFileAccess();
     static uint64_t processId();
 };
 

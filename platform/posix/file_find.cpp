@@ -61,64 +61,33 @@ FindHandle::Search::~Search() {
     ::close(fd);
 }
 
-FindHandle::FindHandle() = default;
-FindHandle::FindHandle(std::unique_ptr<Search> search) : m_search(std::move(search)) {}
-FindHandle::FindHandle(FindHandle&& other) noexcept = default;
-FindHandle& FindHandle::operator=(FindHandle&& other) noexcept = default;
-FindHandle::~FindHandle() = default;
+void FindHandle::EndSearch::operator()(Search* search) const noexcept {
+    delete search;
+}
 
 FileIdentity FindHandle::folderIdentity() const {
     return m_search ? m_search->folder : FileIdentity{};
 }
 
-void FindHandle::close() {
-    m_search.reset();
-}
-
-FindHandle FileFind::FindFirst(std::string_view searchText, WIN32_FIND_DATA& data,
-                               FindDetail detail) const {
-    observe(searchText);
-    std::string_view folderText;
-    std::string_view patternText;
-    if (searchText.size() > MaxSearchTextLength ||
-        !splitSearchText(searchText, folderText, patternText))
-        return FindHandle();
-    const std::optional<WindowsPath> folder = parseWindowsPath(folderText);
-    if (!folder)
-        return FindHandle();
-    const std::optional<std::string> exact = m_prefix.exactHostPath(*folder);
-    if (!exact)
-        return FindHandle();
-
-    std::string host = *exact;
+FindHandle FileFind::openFolder(const WindowsPath& folder, std::string host,
+                                std::string_view pattern, FindDetail detail,
+                                WIN32_FIND_DATA& data) const {
     int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        host = m_prefix.resolve(*folder).value_or(host);
+        host = m_prefix.resolve(folder).value_or(host);
         fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    return openSearch(*this, fd, std::move(host), patternText, detail, folder->isDriveRoot(), data);
+    return openSearch(*this, fd, std::move(host), pattern, detail, folder.isDriveRoot(), data);
 }
 
-FindHandle FileFind::FindFirstBelow(const FindHandle& parent, std::string_view searchText,
-                                    WIN32_FIND_DATA& data, FindDetail detail) const {
-    observe(searchText);
-    std::string_view folderText;
-    std::string_view patternText;
-    if (!parent.valid() || searchText.size() > MaxSearchTextLength ||
-        !splitSearchText(searchText, folderText, patternText))
-        return FindHandle();
-    const std::string name = folderName(folderText);
-    if (name.empty() || name == "." || name == "..")
-        return FindHandle();
-    const FindHandle::Search& above = *parent.m_search;
-    const int fd = ::openat(above.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return openSearch(*this, fd, above.hostFolder + "/" + name, patternText, detail, false, data);
+FindHandle FileFind::openBelow(const FindHandle::Search& parent, const std::string& name,
+                               std::string_view pattern, FindDetail detail,
+                               WIN32_FIND_DATA& data) const {
+    const int fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openSearch(*this, fd, parent.hostFolder + "/" + name, pattern, detail, false, data);
 }
 
-bool FileFind::FindNext(FindHandle& handle, WIN32_FIND_DATA& data) const {
-    if (!handle.valid())
-        return false;
-    FindHandle::Search& search = *handle.m_search;
+bool FileFind::nextListed(FindHandle::Search& search, WIN32_FIND_DATA& data) const {
     if (nextDots(search.dotsPending, search.pattern, search.folder, data))
         return true;
 
@@ -185,7 +154,8 @@ FindHandle openSearch(const FileFind& find, int fd, std::string hostFolder,
         ::close(fd);
         return FindHandle();
     }
-    auto search = std::make_unique<FindHandle::Search>(fd, FileIdentity{info.st_dev, info.st_ino});
+    FindHandle::SearchPtr search =
+        FindHandle::makeSearch(fd, FileIdentity{info.st_dev, info.st_ino});
     search->pattern = Wildcard(pattern);
     search->detail = detail;
     search->hostFolder = std::move(hostFolder);

@@ -12,10 +12,6 @@ namespace platform {
 
 namespace {
 
-Error noSuchDrive(std::string_view path) {
-    return Error{"The path " + std::string(path) + " names no drive that exists"};
-}
-
 int statKind(const std::optional<std::string>& host) {
     struct stat info {};
     if (!host || ::stat(host->c_str(), &info) != 0)
@@ -129,13 +125,6 @@ Result<TextReader> FileSystem::OpenTextFile(std::string_view path) const {
     }
     ::close(fd);
     return TextReader(std::move(content));
-}
-
-Result<TextWriter> FileSystem::CreateTextFile(std::string_view path) const {
-    const std::optional<std::string> host = m_prefix.resolve(path);
-    if (!host)
-        return noSuchDrive(path);
-    return TextWriter(*host, std::string(path));
 }
 
 } // namespace platform

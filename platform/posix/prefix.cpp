@@ -40,8 +40,6 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, const std
 
 } // namespace
 
-Prefix::Prefix(std::string root) : m_root(std::move(root)) {}
-
 Result<Prefix> Prefix::openDefault() {
     if (const char* named = std::getenv("CORVANE_PREFIX"); named != nullptr && *named != '\0')
         return openOrCreate(named, processOwner());
@@ -66,15 +64,8 @@ Result<Prefix> Prefix::openDefaultWithTools() {
     return prefix;
 }
 
-Result<Prefix> Prefix::openOrCreate(const std::string& root, const PrefixOwner& owner) {
-    Prefix prefix(root);
-    if (!exists(root + "/dosdevices")) {
-        if (Status made = createDefaultLayout(root, owner); !made)
-            return made.error();
-    }
-    if (Status loaded = prefix.load(); !loaded)
-        return loaded.error();
-    return prefix;
+bool Prefix::hasLayout(const std::string& root) {
+    return exists(root + "/dosdevices");
 }
 
 Status Prefix::load() {

@@ -2,8 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/process.h"
 
-#include "platform/command_line.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,24 +39,8 @@ struct ChildFiles {
     int output = -1; // the reading end; it does not block
 };
 
-ProcessHandle::ProcessHandle() = default;
-
-ProcessHandle::ProcessHandle(ProcessId id, std::unique_ptr<ChildFiles> files)
-    : m_id(id), m_files(std::move(files)) {}
-
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept {
-    *this = std::move(other);
-}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-    if (this != &other) {
-        CloseHandle();
-        m_id = std::exchange(other.m_id, 0);
-        m_exitCode = other.m_exitCode;
-        m_files = std::move(other.m_files);
-        m_pending = std::move(other.m_pending);
-    }
-    return *this;
+void FreeChildFiles::operator()(ChildFiles* files) const noexcept {
+    delete files;
 }
 
 std::string ProcessHandle::errorOutput() const {
@@ -74,10 +56,6 @@ std::string ProcessHandle::errorOutput() const {
         offset += got;
     }
     return output;
-}
-
-ProcessHandle::~ProcessHandle() {
-    CloseHandle();
 }
 
 void ProcessHandle::readOutput(size_t limit) {
@@ -145,22 +123,14 @@ bool outputPipe(int ends[2]) {
 
 } // namespace
 
-Processes::Processes(const Prefix& prefix) : m_prefix(prefix) {}
-
-Processes::~Processes() = default;
-
-Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle,
-                                          const std::vector<std::string>& extra) const {
-    if (m_observer)
-        m_observer(commandLine);
-    const std::vector<std::string> arguments = splitCommandLine(commandLine);
-    if (arguments.empty())
-        return Error{"The command line is empty"};
-    const std::optional<std::string> program = m_prefix.resolve(arguments.front());
+bool Processes::isProgram(const std::string& hostPath) {
     struct stat info {};
-    if (!program || ::stat(program->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Error{"The program " + arguments.front() + " was not found"};
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
+Result<ProcessId> Processes::start(const std::string& program,
+                                   const std::vector<std::string>& arguments, std::string_view,
+                                   WindowStyle, const std::vector<std::string>& extra) const {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "CORVANE_PREFIX=", 15) != 0)
@@ -170,7 +140,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
     environment.insert(environment.end(), extra.begin(), extra.end());
 
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program->c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (size_t i = 1; i < arguments.size(); ++i)
         argv.push_back(const_cast<char*>(arguments[i].c_str()));
     argv.push_back(nullptr);
@@ -181,7 +151,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
 
     // The child's standard error goes to an unnamed file, read once it has ended;
     // its standard output to a pipe, read while it runs.
-    auto files = std::make_unique<ChildFiles>();
+    ChildFilesPtr files = makeChildFiles();
     files->errors = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     int output[2] = {-1, -1};
     const bool piped = outputPipe(output);
@@ -193,7 +163,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     pid_t child = 0;
     const int error =
-        ::posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(), envp.data());
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (piped) {
         ::close(output[1]); // the child holds its own copy
@@ -206,7 +176,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
 }
 
 ProcessHandle Processes::OpenProcess(ProcessId id) const {
-    std::unique_ptr<ChildFiles> files;
+    ChildFilesPtr files;
     if (const auto found = m_childFiles.find(id); found != m_childFiles.end()) {
         files = std::move(found->second);
         m_childFiles.erase(found);

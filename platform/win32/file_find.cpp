@@ -95,7 +95,7 @@ FindHandle openSearch(const FileFind& find, std::string hostFolder, std::string_
         searchText += '\\';
     const std::wstring searchPath = widePath(searchText.append(windowsPattern(pattern)));
 
-    auto search = std::make_unique<FindHandle::Search>();
+    FindHandle::SearchPtr search = FindHandle::makeSearch();
     search->pattern = Wildcard(pattern);
     search->hostFolder = std::move(hostFolder);
     search->dotsPending = driveRoot ? 0 : 2;
@@ -119,59 +119,29 @@ FindHandle openSearch(const FileFind& find, std::string hostFolder, std::string_
 
 } // namespace
 
-FindHandle::FindHandle() = default;
-FindHandle::FindHandle(std::unique_ptr<Search> search) : m_search(std::move(search)) {}
-FindHandle::FindHandle(FindHandle&& other) noexcept = default;
-FindHandle& FindHandle::operator=(FindHandle&& other) noexcept = default;
-FindHandle::~FindHandle() = default;
+void FindHandle::EndSearch::operator()(Search* search) const noexcept {
+    delete search;
+}
 
 FileIdentity FindHandle::folderIdentity() const {
     return m_search ? m_search->folder : FileIdentity{};
 }
 
-void FindHandle::close() {
-    m_search.reset();
-}
-
 // Every FindDetail is the same call here: Windows lists sizes and attributes
 // with the names at no extra cost.
-FindHandle FileFind::FindFirst(std::string_view searchText, WIN32_FIND_DATA& data,
-                               FindDetail) const {
-    observe(searchText);
-    std::string_view folderText;
-    std::string_view patternText;
-    if (searchText.size() > MaxSearchTextLength ||
-        !splitSearchText(searchText, folderText, patternText))
-        return FindHandle();
-    const std::optional<WindowsPath> folder = parseWindowsPath(folderText);
-    if (!folder)
-        return FindHandle();
-    std::optional<std::string> host = m_prefix.exactHostPath(*folder);
-    if (!host)
-        return FindHandle();
-    return openSearch(*this, std::move(*host), patternText, folder->isDriveRoot(), data);
+FindHandle FileFind::openFolder(const WindowsPath& folder, std::string host,
+                                std::string_view pattern, FindDetail, WIN32_FIND_DATA& data) const {
+    return openSearch(*this, std::move(host), pattern, folder.isDriveRoot(), data);
 }
 
-FindHandle FileFind::FindFirstBelow(const FindHandle& parent, std::string_view searchText,
-                                    WIN32_FIND_DATA& data, FindDetail) const {
-    observe(searchText);
-    std::string_view folderText;
-    std::string_view patternText;
-    if (!parent.valid() || searchText.size() > MaxSearchTextLength ||
-        !splitSearchText(searchText, folderText, patternText))
-        return FindHandle();
-    const std::string name = folderName(folderText);
-    if (name.empty() || name == "." || name == "..")
-        return FindHandle();
-    const std::string& above = parent.m_search->hostFolder;
+FindHandle FileFind::openBelow(const FindHandle::Search& parent, const std::string& name,
+                               std::string_view pattern, FindDetail, WIN32_FIND_DATA& data) const {
+    const std::string& above = parent.hostFolder;
     const bool separated = !above.empty() && (above.back() == '\\' || above.back() == '/');
-    return openSearch(*this, above + (separated ? "" : "\\") + name, patternText, false, data);
+    return openSearch(*this, above + (separated ? "" : "\\") + name, pattern, false, data);
 }
 
-bool FileFind::FindNext(FindHandle& handle, WIN32_FIND_DATA& data) const {
-    if (!handle.valid())
-        return false;
-    FindHandle::Search& search = *handle.m_search;
+bool FileFind::nextListed(FindHandle::Search& search, WIN32_FIND_DATA& data) const {
     if (nextDots(search.dotsPending, search.pattern, search.folder, data))
         return true;
     if (search.held) {

@@ -14,10 +14,6 @@ namespace platform {
 
 namespace {
 
-Error noSuchDrive(std::string_view path) {
-    return Error{"The path " + std::string(path) + " names no drive that exists"};
-}
-
 std::optional<uint32_t> attributesOf(const std::optional<std::string>& host) {
     return host ? win32::hostAttributes(*host) : std::nullopt;
 }
@@ -67,13 +63,6 @@ Result<TextReader> FileSystem::OpenTextFile(std::string_view path) const {
     if (!content)
         return content.error();
     return TextReader(std::move(content).value());
-}
-
-Result<TextWriter> FileSystem::CreateTextFile(std::string_view path) const {
-    const std::optional<std::string> host = m_prefix.resolve(path);
-    if (!host)
-        return noSuchDrive(path);
-    return TextWriter(*host, std::string(path));
 }
 
 } // namespace platform

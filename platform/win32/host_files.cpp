@@ -9,6 +9,8 @@
 #define NOMINMAX 1
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 
 namespace platform::win32 {
@@ -80,6 +82,14 @@ Status replaceHostFile(const std::string& hostPath, const std::string& content,
         return windowsError("Cannot replace " + shownPath, code);
     }
     return success();
+}
+
+std::string knownFolder(const _GUID& id) {
+    wchar_t* path = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(id, 0, nullptr, &path);
+    const std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();
+    ::CoTaskMemFree(path);
+    return folder;
 }
 
 } // namespace platform::win32

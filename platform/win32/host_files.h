@@ -9,6 +9,8 @@
 #include <string>
 
 // Whole files by host path, for the small files the program and its prefix keep.
+struct _GUID; // KNOWNFOLDERID
+
 namespace platform::win32 {
 
 // The file's attributes; none when nothing is there (or it cannot be asked).
@@ -21,5 +23,8 @@ Result<std::string> readHostFile(const std::string& hostPath, const std::string&
 // file in one step: the file holds either the old content or the new.
 Status replaceHostFile(const std::string& hostPath, const std::string& content,
                        const std::string& shownPath);
+
+// The folder Windows knows by id (a FOLDERID_); empty when it names none.
+std::string knownFolder(const _GUID& id);
 
 } // namespace platform::win32

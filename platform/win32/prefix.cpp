@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shlobj.h>
 
 // On Windows a prefix is an overlay over the machine: a drive with an entry in
 // the prefix stands for the folder the entry names (or is hidden), every other
@@ -46,14 +45,6 @@ std::optional<std::string> environmentVariable(const wchar_t* name) {
         return std::nullopt;
     value.resize(length);
     return toUtf8(value);
-}
-
-std::string knownFolder(const KNOWNFOLDERID& id) {
-    wchar_t* path = nullptr;
-    const HRESULT result = ::SHGetKnownFolderPath(id, 0, nullptr, &path);
-    const std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();
-    ::CoTaskMemFree(path);
-    return folder;
 }
 
 // The host path of a folder on a drive: its root and the components below it.
@@ -99,13 +90,11 @@ std::string backslashed(std::string text) {
 
 } // namespace
 
-Prefix::Prefix(std::string root) : m_root(std::move(root)) {}
-
 Result<Prefix> Prefix::openDefault() {
     if (const std::optional<std::string> named = environmentVariable(L"CORVANE_PREFIX");
         named && !named->empty())
         return openOrCreate(*named, processOwner());
-    const std::string localData = knownFolder(FOLDERID_LocalAppData);
+    const std::string localData = win32::knownFolder(FOLDERID_LocalAppData);
     if (localData.empty())
         return Error{"Windows names no local application data folder for the Corvane settings"};
     // The machine itself: a prefix without drive entries, whose dosdevices folder
@@ -128,15 +117,8 @@ Result<Prefix> Prefix::openDefaultWithTools() {
     return prefix;
 }
 
-Result<Prefix> Prefix::openOrCreate(const std::string& root, const PrefixOwner& owner) {
-    Prefix prefix(root);
-    if (!win32::isHostFolder(root + "\\dosdevices")) {
-        if (Status made = createDefaultLayout(root, owner); !made)
-            return made.error();
-    }
-    if (Status loaded = prefix.load(); !loaded)
-        return loaded.error();
-    return prefix;
+bool Prefix::hasLayout(const std::string& root) {
+    return win32::isHostFolder(root + "\\dosdevices");
 }
 
 Status Prefix::load() {
@@ -274,7 +256,7 @@ Prefix::DialogPlaces Prefix::folderDialogPlaces(std::string_view login) const {
                             "\\Documents")
                         .value_or("");
     else
-        documents = knownFolder(FOLDERID_Documents);
+        documents = userDocumentsFolder();
     if (!documents.empty() && win32::isHostFolder(documents))
         places.places.push_back(documents);
     return places;

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shlobj.h>
 
 #include <map>
 #include <sstream>
@@ -128,11 +127,7 @@ std::string processLoginName() {
 }
 
 std::string userDocumentsFolder() {
-    wchar_t* path = nullptr;
-    const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path);
-    const std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();
-    ::CoTaskMemFree(path);
-    return folder;
+    return win32::knownFolder(FOLDERID_Documents);
 }
 
 Status makeHostFolders(const std::string& hostPath) {

@@ -2,7 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/process.h"
 
-#include "platform/command_line.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
@@ -28,28 +27,8 @@ struct ChildFiles {
     KernelHandle errors;
 };
 
-ProcessHandle::ProcessHandle() = default;
-
-ProcessHandle::ProcessHandle(ProcessId id, std::unique_ptr<ChildFiles> files)
-    : m_id(id), m_files(std::move(files)) {}
-
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept {
-    *this = std::move(other);
-}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-    if (this != &other) {
-        CloseHandle();
-        m_id = std::exchange(other.m_id, 0);
-        m_exitCode = other.m_exitCode;
-        m_files = std::move(other.m_files);
-        m_pending = std::move(other.m_pending);
-    }
-    return *this;
-}
-
-ProcessHandle::~ProcessHandle() {
-    CloseHandle();
+void FreeChildFiles::operator()(ChildFiles* files) const noexcept {
+    delete files;
 }
 
 std::string ProcessHandle::errorOutput() const {
@@ -262,24 +241,16 @@ private:
 
 } // namespace
 
-Processes::Processes(const Prefix& prefix) : m_prefix(prefix) {}
+bool Processes::isProgram(const std::string& hostPath) {
+    const DWORD attributes = ::GetFileAttributesW(toWide(hostPath).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
-Processes::~Processes() = default;
-
-Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowStyle style,
-                                          const std::vector<std::string>& extra) const {
-    if (m_observer)
-        m_observer(commandLine);
-    const std::vector<std::string> arguments = splitCommandLine(commandLine);
-    if (arguments.empty())
-        return Error{"The command line is empty"};
-    const std::optional<std::string> program = m_prefix.resolve(arguments.front());
-    const DWORD attributes =
-        program ? ::GetFileAttributesW(toWide(*program).c_str()) : INVALID_FILE_ATTRIBUTES;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Error{"The program " + arguments.front() + " was not found"};
-
-    auto files = std::make_unique<ChildFiles>();
+Result<ProcessId> Processes::start(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   std::string_view commandLine, WindowStyle style,
+                                   const std::vector<std::string>& extra) const {
+    ChildFilesPtr files = makeChildFiles();
     Result<ChildEnds> made = makeChildEnds(*files);
     if (!made)
         return made.error();
@@ -307,7 +278,7 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
     std::wstring line = toWide(commandLine);
     std::wstring environment = environmentBlock(m_prefix.root(), extra);
     ::PROCESS_INFORMATION started{};
-    const BOOL created = ::CreateProcessW(toWide(*program).c_str(), line.data(), nullptr, nullptr,
+    const BOOL created = ::CreateProcessW(toWide(program).c_str(), line.data(), nullptr, nullptr,
                                           TRUE, flags, environment.data(), nullptr,
                                           reinterpret_cast<::STARTUPINFOW*>(&startup), &started);
     const DWORD error = ::GetLastError();
@@ -322,13 +293,13 @@ Result<ProcessId> Processes::StartProgram(std::string_view commandLine, WindowSt
 
 ProcessHandle Processes::OpenProcess(ProcessId id) const {
     if (const auto found = m_childFiles.find(id); found != m_childFiles.end()) {
-        std::unique_ptr<ChildFiles> files = std::move(found->second);
+        ChildFilesPtr files = std::move(found->second);
         m_childFiles.erase(found);
         return ProcessHandle(id, std::move(files));
     }
     // Opened before: the child's output went with that handle, the child itself
     // can still be waited for.
-    auto files = std::make_unique<ChildFiles>();
+    ChildFilesPtr files = makeChildFiles();
     if (id > 0 && id <= 0xFFFFFFFF)
         files->process.reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
                                            static_cast<DWORD>(id)));

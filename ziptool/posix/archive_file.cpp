@@ -92,7 +92,7 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 
 } // namespace
 
-uint32_t ArchiveFile::newFileMode() {
+uint32_t ArchiveFile::newFileAccess() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -190,7 +190,7 @@ Committed ArchiveFile::commit(TemporaryArchive temporary, bool creating) const {
         }
         if (::fchmod(fd, mode) != 0)
             return {commitFailure(m_shownName, errno), {}};
-    } else if (::fchmod(fd, static_cast<mode_t>(m_newFileMode)) != 0) {
+    } else if (::fchmod(fd, static_cast<mode_t>(m_newFileAccess)) != 0) {
         return {commitFailure(m_shownName, errno), {}};
     }
     if (::fsync(fd) != 0)

@@ -15,6 +15,23 @@ int fdOf(const NativeFile& file) {
     return static_cast<int>(file.get());
 }
 
+// Reads until size bytes are in (or at least enough), the file ends, or a read
+// fails (-1); read(done) is one call for the bytes from done on.
+template <typename Read> int64_t readUntil(size_t size, size_t enough, Read read) {
+    size_t done = 0;
+    while (done < size && done < enough) {
+        const ssize_t got = read(done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
 } // namespace
 
 void NativeFile::reset() {
@@ -46,35 +63,15 @@ int readAccess(const std::string& hostPath) {
 }
 
 int64_t readFully(const NativeFile& file, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fdOf(file), buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<int64_t>(done);
+    return readUntil(size, size,
+                     [&](size_t done) { return ::read(fdOf(file), buffer + done, size - done); });
 }
 
 int64_t readFullyAt(const NativeFile& file, uint8_t* buffer, size_t size, uint64_t offset,
                     size_t enough) {
-    size_t done = 0;
-    while (done < size && done < enough) {
-        const ssize_t got =
-            ::pread(fdOf(file), buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<int64_t>(done);
+    return readUntil(size, enough, [&](size_t done) {
+        return ::pread(fdOf(file), buffer + done, size - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool writeFullyAt(const NativeFile& file, const uint8_t* data, uint64_t length, uint64_t at) {

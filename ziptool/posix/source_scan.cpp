@@ -3,7 +3,7 @@
 #include "ziptool/source_scan.h"
 
 #include "platform/folder_visits.h"
-#include "platform/wildcard.h"
+#include "ziptool/scan_walk.h"
 #include "ziptool/system_error.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,14 +24,30 @@ namespace {
 
 using Descriptor = std::unique_ptr<DIR, int (*)(DIR*)>;
 
-class Scanner {
+// The calls the walk makes here: a folder is opened below the one open as its
+// parent, and its entries are stat'ed through it.
+class Folders {
 public:
-    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths,
-            const std::vector<std::string>& ownFiles)
-        : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {
-        m_scan.root = root;
-        if (const std::unique_ptr<char, void (*)(void*)> real(::realpath(root.c_str(), nullptr),
-                                                              &std::free);
+    // The folder `entry` below the one open as parent (or a path when there is
+    // none).
+    struct Place {
+        int parent;
+        std::string entry;
+    };
+    struct Child {
+        std::string name;
+        unsigned char type; // the listing's DT_ type, DT_UNKNOWN where it says none
+    };
+    struct Listed {
+        Descriptor dir;
+        struct stat own;
+        int64_t mtime;
+        std::vector<Child> children;
+    };
+
+    Folders(ScanWalk& walk, const std::vector<std::string>& ownFiles) : m_walk(walk) {
+        if (const std::unique_ptr<char, void (*)(void*)> real(
+                ::realpath(m_walk.root().c_str(), nullptr), &std::free);
             real)
             m_realRoot = real.get();
         for (const std::string& own : ownFiles) {
@@ -40,29 +57,28 @@ public:
         }
     }
 
-    // The folder `entry` below the one open as parent (or a path when there is
-    // none), at `relative` ("" or ending in "/") below the source folder.
-    void folder(int parent, const std::string& entry, const std::string& relative) {
-        const int fd = ::openat(parent, entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<Listed> open(const Place& place, const std::string& relative) {
+        const int fd =
+            ::openat(place.parent, place.entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat own {};
         if (fd < 0 || ::fstat(fd, &own) != 0) {
             warn(relative, errno);
             if (fd >= 0)
                 ::close(fd);
-            return;
+            return std::nullopt;
         }
         // A folder reached before by another path, or on a kernel file system,
         // is kept as an empty folder: the link that leads there stays visible.
-        if (!m_visits.enter({own.st_dev, own.st_ino}, m_scan.root + "/" + relative)) {
+        if (!m_visits.enter({own.st_dev, own.st_ino}, m_walk.root() + "/" + relative)) {
             ::close(fd);
-            keepEmpty(relative, own);
-            return;
+            m_walk.keepEmpty(relative, static_cast<int64_t>(own.st_mtime));
+            return std::nullopt;
         }
-        const Descriptor dir(::fdopendir(fd), &::closedir);
+        Descriptor dir(::fdopendir(fd), &::closedir);
         if (!dir) {
             warn(relative, errno);
             ::close(fd);
-            return;
+            return std::nullopt;
         }
         std::vector<Child> children;
         while (const dirent* child = ::readdir(dir.get())) {
@@ -70,52 +86,43 @@ public:
             if (childName != "." && childName != "..")
                 children.push_back({std::string(childName), child->d_type});
         }
-        // Name order, so that what the tool says comes in the same order each time.
-        std::sort(children.begin(), children.end(),
-                  [](const Child& a, const Child& b) { return a.name < b.name; });
-        if (children.empty())
-            keepEmpty(relative, own);
-
-        for (const Child& entry : children) {
-            const std::string& child = entry.name;
-            const int at = ::dirfd(dir.get());
-            struct stat info {};
-            if (::fstatat(at, child.c_str(), &info, 0) != 0) {
-                const int error = errno;
-                if (!isLink(at, entry))
-                    warn(relative + child, error); // a broken link is no file to keep
-                continue;
-            }
-            if (S_ISDIR(info.st_mode)) {
-                if (!m_recurse)
-                    continue;
-                // Taken under its own path by the walk: a link to it stays a link.
-                if (isLink(at, entry) && insideSource(relative + child))
-                    keepEmpty(relative + child + "/", info);
-                else
-                    folder(at, child, relative + child + "/");
-            } else if (S_ISREG(info.st_mode) && m_pattern.matches(child) && !isOwn(info) &&
-                       !onKernelFileSystem(info, own, relative + child)) {
-                // FIFOs, sockets and devices are never opened: they hold no data
-                // to keep, and opening some of them blocks.
-                const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-                m_scan.add(relative + child, nameStart, false, static_cast<uint64_t>(info.st_size),
-                           static_cast<int64_t>(info.st_mtime), mayBeLink(entry));
-            }
-        }
+        const auto mtime = static_cast<int64_t>(own.st_mtime);
+        return Listed{std::move(dir), own, mtime, std::move(children)};
     }
 
-    Scan take() {
-        m_scan.settle();
-        return std::move(m_scan);
+    Decision look(const Listed& listed, const Child& entry, const std::string& relative) {
+        const std::string& child = entry.name;
+        const int at = ::dirfd(listed.dir.get());
+        struct stat info {};
+        if (::fstatat(at, child.c_str(), &info, 0) != 0) {
+            const int error = errno;
+            if (!isLink(at, entry))
+                warn(relative + child, error); // a broken link is no file to keep
+            return Decision::leave();
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (!m_walk.recurse())
+                return Decision::leave();
+            // Taken under its own path by the walk: a link to it stays a link.
+            if (isLink(at, entry) && insideSource(relative + child))
+                return Decision::keepEmpty(static_cast<int64_t>(info.st_mtime));
+            return Decision::enter();
+        }
+        if (S_ISREG(info.st_mode) && m_walk.pattern().matches(child) && !isOwn(info) &&
+            !onKernelFileSystem(info, listed.own, relative + child)) {
+            // FIFOs, sockets and devices are never opened: they hold no data
+            // to keep, and opening some of them blocks.
+            return Decision::file(static_cast<uint64_t>(info.st_size),
+                                  static_cast<int64_t>(info.st_mtime), mayBeLink(entry));
+        }
+        return Decision::leave();
+    }
+
+    static Place below(const Listed& listed, const Child& child) {
+        return {::dirfd(listed.dir.get()), child.name};
     }
 
 private:
-    struct Child {
-        std::string name;
-        unsigned char type; // the listing's DT_ type, DT_UNKNOWN where it says none
-    };
-
     // The listing says which names are links on most file systems; elsewhere a
     // stat of the link itself does.
     static bool isLink(int folder, const Child& child) {
@@ -135,7 +142,7 @@ private:
     // Whether the folder a link below the source leads to lies in the source.
     bool insideSource(const std::string& relative) const {
         const std::unique_ptr<char, void (*)(void*)> real(
-            ::realpath((m_scan.root + "/" + relative).c_str(), nullptr), &std::free);
+            ::realpath((m_walk.root() + "/" + relative).c_str(), nullptr), &std::free);
         if (!real || m_realRoot.empty())
             return false;
         const std::string_view path(real.get());
@@ -155,37 +162,30 @@ private:
     bool onKernelFileSystem(const struct stat& info, const struct stat& folder,
                             const std::string& relative) {
         return info.st_dev != folder.st_dev &&
-               m_visits.onKernelFileSystem(info.st_dev, m_scan.root + "/" + relative);
-    }
-
-    void keepEmpty(const std::string& relative, const struct stat& own) {
-        if (m_paths && !relative.empty())
-            m_scan.add(relative, 0, true, 0, static_cast<int64_t>(own.st_mtime));
+               m_visits.onKernelFileSystem(info.st_dev, m_walk.root() + "/" + relative);
     }
 
     void warn(const std::string& relative, int error) {
-        std::string host = m_scan.root + "/" + relative;
+        std::string host = m_walk.root() + "/" + relative;
         if (host.back() == '/')
             host.pop_back();
-        m_scan.skipped.push_back({host, systemReason(error)});
+        m_walk.leaveOut(host, systemReason(error));
     }
 
-    platform::Wildcard m_pattern;
-    bool m_recurse;
-    bool m_paths;
+    ScanWalk& m_walk;
     platform::FolderVisits m_visits;
     std::string m_realRoot; // the source folder, every link on its way followed
     std::vector<platform::FileIdentity> m_own;
-    Scan m_scan;
 };
 
 } // namespace
 
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
                 const std::vector<std::string>& ownFiles) {
-    Scanner scanner(hostFolder, pattern, recurse, paths, ownFiles);
-    scanner.folder(AT_FDCWD, hostFolder, "");
-    return scanner.take();
+    ScanWalk walk(hostFolder, pattern, recurse, paths);
+    Folders folders(walk, ownFiles);
+    walk.walk(folders, Folders::Place{AT_FDCWD, hostFolder}, "");
+    return walk.take();
 }
 
 } // namespace ziptool

@@ -124,7 +124,7 @@ void TemporaryArchive::discard() {
     m_name.clear();
 }
 
-uint32_t ArchiveFile::newFileMode() {
+uint32_t ArchiveFile::newFileAccess() {
     return 0; // Windows files have attributes instead; their ACL comes from their folder
 }
 

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/host_path.h"
 
+#include "platform/win32/unique_handle.h"
 #include "ziptool/win32/wide.h"
 #include "ziptool/win32/windows_api.h"
 
@@ -56,20 +57,21 @@ std::string followLinks(const std::string& path) {
         return path;
     // Opened without FILE_FLAG_OPEN_REPARSE_POINT, the handle is the link's
     // final target's, whose name the system then tells.
-    HANDLE target =
+    const platform::win32::KernelHandle target(
         ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (target == INVALID_HANDLE_VALUE)
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!target.valid())
         return path;
     std::wstring name(MAX_PATH, L'\0');
-    DWORD length = ::GetFinalPathNameByHandleW(target, name.data(), static_cast<DWORD>(name.size()),
-                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    DWORD length =
+        ::GetFinalPathNameByHandleW(target.get(), name.data(), static_cast<DWORD>(name.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length >= name.size()) {
         name.resize(length + 1);
-        length = ::GetFinalPathNameByHandleW(target, name.data(), static_cast<DWORD>(name.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        length =
+            ::GetFinalPathNameByHandleW(target.get(), name.data(), static_cast<DWORD>(name.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    ::CloseHandle(target);
     if (length == 0 || length >= name.size())
         return path;
     name.resize(length);

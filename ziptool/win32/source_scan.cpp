@@ -4,9 +4,9 @@
 
 #include "platform/file_find.h"
 #include "platform/folder_visits.h"
-#include "platform/wildcard.h"
 #include "platform/win32/unique_handle.h"
 #include "ziptool/host_path.h"
+#include "ziptool/scan_walk.h"
 #include "ziptool/system_error.h"
 #include "ziptool/win32/file_time.h"
 #include "ziptool/win32/wide.h"
@@ -129,43 +129,44 @@ bool brokenLink(DWORD attributes, DWORD error) {
     return isLink(attributes) && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
 }
 
-class Scanner {
+// The calls the walk makes here: a folder is followed to what it leads to and
+// listed by its path.
+class Folders {
 public:
-    Scanner(const std::string& root, const std::string& pattern, bool recurse, bool paths,
-            const std::vector<std::string>& ownFiles)
-        : m_pattern(pattern), m_recurse(recurse), m_paths(paths), m_own(ownFilesOf(ownFiles)) {
-        m_scan.root = root;
-    }
-
-    // The folder at `relative` ("" or ending in "/") below the source folder;
-    // `attributes` are its own as its parent lists it (0 for the source folder).
-    void folder(const std::string& relative, DWORD attributes) {
-        const std::string host = joinHostPath(m_scan.root, relative);
-        const std::optional<Target> here = enterable(host, relative, attributes);
-        if (!here)
-            return;
+    // A folder's attributes as its parent lists it (0 for the source folder).
+    using Place = DWORD;
+    struct Listed {
+        std::string host; // the folder's host path
+        int64_t mtime = 0;
         std::vector<Child> children;
-        if (!list(host, relative, children))
-            return;
-        // Name order, so that what the tool says comes in the same order each time.
-        std::sort(children.begin(), children.end(),
-                  [](const Child& a, const Child& b) { return a.name < b.name; });
-        if (children.empty())
-            keepEmpty(relative, here->mtime);
-        for (const Child& child : children) {
-            if (platform::isOnlineOnly(child.attributes))
-                leaveOnline(host, child);
-            else if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                file(host, relative, child);
-            else if (m_recurse)
-                folder(relative + child.name + "/", child.attributes);
-        }
+    };
+
+    Folders(ScanWalk& walk, const std::vector<std::string>& ownFiles)
+        : m_walk(walk), m_own(ownFilesOf(ownFiles)) {}
+
+    std::optional<Listed> open(DWORD attributes, const std::string& relative) {
+        Listed listed;
+        listed.host = joinHostPath(m_walk.root(), relative);
+        const std::optional<Target> here = enterable(listed.host, relative, attributes);
+        if (!here)
+            return std::nullopt;
+        listed.mtime = here->mtime;
+        if (!list(listed.host, relative, listed.children))
+            return std::nullopt;
+        return listed;
     }
 
-    Scan take() {
-        m_scan.settle();
-        return std::move(m_scan);
+    Decision look(const Listed& listed, const Child& child, const std::string& relative) {
+        if (platform::isOnlineOnly(child.attributes)) {
+            leaveOnline(listed.host, child);
+            return Decision::leave();
+        }
+        if ((child.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return file(listed.host, relative, child);
+        return m_walk.recurse() ? Decision::enter() : Decision::leave();
     }
+
+    static Place below(const Listed&, const Child& child) { return child.attributes; }
 
 private:
     // The folder, when the walk goes into it. One it may not go into is kept as
@@ -186,7 +187,7 @@ private:
         if (relative.empty())
             m_rootReal = real;
         if (linkedFromInside(relative, real) || !m_visits.enter(found->identity, host)) {
-            keepEmpty(relative, found->mtime);
+            m_walk.keepEmpty(relative, found->mtime);
             return std::nullopt;
         }
         return found;
@@ -203,9 +204,9 @@ private:
         return !samePath(real, named) && within(real, m_rootReal);
     }
 
-    void file(const std::string& host, const std::string& relative, const Child& child) {
-        if (!m_pattern.matches(child.name))
-            return;
+    Decision file(const std::string& host, const std::string& relative, const Child& child) {
+        if (!m_walk.pattern().matches(child.name))
+            return Decision::leave();
         uint64_t size = child.size;
         int64_t mtime = child.mtime;
         const std::string path = joinHostPath(host, child.name);
@@ -216,26 +217,24 @@ private:
                 const DWORD error = ::GetLastError();
                 if (!brokenLink(child.attributes, error))
                     warn(relative + child.name, error);
-                return;
+                return Decision::leave();
             }
             if (isOwn(target->identity))
-                return;
+                return Decision::leave();
             size = target->size;
             mtime = target->mtime;
         } else if (mayBeOwn(child) && ownAt(path)) {
-            return;
+            return Decision::leave();
         }
-        const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-        m_scan.add(relative + child.name, nameStart, false, size, mtime);
+        return Decision::file(size, mtime);
     }
 
     // Named, and never opened, not even to follow a link: the open would fetch
     // it, or fail only after a long wait.
     void leaveOnline(const std::string& host, const Child& child) {
         const bool folder = (child.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder ? m_recurse : m_pattern.matches(child.name))
-            m_scan.skipped.push_back(
-                {joinHostPath(host, child.name), std::string(onlineOnlyReason)});
+        if (folder ? m_walk.recurse() : m_walk.pattern().matches(child.name))
+            m_walk.leaveOut(joinHostPath(host, child.name), std::string(onlineOnlyReason));
     }
 
     bool isOwn(const platform::FileIdentity& identity) const {
@@ -288,36 +287,29 @@ private:
         return true;
     }
 
-    void keepEmpty(const std::string& relative, int64_t mtime) {
-        if (m_paths && !relative.empty())
-            m_scan.add(relative, 0, true, 0, mtime);
-    }
-
     void warn(const std::string& relative, DWORD error) {
-        std::string host = joinHostPath(m_scan.root, relative);
+        std::string host = joinHostPath(m_walk.root(), relative);
         if (host.back() == '\\' && !relative.empty())
             host.pop_back();
         else if (relative.empty())
-            host = m_scan.root;
-        m_scan.skipped.push_back({host, systemReason(static_cast<SystemCode>(error))});
+            host = m_walk.root();
+        m_walk.leaveOut(host, systemReason(static_cast<SystemCode>(error)));
     }
 
-    platform::Wildcard m_pattern;
-    bool m_recurse;
-    bool m_paths;
+    ScanWalk& m_walk;
     std::vector<OwnFile> m_own;
     std::wstring m_rootReal; // the source folder's real path
     platform::FolderVisits m_visits;
-    Scan m_scan;
 };
 
 } // namespace
 
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
                 const std::vector<std::string>& ownFiles) {
-    Scanner scanner(hostFolder, pattern, recurse, paths, ownFiles);
-    scanner.folder("", 0);
-    return scanner.take();
+    ScanWalk walk(hostFolder, pattern, recurse, paths);
+    Folders folders(walk, ownFiles);
+    walk.walk(folders, 0, "");
+    return walk.take();
 }
 
 } // namespace ziptool

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/scan_walk.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ziptool::Decision;
+
+// Folders held in memory, each listing its entries in the order given and
+// deciding each as its row says: what the walk does apart from any system.
+struct MemoryFolders {
+    using Place = std::string; // the folder's path below the source, as relative
+    struct Child {
+        std::string name;
+        Decision decision;
+    };
+    struct Listed {
+        int64_t mtime = 0;
+        std::vector<Child> children;
+    };
+
+    std::optional<Listed> open(const Place& place, const std::string& relative) {
+        opened.push_back(relative);
+        const auto found = folders.find(place);
+        if (found == folders.end())
+            return std::nullopt; // unreadable: the system has said why
+        return found->second;
+    }
+    Decision look(const Listed&, const Child& child, const std::string&) { return child.decision; }
+    Place below(const Listed&, const Child& child) const { return child.name; }
+
+    std::map<std::string, Listed> folders;
+    std::vector<std::string> opened;
+};
+
+// "path|name" of each entry, a folder's path ending in "/".
+std::vector<std::string> entriesOf(const ziptool::Scan& scan) {
+    std::vector<std::string> entries;
+    for (const ziptool::SourceEntry& entry : scan.entries)
+        entries.push_back(std::string(entry.path) + "|" + entry.name());
+    return entries;
+}
+
+const Decision file = Decision::file(3, 100);
+const Decision folder = Decision::enter();
+
+TEST(ScanWalkTest, TakesEachFolderInNameOrderAndKeepsWhatHoldsNothing) {
+    struct Row {
+        const char* what;
+        bool paths;
+        std::vector<std::string> entries;
+    };
+    const Row rows[] = {
+        {"with paths",
+         true,
+         {"B.txt|B.txt", "a.txt|a.txt", "empty/|empty/", "linked/|linked/", "sub/c.txt|sub/c.txt",
+          "sub/d.txt|sub/d.txt", "unread/|unread/"}},
+        {"bare names", false, {"B.txt|B.txt", "a.txt|a.txt", "sub/c.txt|c.txt", "sub/d.txt|d.txt"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryFolders folders;
+        // Listed out of order; "B" sorts before "a" by its bytes.
+        folders.folders[""] = {1,
+                               {{"sub", folder},
+                                {"a.txt", file},
+                                {"fifo", Decision::leave()},
+                                {"linked", Decision::keepEmpty(7)},
+                                {"B.txt", file},
+                                {"empty", folder},
+                                {"unread", Decision::keepEmpty(9)}}};
+        folders.folders["sub"] = {2, {{"d.txt", file}, {"c.txt", file}}};
+        folders.folders["empty"] = {5, {}};
+        ziptool::ScanWalk walk("/source", "*", true, row.paths);
+        walk.walk(folders, "", "");
+        const ziptool::Scan scan = walk.take();
+        EXPECT_EQ(row.entries, entriesOf(scan));
+        EXPECT_EQ((std::vector<std::string>{"", "empty/", "sub/"}), folders.opened);
+    }
+}
+
+TEST(ScanWalkTest, KeepsEachFileAndEmptyFolderAsTheSystemFoundIt) {
+    MemoryFolders folders;
+    folders.folders[""] = {1,
+                           {{"old", Decision::keepEmpty(7)},
+                            {"link.txt", Decision::file(uint64_t{5} << 32, -2, true)},
+                            {"plain.txt", Decision::file(0, 42)}}};
+    ziptool::ScanWalk walk("/source", "*", true, true);
+    walk.walk(folders, "", "");
+    const ziptool::Scan scan = walk.take();
+    ASSERT_EQ(3u, scan.entries.size());
+    const ziptool::SourceEntry& link = scan.entries[0];
+    EXPECT_STREQ("link.txt", link.path);
+    EXPECT_EQ(uint64_t{5} << 32, link.size);
+    EXPECT_EQ(-2, link.mtime);
+    EXPECT_TRUE(link.viaLink);
+    EXPECT_FALSE(link.folder);
+    const ziptool::SourceEntry& old = scan.entries[1];
+    EXPECT_STREQ("old/", old.path);
+    EXPECT_TRUE(old.folder);
+    EXPECT_EQ(7, old.mtime);
+    EXPECT_EQ(0u, old.size);
+    EXPECT_FALSE(scan.entries[2].viaLink);
+    EXPECT_EQ(42, scan.entries[2].mtime);
+    EXPECT_EQ("/source", scan.root);
+}
+
+// The source folder itself, empty or unreadable, is no entry: the archive
+// would hold a folder with no name.
+TEST(ScanWalkTest, TheSourceFolderIsNeverAnEntry) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "empty" : "unreadable");
+        MemoryFolders folders;
+        if (readable)
+            folders.folders[""] = {1, {}};
+        ziptool::ScanWalk walk("/source", "*", true, true);
+        walk.walk(folders, "", "");
+        walk.keepEmpty("", 1);
+        EXPECT_TRUE(walk.take().entries.empty());
+    }
+}
+
+} // namespace
