@@ -6,9 +6,10 @@
 #include "support/harness.h"
 #include "toolkit/label_row.h"
 #include "view/desktop.h"
+#include "view/view_behaviours.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -18,165 +19,177 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <fstream>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::Harness;
 
-// Answers the next modal message box with `button`, after noting what it said.
-struct BoxAnswerer {
-    QString text;
-    QString title;
-    QStringList buttons;
-    bool shown = false;
-
-    void answerNext(QMessageBox::StandardButton button) {
-        QTimer::singleShot(0, [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            shown = true;
-            text = box->text();
-            title = box->windowTitle();
-            for (QAbstractButton* b : box->buttons())
-                buttons << b->text().remove('&');
-            buttons.sort();
-            box->button(button)->click();
-        });
-    }
-};
+void startProgram(Harness& h) {
+    view_testing::startProgram(h);
+    QApplication::processEvents();
+}
 
 class ViewTest : public testing::Test {
 protected:
     view::Desktop desktop;
     Harness h{desktop.application()};
 
-    ViewTest() {
-        h.installTools(true, true);
-        h.mapDrive('D');
-        h.setToday(2024, 5, 20);
-        h.facts().userName = "guest";
-        h.makeFile("C:\\Users\\Bob\\Documents\\x.txt", 12);
-        h.start();
-        QApplication::processEvents();
-    }
+    ViewTest() { startProgram(h); }
 
     template <class T> T* widget(const char* control) {
         view::FormView* window = desktop.bridge().windowOf("frmCorvane");
         return window == nullptr ? nullptr : qobject_cast<T*>(window->widget(control));
     }
-    std::string focused() {
-        view::FormView* window = desktop.bridge().windowOf("frmCorvane");
-        const std::string* name = window->controlOf(QApplication::focusWidget());
+};
+
+// The Qt view as a user drives it: keys and clicks on the real widgets.
+class QtDriver : public view_testing::ViewDriver {
+public:
+    QtDriver() { startProgram(h); }
+
+    Harness& harness() override { return h; }
+
+    void emptyField(const std::string& control) override {
+        auto* field = widget<QLineEdit>(control);
+        ASSERT_NE(nullptr, field) << control;
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+    }
+    void typeKeys(const std::string& control, const std::string& text) override {
+        QTest::keyClicks(widget<QWidget>(control), QString::fromStdString(text));
+    }
+    void pickNextItem(const std::string& control) override {
+        auto* combo = widget<QComboBox>(control);
+        combo->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    void focus(const std::string& control) override {
+        m_focus = widget<QWidget>(control);
+        m_focus->setFocus();
+    }
+    // To the control given the focus: the offscreen platform moves Qt's focus
+    // only once its window is active.
+    void pressEnter() override { QTest::keyClick(m_focus, Qt::Key_Return); }
+    void click(const std::string& button) override {
+        QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton);
+    }
+
+    std::string shownText(const std::string& control, const std::string& form) override {
+        QWidget* shown = window(form)->widget(control);
+        if (auto* field = qobject_cast<QLineEdit*>(shown))
+            return field->text().toStdString();
+        if (auto* combo = qobject_cast<QComboBox*>(shown))
+            return combo->currentText().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(shown))
+            return label->text().toStdString();
+        return "(no text)";
+    }
+    bool visible(const std::string& control) override {
+        return widget<QWidget>(control)->isVisible();
+    }
+    bool checked(const std::string& control) override {
+        return widget<QAbstractButton>(control)->isChecked();
+    }
+    std::string focused() override {
+        QApplication::processEvents();
+        const std::string* name = window("frmCorvane")->controlOf(QApplication::focusWidget());
         return name == nullptr ? "-" : *name;
     }
-};
-
-TEST_F(ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
-    QLineEdit* users = widget<QLineEdit>("txtUsers");
-    ASSERT_NE(nullptr, users);
-    users->selectAll();
-    QTest::keyClick(users, Qt::Key_Delete);
-    h.resetCounts();
-    QTest::keyClicks(users, "bob");
-    EXPECT_EQ("bob", h.main().txtUsers.text());
-    EXPECT_EQ("C:\\Users\\Bob\\Documents\\*.*", h.main().txtSpecificUserFiles.text());
-    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip",
-              widget<QLineEdit>("txtSpecificUserFileName")->text().toStdString());
-    EXPECT_EQ("1", widget<QLineEdit>("txtFileCountUser")->text().toStdString());
-    EXPECT_EQ(1, h.measurements("C:\\Users\\B\\Documents"));
-    EXPECT_EQ(1, h.measurements("C:\\Users\\Bo\\Documents"));
-    EXPECT_EQ(1, h.measurements("C:\\Users\\Bob\\Documents"));
-}
-
-TEST_F(ViewTest, PickingAMonthMovesTheFocusOnByOneControl) {
-    QComboBox* months = widget<QComboBox>("cmbFileNameMonth");
-    months->setFocus();
-    QApplication::processEvents();
-    QTest::keyClick(months, Qt::Key_Down);
-    QApplication::processEvents();
-    EXPECT_EQ("06", h.main().cmbFileNameMonth.text());
-    EXPECT_EQ("C:\\Backup Zips\\guest-202406.zip", h.main().txtSpecificUserFileName.text());
-    EXPECT_EQ("btnReset", focused());
-}
-
-TEST_F(ViewTest, EnterInATextBoxRunsTheUserBackupsClick) {
-    ::unlink(h.hostPath("C:\\Program Files\\WinZip\\wzzip.exe").c_str());
-    BoxAnswerer answerer;
-    answerer.answerNext(QMessageBox::Ok);
-    QLineEdit* label = widget<QLineEdit>("txtSpecificBackupFileName");
-    label->setFocus();
-    QTest::keyClick(label, Qt::Key_Return);
-    ASSERT_TRUE(answerer.shown);
-    EXPECT_EQ(QString::fromStdString(testing_support::addOnMissingText()).replace("\r\n", "\n"),
-              answerer.text);
-    EXPECT_EQ("Corvane Desktop", answerer.title);
-    EXPECT_EQ(QStringList{"OK"}, answerer.buttons);
-    EXPECT_FALSE(widget<QCheckBox>("chkAddon")->isChecked());
-}
-
-TEST_F(ViewTest, TheAnswerToAQuestionReachesTheModel) {
-    h.type("txtDefaultPath", "D:\\New");
-    BoxAnswerer answerer;
-    answerer.answerNext(QMessageBox::No);
-    QTest::mouseClick(widget<QPushButton>("btnDefaultDestination"), Qt::LeftButton);
-    ASSERT_TRUE(answerer.shown);
-    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\nWould you like it created?",
-              answerer.text);
-    EXPECT_EQ((QStringList{"No", "Yes"}), answerer.buttons);
-    EXPECT_FALSE(h.exists("D:\\New")) << "No creates nothing";
-    EXPECT_EQ("D:\\New\r\n", h.readFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt"));
-}
-
-// Notes the pointer the screen shows while a panel's boxes are emptied.
-class PointerWatch : public toolkit::Observer {
-public:
-    std::vector<int> shapes;
-    void controlChanged(toolkit::Control& control, toolkit::Property) override {
-        if (control.name() == "txtFileCountSpecific")
-            shapes.push_back(
-                QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+    view_testing::Pointer pointer() override {
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor == nullptr)
+            return view_testing::Pointer::Normal;
+        return cursor->shape() == Qt::WaitCursor ? view_testing::Pointer::Wait
+                                                 : view_testing::Pointer::Normal;
     }
+    view_testing::Frame mainFrame() override {
+        const QWidget* main = window("frmCorvane");
+        return {main->minimumSize() != main->maximumSize(),
+                main->windowFlags().testFlag(Qt::WindowMinimizeButtonHint),
+                main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint),
+                main->width(),
+                main->height(),
+                main->windowTitle().toStdString()};
+    }
+    int pixels(int twips) override { return twips / 15; } // at 96 dpi
+    std::string lineBreak() override { return "\n"; }
+    bool hasWindow(const std::string& form) override { return window(form) != nullptr; }
+    bool mainWindowActive() override {
+        QApplication::processEvents();
+        return desktop.bridge().activeWindow() == window("frmCorvane");
+    }
+    int progressPosition() override {
+        view::FormView* progress = window("frmProgress");
+        if (progress == nullptr || !progress->isVisible())
+            return -1;
+        return qobject_cast<QProgressBar*>(progress->widget("pbrProgress"))->value();
+    }
+
+    void runWatching(const std::function<void()>& watch,
+                     const std::function<void()>& action) override {
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, watch);
+        ticker.start(10);
+        action();
+    }
+    std::optional<view_testing::BoxSeen> openBox() override {
+        const QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return std::nullopt;
+        view_testing::BoxSeen seen{box->windowTitle().toStdString(), box->text().toStdString(), {}};
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.push_back(button->text().remove('&').toStdString());
+        std::sort(seen.buttons.begin(), seen.buttons.end());
+        return seen;
+    }
+    void answerBox(const std::string& caption) override {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove('&').toStdString() == caption)
+                button->click();
+        }
+    }
+    void dismissBox() override {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        box->done(box->standardButton(box->defaultButton()));
+    }
+    std::unique_ptr<view_testing::ForeignWindow> activateForeignWindow() override {
+        return std::make_unique<OtherWindow>();
+    }
+
+private:
+    // A top-level window of its own, shown and activated.
+    class OtherWindow : public view_testing::ForeignWindow {
+    public:
+        OtherWindow() {
+            m_window.show();
+            m_window.activateWindow();
+            QApplication::processEvents();
+        }
+        bool active() const override { return QApplication::activeWindow() == &m_window; }
+
+    private:
+        QWidget m_window;
+    };
+
+    view::FormView* window(const std::string& form) { return desktop.bridge().windowOf(form); }
+    template <class T> T* widget(const std::string& control) {
+        view::FormView* main = window("frmCorvane");
+        return main == nullptr ? nullptr : qobject_cast<T*>(main->widget(control));
+    }
+
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    QWidget* m_focus = nullptr;
 };
-
-TEST_F(ViewTest, TheWaitCursorIsShownDuringAWalkAndRemovedAfter) {
-    PointerWatch watch;
-    h.ui().addObserver(&watch);
-    QTest::keyClicks(widget<QLineEdit>("TxtSrc"), "C:");
-    h.ui().removeObserver(&watch);
-    // Filled at the first key; emptied and filled again at the second.
-    EXPECT_EQ(std::vector<int>(3, Qt::WaitCursor), watch.shapes);
-    EXPECT_EQ(nullptr, QApplication::overrideCursor());
-}
-
-TEST_F(ViewTest, HiddenControlsAreHidden) {
-    for (const char* name : {"chkRecurseSpecific", "chkRecurseUser", "chkRecurseDestination"})
-        EXPECT_FALSE(widget<QWidget>(name)->isVisible()) << name;
-    QTest::mouseClick(widget<QRadioButton>("optNo"), Qt::LeftButton);
-    EXPECT_FALSE(widget<QWidget>("frmMonth")->isVisible());
-    EXPECT_FALSE(widget<QWidget>("cmbFileNameMonth")->isVisible());
-    EXPECT_TRUE(widget<QRadioButton>("optNo")->isChecked());
-    EXPECT_FALSE(widget<QRadioButton>("optYes")->isChecked());
-    // Clicking the selected button again leaves it selected.
-    QTest::mouseClick(widget<QRadioButton>("optNo"), Qt::LeftButton);
-    EXPECT_TRUE(widget<QRadioButton>("optNo")->isChecked());
-}
-
-TEST_F(ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
-    QWidget* window = desktop.bridge().windowOf("frmCorvane");
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(QSize(562, 456), window->size()) << "8430 x 6840 twips at 96 dpi";
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ("Corvane - Veldrane", window->windowTitle());
-}
 
 TEST_F(ViewTest, TheControlWithTheFocusShowsIt) {
     view::FormView* window = desktop.bridge().windowOf("frmCorvane");
@@ -193,64 +206,6 @@ TEST_F(ViewTest, TheControlWithTheFocusShowsIt) {
         ASSERT_EQ(control, QApplication::focusWidget());
         EXPECT_NE(without, control->grab().toImage()) << "the focus must be seen";
     }
-}
-
-TEST_F(ViewTest, TheBackupsProgressWindowMirrorsTheToolAndGoesWithIt) {
-    h.makeFolder("C:\\Zips");
-    h.type("txtDefaultPath", "C:\\Zips");
-    // The tool stops half-way until the window has shown it.
-    const std::string seen = h.root() + "/seen";
-    h.installAddOn(testing_support::StandIn()
-                       .say("storing 2 files, 300 bytes")
-                       .say("stored: a.txt (150 bytes)")
-                       .waitFor(seen),
-                   "half-way");
-    QString files;
-    int bar = -1;
-    bool mainActive = false;
-    QStringList boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->done(box->standardButton(box->defaultButton()));
-            return;
-        }
-        view::FormView* window = desktop.bridge().windowOf("frmProgress");
-        if (window == nullptr || !window->isVisible())
-            return;
-        const auto* progress = qobject_cast<QProgressBar*>(window->widget("pbrProgress"));
-        if (progress->value() == 0)
-            return;
-        bar = progress->value();
-        files = qobject_cast<QLabel*>(window->widget("lblFiles"))->text();
-        mainActive = desktop.bridge().activeWindow() == desktop.bridge().windowOf("frmCorvane");
-        std::ofstream(seen).put('\n');
-    });
-    watch.start(10);
-    QTest::mouseClick(widget<QPushButton>("btnBackupUser"), Qt::LeftButton);
-    watch.stop();
-    EXPECT_TRUE(boxes.empty()) << boxes.join(" | ").toStdString();
-    EXPECT_EQ(500, bar);
-    EXPECT_EQ("1 of 2 files", files.toStdString());
-    EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
-    EXPECT_EQ(nullptr, desktop.bridge().windowOf("frmProgress"));
-    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the hourglass goes with it";
-}
-
-// The tool's own window took the focus as it started; when the tool has ended
-// the main window takes it back, on the control the model has it on.
-TEST_F(ViewTest, TheMainWindowTakesTheFocusBackFromAnotherWindow) {
-    desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", "txtDefaultPath"});
-    QWidget toolWindow;
-    toolWindow.show();
-    toolWindow.activateWindow();
-    QApplication::processEvents();
-    ASSERT_EQ(&toolWindow, QApplication::activeWindow());
-    desktop.application().takeBackFocus(*h.form("frmCorvane"));
-    QApplication::processEvents();
-    EXPECT_EQ(desktop.bridge().windowOf("frmCorvane"), QApplication::activeWindow());
-    EXPECT_EQ(widget<QWidget>("txtDefaultPath"), QApplication::focusWidget());
 }
 
 // Every caption of every window shows whole in the faces this machine has.
@@ -376,6 +331,10 @@ TEST_F(ViewTest, TheFolderDialogStartsAtTheDrivesAndNamesDocumentsThroughTheirLi
 }
 
 } // namespace
+
+std::unique_ptr<view_testing::ViewDriver> view_testing::startView() {
+    return std::make_unique<QtDriver>();
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,12 +6,13 @@
 #include "platform/win32/wide.h"
 #include "scenario/scenario_runner.h"
 #include "support/harness.h"
+#include "support/scenario_test.h"
 #include "support/temp_folder.h"
 #include "support/tool_stand_in.h"
 #include "support/zip_contents.h"
 #include "toolkit/controls.h"
 #include "toolkit/label_row.h"
-#include "view/win32/caption_fit.h"
+#include "view/view_behaviours.h"
 #include "view/win32/control_class.h"
 #include "view/win32/desktop.h"
 #include "view/win32/install_tool.h"
@@ -27,6 +28,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -91,47 +95,6 @@ private:
     UINT_PTR m_timer = 0;
 };
 
-// What a message box said, and which of its buttons was pressed.
-struct BoxSeen {
-    std::string title;
-    std::string text;
-    std::vector<std::string> buttons;
-    bool shown = false;
-};
-
-// Answers the next message box with the button of `answer`'s caption.
-BoxSeen answerNextBox(const std::string& answer, const std::function<void()>& action) {
-    BoxSeen seen;
-    const Ticker ticker([&seen, &answer] {
-        HWND box = seen.shown ? nullptr : openBox();
-        if (box == nullptr)
-            return;
-        seen.shown = true;
-        seen.title = textOf(box);
-        HWND pressed = nullptr;
-        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            const std::string text = textOf(child);
-            if (classOf(child) == "Static" && !text.empty())
-                seen.text = text;
-            if (classOf(child) == "Button") {
-                std::string caption;
-                for (const char c : text)
-                    caption += c == '&' ? "" : std::string(1, c);
-                seen.buttons.push_back(caption);
-                if (caption == answer)
-                    pressed = child;
-            }
-        }
-        std::sort(seen.buttons.begin(), seen.buttons.end());
-        if (pressed != nullptr)
-            PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pressed), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(pressed));
-    });
-    action();
-    return seen;
-}
-
 // What a font is made of, to compare two: its height, width, weight and face.
 std::string logicalFont(HFONT font) {
     LOGFONTW look{};
@@ -150,6 +113,29 @@ std::string crlf(std::string text) {
     return out;
 }
 
+// The program started in a view that has just been made; the end of an
+// earlier test's program leaves its quit message behind.
+void startProgram(Harness& h) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view_testing::startProgram(h);
+    view::win32::handleWaitingMessages();
+}
+
+// The control tells its window what the user did, as Windows' controls do.
+void notify(HWND control, unsigned code) {
+    SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+// A key as the keyboard gives it: to the control with the focus, through the
+// program's message loop.
+void press(WPARAM key) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+    view::win32::handleWaitingMessages();
+}
+
 class Win32ViewTest : public testing::Test {
 protected:
     view::win32::Desktop desktop;
@@ -158,19 +144,7 @@ protected:
     Win32ViewTest() : Win32ViewTest(view::win32::Look::ofScreen()) {}
     // As a screen of the look's DPI draws the windows (Wine reads the DPI once,
     // when a program starts).
-    explicit Win32ViewTest(const view::win32::Look& look) : desktop(look) {
-        // The end of an earlier test's program leaves its quit message behind.
-        MSG quit;
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        h.installTools(true, true);
-        h.mapDrive('D');
-        h.setToday(2024, 5, 20);
-        h.facts().userName = "guest";
-        h.makeFile("C:\\Users\\Bob\\Documents\\x.txt", 12);
-        h.start();
-        view::win32::handleWaitingMessages();
-    }
+    explicit Win32ViewTest(const view::win32::Look& look) : desktop(look) { startProgram(h); }
 
     FormWindow* window(const std::string& form = "frmCorvane") {
         return desktop.bridge().windowOf(form);
@@ -183,21 +157,153 @@ protected:
         const std::string* name = window()->controlOf(GetFocus());
         return name == nullptr ? "-" : *name;
     }
-    // The control tells its window what the user did, as Windows' controls do.
-    void notify(HWND control, unsigned code) {
-        SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
-                     reinterpret_cast<LPARAM>(control));
+};
+
+// The Windows view as a user drives it: window messages to its controls.
+class Win32Driver : public view_testing::ViewDriver {
+public:
+    Win32Driver() { startProgram(h); }
+
+    Harness& harness() override { return h; }
+
+    void emptyField(const std::string& name) override {
+        SendMessageW(control(name), EM_SETSEL, 0, -1);
+        SendMessageW(control(name), WM_CHAR, VK_BACK, 0);
     }
-    void type(HWND edit, const std::string& text) {
+    void typeKeys(const std::string& name, const std::string& text) override {
         for (const char c : text)
-            SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+            SendMessageW(control(name), WM_CHAR, static_cast<WPARAM>(c), 0);
     }
-    // A key as the keyboard gives it: to the control with the focus, through
-    // the program's message loop.
-    void press(WPARAM key) {
-        PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
-        view::win32::handleWaitingMessages();
+    void pickNextItem(const std::string& name) override {
+        HWND combo = control(name);
+        h.act({toolkit::Input::Kind::Focus, "frmCorvane", name});
+        const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at + 1), 0);
+        notify(combo, CBN_SELCHANGE);
     }
+    void focus(const std::string& name) override {
+        h.act({toolkit::Input::Kind::Focus, "frmCorvane", name});
+    }
+    void pressEnter() override { press(VK_RETURN); }
+    void click(const std::string& button) override {
+        SendMessageW(control(button), BM_CLICK, 0, 0);
+    }
+
+    std::string shownText(const std::string& name, const std::string& form) override {
+        return textOf(control(name, form));
+    }
+    bool visible(const std::string& name) override {
+        return IsWindowVisible(control(name)) != FALSE;
+    }
+    bool checked(const std::string& name) override {
+        return SendMessageW(control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    std::string focused() override {
+        const std::string* name = window("frmCorvane")->controlOf(GetFocus());
+        return name == nullptr ? "-" : *name;
+    }
+    view_testing::Pointer pointer() override {
+        return GetCursor() == LoadCursorW(nullptr, IDC_WAIT) ? view_testing::Pointer::Wait
+                                                             : view_testing::Pointer::Normal;
+    }
+    view_testing::Frame mainFrame() override {
+        HWND main = window("frmCorvane")->handle();
+        const auto style = static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE));
+        RECT client{};
+        GetClientRect(main, &client);
+        return {(style & WS_THICKFRAME) != 0,
+                (style & WS_MINIMIZEBOX) != 0,
+                (style & WS_MAXIMIZEBOX) != 0,
+                client.right,
+                client.bottom,
+                textOf(main)};
+    }
+    int pixels(int twips) override { return view::win32::Look::ofScreen().pixels(twips); }
+    std::string lineBreak() override { return "\r\n"; }
+    bool hasWindow(const std::string& form) override { return window(form) != nullptr; }
+    bool mainWindowActive() override { return GetActiveWindow() == window("frmCorvane")->handle(); }
+    int progressPosition() override {
+        FormWindow* progress = window("frmProgress");
+        if (progress == nullptr || IsWindowVisible(progress->handle()) == FALSE)
+            return -1;
+        return static_cast<int>(SendMessageW(progress->control("pbrProgress"), PBM_GETPOS, 0, 0));
+    }
+
+    void runWatching(const std::function<void()>& watch,
+                     const std::function<void()>& action) override {
+        const Ticker ticker(watch);
+        action();
+    }
+    std::optional<view_testing::BoxSeen> openBox() override {
+        HWND box = ::openBox();
+        if (box == nullptr)
+            return std::nullopt;
+        view_testing::BoxSeen seen{textOf(box), {}, {}};
+        for (HWND child : childrenOf(box)) {
+            const std::string text = textOf(child);
+            if (classOf(child) == "Static" && !text.empty())
+                seen.text = text;
+            if (classOf(child) == "Button")
+                seen.buttons.push_back(withoutAmpersands(text));
+        }
+        std::sort(seen.buttons.begin(), seen.buttons.end());
+        return seen;
+    }
+    void answerBox(const std::string& caption) override {
+        HWND box = ::openBox();
+        for (HWND child : childrenOf(box)) {
+            if (classOf(child) == "Button" && withoutAmpersands(textOf(child)) == caption)
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(child));
+        }
+    }
+    void dismissBox() override {
+        PostMessageW(::openBox(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    // Wine leaves no window active when the tool's closes.
+    std::unique_ptr<view_testing::ForeignWindow> activateForeignWindow() override {
+        return std::make_unique<OtherWindow>();
+    }
+
+private:
+    // A window of its own, shown and activated.
+    class OtherWindow : public view_testing::ForeignWindow {
+    public:
+        OtherWindow()
+            : m_window(CreateWindowExW(0, L"STATIC", L"corvane-zip",
+                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr)) {
+            SetForegroundWindow(m_window.get());
+            SetActiveWindow(m_window.get());
+        }
+        bool active() const override { return GetActiveWindow() == m_window.get(); }
+
+    private:
+        struct Destroy {
+            void operator()(HWND window) const { DestroyWindow(window); }
+        };
+        std::unique_ptr<std::remove_pointer_t<HWND>, Destroy> m_window;
+    };
+
+    static std::vector<HWND> childrenOf(HWND window) {
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        return children;
+    }
+    static std::string withoutAmpersands(std::string caption) {
+        caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+        return caption;
+    }
+    FormWindow* window(const std::string& form) { return desktop.bridge().windowOf(form); }
+    HWND control(const std::string& name, const std::string& form = "frmCorvane") {
+        FormWindow* shown = window(form);
+        return shown == nullptr ? nullptr : shown->control(name);
+    }
+
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
 };
 
 // The class the model's kind is drawn with, and the style bits that say how.
@@ -351,6 +457,63 @@ TEST_F(Win32ViewTest, EveryControlOfEveryFormIsTheModelsControl) {
     }
 }
 
+// A control's own device context, with the font the control draws with
+// selected while it lives.
+class ControlDc {
+public:
+    explicit ControlDc(HWND control)
+        : m_control(control), m_dc(GetDC(control)),
+          m_previous(SelectObject(
+              m_dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)))) {}
+    ~ControlDc() {
+        SelectObject(m_dc, m_previous);
+        ReleaseDC(m_control, m_dc);
+    }
+    ControlDc(const ControlDc&) = delete;
+    ControlDc& operator=(const ControlDc&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_control;
+    HDC m_dc;
+    HGDIOBJ m_previous;
+};
+
+// The widest line of a control's caption as Windows draws it: measured on the
+// control's own device context in its font, an '&' marking the next letter
+// unless the control shows it as it is.
+int drawnCaptionWidth(HWND shown) {
+    std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(shown)) + 1, L'\0');
+    caption.resize(static_cast<size_t>(
+        GetWindowTextW(shown, caption.data(), static_cast<int>(caption.size()))));
+    const auto style = static_cast<DWORD>(GetWindowLongW(shown, GWL_STYLE));
+    const UINT prefix = classOf(shown) == "Static" && (style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0u;
+    const ControlDc dc(shown);
+    RECT extent{};
+    DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &extent,
+              DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | prefix);
+    return extent.right - extent.left;
+}
+
+// The width of the control's client area that is left for its caption: what
+// a check box's square or an option button's dot and the gap after it take, a
+// button's edges, and a frame's edges and the gaps beside its title, are not.
+int captionRoomOnScreen(ControlKind kind, HWND shown) {
+    RECT client{};
+    GetClientRect(shown, &client);
+    switch (kind) {
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+        return client.right - GetSystemMetrics(SM_CXMENUCHECK) - 6;
+    case ControlKind::CommandButton:
+        return client.right - 8;
+    case ControlKind::Frame:
+        return client.right - 16;
+    default:
+        return client.right;
+    }
+}
+
 class Win32ViewAtDpi : public Win32ViewTest, public testing::WithParamInterface<int> {
 protected:
     Win32ViewAtDpi() : Win32ViewTest(view::win32::Look(GetParam())) {}
@@ -393,15 +556,11 @@ TEST_P(Win32ViewAtDpi, NoCaptionIsClippedAndLabelsOfARowShareAFace) {
                 kind == ControlKind::ProgressBar)
                 continue;
             SCOPED_TRACE(std::string(form) + "." + control->name());
-            std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(shown)) + 1, L'\0');
-            caption.resize(static_cast<size_t>(
-                GetWindowTextW(shown, caption.data(), static_cast<int>(caption.size()))));
-            const auto font = reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0));
-            EXPECT_LE(view::win32::captionWidth(font, caption),
-                      view::win32::captionRoom(*control, shown));
+            const int width = drawnCaptionWidth(shown);
+            EXPECT_LE(width, captionRoomOnScreen(kind, shown));
             if (kind == ControlKind::Label)
-                expectNothingCovers(form, *control, shown,
-                                    view::win32::captionWidth(font, caption));
+                expectNothingCovers(form, *control, shown, width);
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0));
             for (const toolkit::Control* beside : toolkit::labelRow(*control)) {
                 HWND other = window(form)->control(beside->name());
                 const auto its = reinterpret_cast<HFONT>(SendMessageW(other, WM_GETFONT, 0, 0));
@@ -412,32 +571,6 @@ TEST_P(Win32ViewAtDpi, NoCaptionIsClippedAndLabelsOfARowShareAFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, Win32ViewAtDpi, testing::Values(96, 144, 192));
-
-TEST_F(Win32ViewTest, TypingAUserNameUpdatesTheFieldsAndMeasuresOnEveryKey) {
-    HWND users = control("txtUsers");
-    SendMessageW(users, EM_SETSEL, 0, -1);
-    SendMessageW(users, WM_CHAR, VK_BACK, 0);
-    h.resetCounts();
-    type(users, "bob");
-    EXPECT_EQ("bob", h.main().txtUsers.text());
-    EXPECT_EQ("C:\\Users\\Bob\\Documents\\*.*", h.main().txtSpecificUserFiles.text());
-    EXPECT_EQ("C:\\Backup Zips\\bob-202405.zip", textOf(control("txtSpecificUserFileName")));
-    EXPECT_EQ("1", textOf(control("txtFileCountUser")));
-    EXPECT_EQ(1, h.measurements("C:\\Users\\B\\Documents"));
-    EXPECT_EQ(1, h.measurements("C:\\Users\\Bo\\Documents"));
-    EXPECT_EQ(1, h.measurements("C:\\Users\\Bob\\Documents"));
-}
-
-TEST_F(Win32ViewTest, PickingAMonthMovesTheFocusOnByOneControl) {
-    HWND months = control("cmbFileNameMonth");
-    h.act({toolkit::Input::Kind::Focus, "frmCorvane", "cmbFileNameMonth"});
-    SendMessageW(months, CB_SETCURSEL, 5, 0);
-    notify(months, CBN_SELCHANGE);
-    EXPECT_EQ("06", h.main().cmbFileNameMonth.text());
-    EXPECT_EQ("06", textOf(months));
-    EXPECT_EQ("C:\\Backup Zips\\guest-202406.zip", h.main().txtSpecificUserFileName.text());
-    EXPECT_EQ("btnReset", focused());
-}
 
 TEST_F(Win32ViewTest, TabAndShiftTabGoAroundInTheModelsOrder) {
     const toolkit::Form& form = *h.form("frmCorvane");
@@ -476,63 +609,6 @@ TEST_F(Win32ViewTest, TabAndShiftTabGoAroundInTheModelsOrder) {
     SetKeyboardState(keys);
 }
 
-TEST_F(Win32ViewTest, EnterInATextBoxRunsTheUserBackupsClickAndTheToolCheckSaysSo) {
-    h.setTools(true, false);
-    h.act({toolkit::Input::Kind::Focus, "frmCorvane", "txtSpecificBackupFileName"});
-    const BoxSeen box = answerNextBox("OK", [this] { press(VK_RETURN); });
-    ASSERT_TRUE(box.shown);
-    EXPECT_EQ(testing_support::addOnMissingText(), box.text);
-    EXPECT_EQ("Corvane Desktop", box.title);
-    EXPECT_EQ(std::vector<std::string>{"OK"}, box.buttons);
-    EXPECT_EQ(BST_UNCHECKED, SendMessageW(control("chkAddon"), BM_GETCHECK, 0, 0));
-}
-
-TEST_F(Win32ViewTest, TheAnswerToAQuestionReachesTheModel) {
-    h.type("txtDefaultPath", "D:\\New");
-    const BoxSeen box = answerNextBox(
-        "No", [this] { SendMessageW(control("btnDefaultDestination"), BM_CLICK, 0, 0); });
-    ASSERT_TRUE(box.shown);
-    EXPECT_EQ("The default folder, D:\\New , doesn't exist.\r\nWould you like it created?",
-              box.text);
-    EXPECT_EQ((std::vector<std::string>{"No", "Yes"}), box.buttons);
-    EXPECT_FALSE(h.exists("D:\\New")) << "No creates nothing";
-    EXPECT_EQ("D:\\New\r\n", h.readFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt"));
-}
-
-TEST_F(Win32ViewTest, OptionButtonsAndHiddenControlsFollowTheModel) {
-    for (const char* name : {"chkRecurseSpecific", "chkRecurseUser", "chkRecurseDestination"})
-        EXPECT_FALSE(IsWindowVisible(control(name))) << name;
-    SendMessageW(control("optNo"), BM_CLICK, 0, 0);
-    EXPECT_TRUE(h.main().optNo.selected());
-    EXPECT_FALSE(IsWindowVisible(control("frmMonth")));
-    EXPECT_FALSE(IsWindowVisible(control("cmbFileNameMonth"))) << "hidden with its frame";
-    EXPECT_EQ(BST_CHECKED, SendMessageW(control("optNo"), BM_GETCHECK, 0, 0));
-    EXPECT_EQ(BST_UNCHECKED, SendMessageW(control("optYes"), BM_GETCHECK, 0, 0));
-    // Clicking the selected button again leaves it selected.
-    SendMessageW(control("optNo"), BM_CLICK, 0, 0);
-    EXPECT_EQ(BST_CHECKED, SendMessageW(control("optNo"), BM_GETCHECK, 0, 0));
-}
-
-// Notes the pointer the screen shows while a panel's boxes are emptied.
-class PointerWatch : public toolkit::Observer {
-public:
-    std::vector<bool> waiting;
-    void controlChanged(toolkit::Control& control, toolkit::Property) override {
-        if (control.name() == "txtFileCountSpecific")
-            waiting.push_back(GetCursor() == LoadCursorW(nullptr, IDC_WAIT));
-    }
-};
-
-TEST_F(Win32ViewTest, TheHourglassIsShownDuringAWalkAndRemovedAfter) {
-    PointerWatch watch;
-    h.ui().addObserver(&watch);
-    type(control("TxtSrc"), "C:");
-    h.ui().removeObserver(&watch);
-    // Filled at the first key; emptied and filled again at the second.
-    EXPECT_EQ(std::vector<bool>(3, true), watch.waiting);
-    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
-}
-
 // Presses the folder browser's `button` once it is up; its caption, or empty
 // when no browser came.
 std::string browseAndPress(HWND browseButton, int button) {
@@ -567,17 +643,10 @@ TEST_F(Win32ViewTest, TheFolderBrowserGivesAFolderOrNothing) {
         << chosen;
 }
 
-TEST_F(Win32ViewTest, TheMainWindowHasAFixedSizeAndOnlyACloseBox) {
+TEST_F(Win32ViewTest, TheMainWindowHasACloseBoxAndShowsTheFocusFromTheStart) {
     HWND main = window()->handle();
-    const auto style = static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE));
-    EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-    EXPECT_NE(0u, style & WS_SYSMENU) << "the close box";
-    const view::win32::Look look = view::win32::Look::ofScreen();
-    RECT client;
-    GetClientRect(main, &client);
-    EXPECT_EQ(look.pixels(8430), client.right);
-    EXPECT_EQ(look.pixels(6840), client.bottom);
-    EXPECT_EQ("Corvane - Veldrane", textOf(main));
+    EXPECT_NE(0u, static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE)) & WS_SYSMENU)
+        << "the close box";
     EXPECT_EQ(0, SendMessageW(main, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
         << "the focus is drawn from the start, not only once a key is pressed";
 }
@@ -632,61 +701,6 @@ TEST_F(Win32ViewTest, ABackupStartedByAClickLandsInAZipThatExtractsToTheSource) 
     EXPECT_EQ(nullptr, window("frmProgress")) << "the progress window goes with the tool";
 }
 
-TEST_F(Win32ViewTest, TheBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWindowActive) {
-    h.makeFolder("C:\\Zips");
-    h.type("txtDefaultPath", "C:\\Zips");
-    // The tool stops half-way until the window has shown it.
-    const std::string seen = h.root() + "\\seen";
-    h.installAddOn(testing_support::StandIn()
-                       .say("storing 2 files, 300 bytes")
-                       .say("stored: a.txt (150 bytes)")
-                       .waitFor(seen),
-                   "half-way");
-    std::string files;
-    LRESULT bar = -1;
-    bool mainActive = false;
-    std::vector<std::string> boxes;
-    const Ticker ticker([&] {
-        if (HWND box = openBox()) {
-            boxes.push_back(textOf(box));
-            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            return;
-        }
-        FormWindow* progress = window("frmProgress");
-        if (progress == nullptr || IsWindowVisible(progress->handle()) == FALSE || bar > 0)
-            return;
-        bar = SendMessageW(progress->control("pbrProgress"), PBM_GETPOS, 0, 0);
-        if (bar <= 0)
-            return;
-        files = textOf(progress->control("lblFiles"));
-        mainActive = GetActiveWindow() == window()->handle();
-        std::ofstream(seen).put('\n');
-    });
-    SendMessageW(control("btnBackupUser"), BM_CLICK, 0, 0);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(500, bar);
-    EXPECT_EQ("1 of 2 files", files);
-    EXPECT_TRUE(mainActive) << "the window that only tells leaves the main window active";
-    EXPECT_EQ(nullptr, window("frmProgress"));
-}
-
-// The tool's own window took the focus as it started; when the tool has ended
-// the main window takes it back, on the control the model has it on. (Wine
-// leaves no window active when the tool's closes.)
-TEST_F(Win32ViewTest, TheMainWindowTakesTheFocusBackFromAnotherWindow) {
-    desktop.application().dispatch({toolkit::Input::Kind::Focus, "frmCorvane", "txtDefaultPath"});
-    HWND toolWindow =
-        CreateWindowExW(0, L"STATIC", L"corvane-zip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                        100, nullptr, nullptr, nullptr, nullptr);
-    SetForegroundWindow(toolWindow);
-    SetActiveWindow(toolWindow);
-    ASSERT_EQ(toolWindow, GetActiveWindow());
-    desktop.application().takeBackFocus(*h.form("frmCorvane"));
-    EXPECT_EQ(window()->handle(), GetActiveWindow());
-    EXPECT_EQ(control("txtDefaultPath"), GetFocus());
-    DestroyWindow(toolWindow);
-}
-
 // The user's own step of putting the zip tool where the tool check looks, on
 // a prefix whose drive C is a folder of the test's.
 TEST(InstallTool, PutsTheToolInPlaceButNeverOverAnotherProgram) {
@@ -732,86 +746,47 @@ TEST(InstallTool, RemovesOnlyCopiesThatAreStillTheTool) {
     const std::string addOn = "C:\\Program Files\\WinZip\\wzzip.exe";
     const std::string winZip = "C:\\Program Files\\WinZip\\winzip32.exe";
     const std::string folder = "C:\\Program Files\\WinZip";
+    // What else the folder holds: a file of the user's beside the copies, or
+    // winzip32.exe held open by a program that shares nothing.
+    enum class Beside { nothing, userFile, heldWinZip };
     struct Case {
         const char* name;
         std::string addOnBefore; // empty: nothing there
         std::string winZipBefore;
-        bool otherFile;  // a file of the user's beside them
-        bool holdWinZip; // winzip32.exe held open by a program that shares nothing
+        Beside beside;
         std::vector<std::string> saying;
-        bool addOnKept, winZipKept, folderKept, succeeded;
+        std::string left; // what is still there after (see leftOf)
+        bool succeeded;
     };
+    const std::string removed = "the zip tool is removed";
+    const std::string kept = "it is left as it is";
+    const std::string none = "nothing there";
+    const std::string changed = std::string(tool.size() - 1, 'x') + "y";
+    using Saying = std::vector<std::string>;
     const Case cases[] = {
-        {"both copies the tool",
-         tool,
-         tool,
-         false,
-         false,
-         {"the zip tool is removed", "the zip tool is removed", "removed, as nothing else"},
-         false,
-         false,
-         false,
-         true},
-        {"WinZip's own add-on beside our copy",
-         "MZ WinZip",
-         tool,
-         false,
-         false,
-         {"it is left as it is", "the zip tool is removed"},
-         true,
-         false,
-         true,
-         true},
-        {"a copy changed since, as long as the tool",
-         std::string(tool.size() - 1, 'x') + "y",
-         tool,
-         false,
-         false,
-         {"it is left as it is", "the zip tool is removed"},
-         true,
-         false,
-         true,
-         true},
-        {"a copy one byte longer than the tool",
-         tool + "x",
-         "",
-         false,
-         false,
-         {"it is left as it is", "nothing there"},
-         true,
-         false,
-         true,
-         true},
-        {"a file of the user's in the folder",
-         tool,
-         tool,
-         true,
-         false,
-         {"the zip tool is removed", "the zip tool is removed"},
-         false,
-         false,
-         true,
-         true},
-        {"nothing there",
-         "",
-         "",
-         false,
-         false,
-         {"nothing there", "nothing there"},
-         false,
-         false,
-         false,
-         true},
-        {"a copy in use",
-         tool,
-         tool,
-         false,
-         true,
-         {"the zip tool is removed", "cannot be removed"},
-         false,
-         true,
-         true,
-         false},
+        {"both copies the tool", tool, tool, Beside::nothing,
+         Saying{removed, removed, "removed, as nothing else"}, "", true},
+        {"WinZip's own add-on beside our copy", "MZ WinZip", tool, Beside::nothing,
+         Saying{kept, removed}, "wzzip.exe folder", true},
+        {"a copy changed since, as long as the tool", changed, tool, Beside::nothing,
+         Saying{kept, removed}, "wzzip.exe folder", true},
+        {"a copy one byte longer than the tool", tool + "x", "", Beside::nothing,
+         Saying{kept, none}, "wzzip.exe folder", true},
+        {"a file of the user's in the folder", tool, tool, Beside::userFile,
+         Saying{removed, removed}, "folder", true},
+        {"nothing there", "", "", Beside::nothing, Saying{none, none}, "", true},
+        {"a copy in use", tool, tool, Beside::heldWinZip, Saying{removed, "cannot be removed"},
+         "winzip32.exe folder", false},
+    };
+    // The copies and the folder that are there, in that order.
+    const auto leftOf = [&](const Harness& h) {
+        std::string left;
+        for (const std::string& place : {addOn, winZip, folder}) {
+            if (h.exists(place))
+                left += (left.empty() ? "" : " ") +
+                        (place == folder ? "folder" : place.substr(place.rfind('\\') + 1));
+        }
+        return left;
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -820,13 +795,14 @@ TEST(InstallTool, RemovesOnlyCopiesThatAreStillTheTool) {
             h.writeFile(addOn, each.addOnBefore);
         if (!each.winZipBefore.empty())
             h.writeFile(winZip, each.winZipBefore);
-        if (each.otherFile)
+        if (each.beside == Beside::userFile)
             h.writeFile(folder + "\\readme.txt", "the user's");
+        const bool hold = each.beside == Beside::heldWinZip;
         platform::win32::KernelHandle held;
-        if (each.holdWinZip)
+        if (hold)
             held.reset(CreateFileW(platform::win32::toWide(h.hostPath(winZip)).c_str(),
                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_EQ(each.holdWinZip, held.valid());
+        ASSERT_EQ(hold, held.valid());
         const view::win32::ToolInstall done =
             view::win32::removeZipTool(h.system().prefix(), CORVANE_ZIP_TOOL);
         held.reset();
@@ -834,13 +810,11 @@ TEST(InstallTool, RemovesOnlyCopiesThatAreStillTheTool) {
         ASSERT_EQ(each.saying.size(), done.lines.size());
         for (size_t i = 0; i < each.saying.size(); ++i)
             EXPECT_NE(std::string::npos, done.lines[i].find(each.saying[i])) << done.lines[i];
-        EXPECT_EQ(each.addOnKept, h.exists(addOn));
-        if (each.addOnKept) {
+        EXPECT_EQ(each.left, leftOf(h));
+        if (h.exists(addOn)) {
             EXPECT_TRUE(h.readFile(addOn) == each.addOnBefore) << "the add-on's place changed";
         }
-        EXPECT_EQ(each.winZipKept, h.exists(winZip));
-        EXPECT_EQ(each.folderKept, h.exists(folder));
-        if (each.otherFile) {
+        if (each.beside == Beside::userFile) {
             EXPECT_EQ("the user's", h.readFile(folder + "\\readme.txt"));
         }
     }
@@ -949,22 +923,16 @@ class WindowsViewScenario : public testing::TestWithParam<std::string> {};
 // Every scenario runs with its windows drawn by Windows' controls, which must
 // show what the model holds after each of its acts.
 TEST_P(WindowsViewScenario, IsShownAsTheModelHoldsIt) {
-    const std::string path = std::string(CORVANE_SCENARIO_DIR) + "/" + GetParam() + ".scn";
-    std::ifstream file(path);
-    ASSERT_TRUE(file) << path;
     Win32Screen screen;
-    const testing_support::ScenarioOutcome outcome =
-        testing_support::runScenario(file, GetParam(), {}, &screen);
-    for (const std::string& failure : outcome.failures)
-        ADD_FAILURE() << failure;
-    if (!outcome.skipped.empty())
-        GTEST_SKIP() << outcome.skipped;
+    testing_support::runScenarioTest(CORVANE_SCENARIO_DIR, GetParam(), &screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WindowsViewScenario,
                          testing::ValuesIn(testing_support::scenarioFiles(CORVANE_SCENARIO_DIR)),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return testing_support::scenarioTestName(info.param);
-                         });
+                         testing_support::scenarioParamName);
 
 } // namespace
+
+std::unique_ptr<view_testing::ViewDriver> view_testing::startView() {
+    return std::make_unique<Win32Driver>();
+}
