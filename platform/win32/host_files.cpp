@@ -87,7 +87,7 @@ Status replaceHostFile(const std::string& hostPath, const std::string& content,
 std::string knownFolder(const _GUID& id) {
     wchar_t* path = nullptr;
     const HRESULT result = ::SHGetKnownFolderPath(id, 0, nullptr, &path);
-    const std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();
+    std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();
     ::CoTaskMemFree(path);
     return folder;
 }
