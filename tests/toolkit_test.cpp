@@ -2,6 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #include "support/scripted_services.h"
 #include "toolkit/application.h"
+#include "toolkit/bridged_services.h"
+#include "toolkit/caption_shown.h"
+#include "toolkit/desktop.h"
+#include "toolkit/form_bridge.h"
+#include "toolkit/screen_units.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +169,209 @@ TEST_F(ToolkitTest, AFormUnloadedByItsOwnHandlerLivesUntilTheEventEnds) {
     EXPECT_EQ((std::vector<std::string>{"frmTest still readable"}), log);
     EXPECT_TRUE(app.isLoaded("frmTest"));
     EXPECT_EQ("", get<TextBox>("txtBox").text()) << "the new form starts afresh";
+}
+
+// What the views draw from the model.
+
+TEST(ScreenUnits, TwipsBecomeTheNearestPixelAtEachDpi) {
+    struct Case {
+        int twips;
+        double dpi;
+        int pixels;
+    };
+    for (const Case& each :
+         {Case{1440, 96, 96}, Case{15, 96, 1}, Case{7, 96, 0}, Case{8, 96, 1}, Case{855, 144, 86},
+          Case{1095, 192, 146}, Case{-15, 96, -1}, Case{100, 120.5, 8}}) {
+        EXPECT_EQ(each.pixels, pixelsOf(each.twips, each.dpi))
+            << each.twips << " twips at " << each.dpi << " dpi";
+    }
+}
+
+TEST(ScreenUnits, PixelsBecomeTheNearestTwipAtEachDpi) {
+    struct Case {
+        int pixels;
+        double dpi;
+        int twips;
+    };
+    for (const Case& each : {Case{1, 96, 15}, Case{1024, 96, 15360}, Case{96, 144, 960},
+                             Case{1, 144, 10}, Case{7, 192, 53}}) {
+        EXPECT_EQ(each.twips, twipsOf(each.pixels, each.dpi))
+            << each.pixels << " pixels at " << each.dpi << " dpi";
+    }
+}
+
+TEST(ScreenUnits, AColourIsASystemColourByNumberOrAPlainOneByItsParts) {
+    EXPECT_TRUE(isSystemColour(SystemColour::Desktop));
+    EXPECT_EQ(1, systemColourIndex(SystemColour::Desktop));
+    EXPECT_EQ(15, systemColourIndex(SystemColour::ButtonFace));
+    EXPECT_EQ(20, systemColourIndex(SystemColour::ThreeDHighlight));
+    EXPECT_FALSE(isSystemColour(0x00C0FFEE));
+    EXPECT_EQ((Rgb{0xEE, 0xFF, 0xC0}), rgbOf(0x00C0FFEE)) << "written 0x00BBGGRR";
+    EXPECT_EQ((Rgb{0, 0, 0}), rgbOf(0x00000000));
+    EXPECT_EQ((Rgb{0xFF, 0xFF, 0xFF}), rgbOf(0x00FFFFFF));
+}
+
+TEST(CaptionShown, AnUprightCaptionStandsOneLetterALine) {
+    struct Case {
+        const char* caption;
+        const char* lineBreak;
+        const char* shown;
+    };
+    for (const Case& each :
+         {Case{"Help", "\n", "H\ne\nl\np"}, Case{"EULA", "\r\n", "E\r\nU\r\nL\r\nA"},
+          Case{" ab ", "\n", "a\nb"}, Case{" ab ", "\r\n", "a\r\nb"}, Case{"a b", "\n", "a\n \nb"},
+          Case{"", "\n", ""}, Case{"   ", "\r\n", ""}, Case{"x", "\n", "x"},
+          Case{"\xC3\x89t\xC3\xA9", "\n", "\xC3\x89\nt\n\xC3\xA9"}}) {
+        EXPECT_EQ(each.shown, oneLetterALine(each.caption, each.lineBreak))
+            << "caption '" << each.caption << "'";
+    }
+}
+
+TEST(CaptionShown, OnlyACommandButtonIsUprightOrLinkStyled) {
+    testing_support::ScriptedServices services;
+    Application app{services};
+    Form form(app, "frmLooks", FormAppearance{});
+    Font underlined;
+    underlined.underline = true;
+    struct Case {
+        ControlKind kind;
+        Rect rect;
+        bool underline;
+        bool upright;
+        bool link;
+    };
+    const Rect tall{0, 0, 255, 1095};
+    const Rect wide{0, 0, 1095, 375};
+    const Rect twiceAsTall{0, 0, 255, 510};
+    int number = 0;
+    for (const Case& each : {Case{ControlKind::CommandButton, tall, false, true, false},
+                             Case{ControlKind::CommandButton, wide, false, false, false},
+                             Case{ControlKind::CommandButton, twiceAsTall, false, false, false},
+                             Case{ControlKind::CommandButton, wide, true, false, true},
+                             Case{ControlKind::CommandButton, tall, true, true, true},
+                             Case{ControlKind::Label, tall, true, false, false},
+                             Case{ControlKind::CheckBox, tall, false, false, false}}) {
+        Appearance look;
+        look.rect = each.rect;
+        if (each.underline)
+            look.font = underlined;
+        const std::string name = "ctl" + std::to_string(++number);
+        Control* control = nullptr;
+        if (each.kind == ControlKind::CommandButton)
+            control = &form.add<CommandButton>(name, look);
+        else if (each.kind == ControlKind::Label)
+            control = &form.add<Label>(name, look);
+        else
+            control = &form.add<CheckBox>(name, look);
+        control->setCaption("Go on");
+        EXPECT_EQ(each.upright, isUpright(*control)) << name;
+        EXPECT_EQ(each.link, isLinkStyled(*control)) << name;
+        EXPECT_EQ(each.upright ? "G\no\n \no\nn" : "Go on", captionShown(*control, "\n")) << name;
+    }
+}
+
+// A window that logs what the bridge passes on to it, and its release.
+struct LoggedWindow {
+    std::string form;
+    std::vector<std::string>* log;
+    void syncControl(const Control& control) {
+        log->push_back(form + " control " + control.name());
+    }
+    void syncPosition() { log->push_back(form + " position"); }
+    void syncFocus() { log->push_back(form + " focus"); }
+};
+
+struct LoggedRelease {
+    void operator()(LoggedWindow* window) const {
+        window->log->push_back(window->form + " released");
+        delete window;
+    }
+};
+
+class LoggedBridge : public FormBridge<LoggedWindow, LoggedRelease> {
+public:
+    LoggedBridge(Application& application, std::vector<std::string>& log)
+        : FormBridge(application), m_log(log) {}
+    void formShown(Form& form) override {
+        if (windowOf(form.name()) == nullptr)
+            keep(form, Owned(new LoggedWindow{form.name(), &m_log}));
+    }
+    void formUnloaded(Form& form) override { takeAway(form); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(ToolkitTest, TheBridgeKeepsOneWindowPerShownFormAndPassesItsChangesOn) {
+    LoggedBridge bridge(app, log);
+    EXPECT_EQ(nullptr, bridge.windowOf("frmTest")) << "shown before the bridge stood";
+    app.unload("frmTest");
+    app.show("frmTest");
+    LoggedWindow* window = bridge.windowOf("frmTest");
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(window, bridge.activeWindow());
+    EXPECT_EQ(nullptr, bridge.windowOf("frmOther"));
+    log.clear();
+    get<TextBox>("txtOther").setText("changed");
+    input(Input::Kind::Focus, "txtBox");
+    EXPECT_EQ((std::vector<std::string>{"frmTest control txtOther", "frmTest focus"}), log);
+    log.clear();
+    app.unload("frmTest");
+    EXPECT_EQ((std::vector<std::string>{"frmTest released"}), log);
+    EXPECT_EQ(nullptr, bridge.windowOf("frmTest"));
+    EXPECT_EQ(nullptr, bridge.activeWindow());
+}
+
+TEST_F(ToolkitTest, AGoneBridgeReleasesItsWindowsAndHearsNoMore) {
+    {
+        LoggedBridge bridge(app, log);
+        app.unload("frmTest");
+        app.show("frmTest");
+        log.clear();
+    }
+    EXPECT_EQ((std::vector<std::string>{"frmTest released"}), log);
+    log.clear();
+    get<TextBox>("txtOther").setText("changed");
+    app.unload("frmTest");
+    EXPECT_EQ(std::vector<std::string>{}, log);
+}
+
+// A screen's services that answer as a user at the screen would: what they
+// show is owned by the bridge's windows.
+class ReachingServices : public BridgedServices<LoggedBridge> {
+public:
+    explicit ReachingServices(LoggedBridge*& bridge) : BridgedServices(bridge) {}
+    MessageBoxAnswer showMessageBox(const MessageBoxRequest&) override {
+        return MessageBoxAnswer::Ok;
+    }
+    void mousePointerChanged(MousePointer) override {}
+    std::optional<std::string> browseForFolder(const Form&) override { return std::nullopt; }
+    using BridgedServices::activeWindow;
+    using BridgedServices::windowOf;
+};
+
+class LoggedDesktop : public toolkit::Desktop<ReachingServices, LoggedBridge> {
+public:
+    explicit LoggedDesktop(std::vector<std::string>& log) {
+        application().registerForm("frmOne", [](Application& a) {
+            return std::make_unique<Form>(a, "frmOne", FormAppearance{});
+        });
+        application().show("frmOne");
+        EXPECT_EQ(nullptr, services().activeWindow()) << "no owner before the bridge stands";
+        startBridge(log);
+    }
+};
+
+TEST(DesktopParts, TheServicesFindTheBridgesWindowsOnceItStands) {
+    std::vector<std::string> log;
+    LoggedDesktop desktop(log);
+    EXPECT_EQ(nullptr, desktop.services().windowOf(*desktop.application().form("frmOne")))
+        << "shown before the bridge stood";
+    desktop.application().unload("frmOne");
+    const Form& form = desktop.application().show("frmOne");
+    ASSERT_NE(nullptr, desktop.bridge().windowOf("frmOne"));
+    EXPECT_EQ(desktop.bridge().windowOf("frmOne"), desktop.services().windowOf(form));
+    EXPECT_EQ(desktop.bridge().windowOf("frmOne"), desktop.services().activeWindow());
 }
 
 } // namespace

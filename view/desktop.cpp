@@ -13,10 +13,9 @@ Desktop::Desktop() {
     const Look look(dpi);
     if (screen != nullptr) {
         const QSize size = screen->availableGeometry().size();
-        m_application.setScreenSize(look.twips(size.width()), look.twips(size.height()));
+        application().setScreenSize(look.twips(size.width()), look.twips(size.height()));
     }
-    m_bridge = std::make_unique<ViewBridge>(m_application, look);
-    m_bridgeForServices = m_bridge.get();
+    startBridge(look);
 }
 
 } // namespace view

@@ -13,6 +13,8 @@ namespace view {
 
 // One window of the model drawn with Qt widgets. It shows what the model holds
 // and hands every user input to the model's entry point; it decides nothing.
+// Its widgets are made in widget_class.cpp and filled in widget_content.cpp;
+// the input it hands on is wired in form_input.cpp.
 class FormView : public QWidget {
 public:
     FormView(toolkit::Form& form, toolkit::Application& application, Look look);
@@ -39,7 +41,6 @@ protected:
 
 private:
     void build();
-    QWidget* makeWidget(toolkit::Control& control, QWidget* parent);
     void connectInput(toolkit::Control& control, QWidget* widget);
     void fitCaptionOf(const toolkit::Control& control, QWidget& widget, const QString& shown) const;
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},

@@ -2,12 +2,12 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/look.h"
 
-#include <cmath>
+#include "toolkit/screen_units.h"
 
 namespace view {
 
 int Look::pixels(int twips) const {
-    return static_cast<int>(std::lround(twips * m_dpi / 1440.0));
+    return toolkit::pixelsOf(twips, m_dpi);
 }
 
 QRect Look::pixels(const toolkit::Rect& rect) const {
@@ -15,7 +15,7 @@ QRect Look::pixels(const toolkit::Rect& rect) const {
 }
 
 int Look::twips(int pixels) const {
-    return static_cast<int>(std::lround(pixels * 1440.0 / m_dpi));
+    return toolkit::twipsOf(pixels, m_dpi);
 }
 
 QColor Look::colour(toolkit::Colour colour) {
@@ -28,11 +28,10 @@ QColor Look::colour(toolkit::Colour colour) {
     default:
         break;
     }
-    if ((colour & 0x80000000u) != 0)
+    if (toolkit::isSystemColour(colour))
         return QColor(0xC0, 0xC0, 0xC0); // any other system colour: the 3-D face
-    // A plain colour is 0x00BBGGRR.
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
+    const toolkit::Rgb plain = toolkit::rgbOf(colour);
+    return QColor(plain.red, plain.green, plain.blue);
 }
 
 QFont Look::font(const toolkit::Font& font) {

@@ -2,7 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/picture.h"
 
-#include "toolkit/controls.h"
 #include "view/picture_windows.h"
 
 #include <QApplication>
@@ -35,13 +34,6 @@ QPixmap captureDuringBackup(QWidget& main, QWidget& progress, Capture how) {
     painter.drawPixmap((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2,
                        over);
     return picture;
-}
-
-// The backup's picture is worth taking once the bar has moved.
-bool backupUnderWay(Desktop& desktop) {
-    const toolkit::Form* form = desktop.application().form(std::string(progressWindow));
-    const auto* bar = form == nullptr ? nullptr : form->find("pbrProgress");
-    return bar != nullptr && static_cast<const toolkit::ProgressBar*>(bar)->value() > 0;
 }
 
 bool shownOnScreen(QWidget& window) {
@@ -89,7 +81,7 @@ void takePicture(Desktop& desktop, const QString& file, const QString& windowNam
             const bool backup = windowName.toStdString() == progressWindow;
             // The screen holds the window's pixels only once the server has shown it.
             if ((how == Capture::FromScreen && !shownOnScreen(*window)) ||
-                (backup && !backupUnderWay(desktop)))
+                (backup && !backupUnderWay(desktop.application())))
                 return;
             timer->stop();
             const QPixmap picture =

@@ -2,6 +2,10 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
 #include <string_view>
 
 namespace view {
@@ -21,6 +25,13 @@ inline std::string_view openingButton(std::string_view window) {
     if (window == progressWindow)
         return "btnBackupUser";
     return {};
+}
+
+// The backup's picture is worth taking once its bar has moved.
+inline bool backupUnderWay(const toolkit::Application& application) {
+    const toolkit::Form* form = application.form(progressWindow);
+    const auto* bar = form == nullptr ? nullptr : form->find("pbrProgress");
+    return bar != nullptr && static_cast<const toolkit::ProgressBar*>(bar)->value() > 0;
 }
 
 } // namespace view

@@ -15,7 +15,7 @@
 namespace view {
 
 toolkit::MessageBoxAnswer QtServices::showMessageBox(const toolkit::MessageBoxRequest& request) {
-    QWidget* owner = m_bridge != nullptr ? m_bridge->activeWindow() : nullptr;
+    QWidget* owner = activeWindow();
     QMessageBox box(owner);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromStdString(request.title));
@@ -54,7 +54,7 @@ void QtServices::mousePointerChanged(toolkit::MousePointer pointer) {
 }
 
 std::optional<std::string> QtServices::browseForFolder(const toolkit::Form& owner) {
-    QWidget* parent = m_bridge != nullptr ? m_bridge->windowOf(owner.name()) : nullptr;
+    QWidget* parent = windowOf(owner);
     // Folders only, nothing preselected; the drives by their letters, and beside
     // the tree the drives and the user's Documents, as the platform lists them.
     QFileDialog dialog(parent);
@@ -80,7 +80,7 @@ void QtServices::keepPainted() {
 }
 
 void QtServices::takeBackFocus(const toolkit::Form& form) {
-    if (FormView* window = m_bridge != nullptr ? m_bridge->windowOf(form.name()) : nullptr)
+    if (FormView* window = windowOf(form))
         window->activate();
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/system.h"
-#include "toolkit/services.h"
+#include "toolkit/bridged_services.h"
 
 #include <functional>
 
@@ -13,9 +13,9 @@ class ViewBridge;
 
 // The screen's side of the model's services: modal Qt message boxes, the
 // application's override cursor, a directory dialog over the prefix's drives.
-class QtServices : public toolkit::Services {
+class QtServices : public toolkit::BridgedServices<ViewBridge> {
 public:
-    explicit QtServices(ViewBridge*& bridge) : m_bridge(bridge) {}
+    explicit QtServices(ViewBridge*& bridge) : BridgedServices(bridge) {}
 
     // The system whose drives the folder dialog shows; without one it shows the
     // host's folders from the top.
@@ -28,7 +28,6 @@ public:
     void takeBackFocus(const toolkit::Form& form) override;
 
 private:
-    ViewBridge*& m_bridge;
     const platform::System* m_system = nullptr;
     bool m_waiting = false;
 };

@@ -42,16 +42,6 @@ ControlClass textBox(const toolkit::Appearance& look) {
 
 } // namespace
 
-bool isLinkStyled(const toolkit::Control& control) {
-    const std::optional<toolkit::Font>& font = control.appearance().font;
-    return control.kind() == ControlKind::CommandButton && font && font->underline;
-}
-
-bool isUpright(const toolkit::Control& control) {
-    const toolkit::Rect& rect = control.appearance().rect;
-    return control.kind() == ControlKind::CommandButton && rect.height > 2 * rect.width;
-}
-
 ControlClass controlClassOf(const toolkit::Control& control) {
     const toolkit::Appearance& look = control.appearance();
     // BS_NOTIFY: a button tells when it takes the focus, as the model must know.

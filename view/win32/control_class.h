@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "toolkit/caption_shown.h"
 #include "toolkit/control.h"
 
 #include <windows.h>
@@ -21,10 +22,7 @@ struct ControlClass {
 
 ControlClass controlClassOf(const toolkit::Control& control);
 
-// A command button drawn as a link: an underlined caption and nothing else.
-bool isLinkStyled(const toolkit::Control& control);
-
-// A tall narrow command button, whose caption stands one letter a line.
-bool isUpright(const toolkit::Control& control);
+using toolkit::isLinkStyled;
+using toolkit::isUpright;
 
 } // namespace view::win32

@@ -3,8 +3,8 @@
 #include "view/win32/control_content.h"
 
 #include "platform/win32/wide.h"
+#include "toolkit/caption_shown.h"
 #include "toolkit/controls.h"
-#include "view/win32/control_class.h"
 
 #include <commctrl.h>
 
@@ -31,18 +31,6 @@ std::wstring withCrLf(const std::wstring& text) {
         out += text[i];
     }
     return out;
-}
-
-std::wstring oneLetterALine(const std::wstring& caption) {
-    std::wstring out;
-    for (const wchar_t letter : caption) {
-        if (!out.empty())
-            out += L"\r\n";
-        out += letter;
-    }
-    const size_t first = out.find_first_not_of(L" \r\n");
-    const size_t last = out.find_last_not_of(L" \r\n");
-    return first == std::wstring::npos ? std::wstring() : out.substr(first, last - first + 1);
 }
 
 std::wstring itemText(HWND window, UINT lengthMessage, UINT textMessage, int index) {
@@ -113,8 +101,8 @@ LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::wstring captionShown(const Control& control) {
-    const std::wstring caption = toWide(control.caption());
-    return isUpright(control) ? oneLetterALine(caption) : caption;
+    // A button breaks its lines at CR LF.
+    return toWide(toolkit::captionShown(control, "\r\n"));
 }
 
 int modelIndexOfSelection(HWND list) {

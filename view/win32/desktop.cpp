@@ -14,10 +14,9 @@ Desktop::Desktop(const Look& look) {
     InitCommonControlsEx(&controls);
     RECT work{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
-        m_application.setScreenSize(look.twips(work.right - work.left),
+        application().setScreenSize(look.twips(work.right - work.left),
                                     look.twips(work.bottom - work.top));
-    m_bridge = std::make_unique<WindowBridge>(m_application, look);
-    m_bridgeForServices = m_bridge.get();
+    startBridge(look);
 }
 
 } // namespace view::win32

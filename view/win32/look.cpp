@@ -3,6 +3,7 @@
 #include "view/win32/look.h"
 
 #include "platform/win32/wide.h"
+#include "toolkit/screen_units.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ Look Look::ofScreen() {
 }
 
 int Look::pixels(int twips) const {
-    return static_cast<int>(std::lround(twips * m_dpi / 1440.0));
+    return toolkit::pixelsOf(twips, m_dpi);
 }
 
 RECT Look::pixels(const toolkit::Rect& rect) const {
@@ -27,14 +28,14 @@ RECT Look::pixels(const toolkit::Rect& rect) const {
 }
 
 int Look::twips(int pixels) const {
-    return static_cast<int>(std::lround(pixels * 1440.0 / m_dpi));
+    return toolkit::twipsOf(pixels, m_dpi);
 }
 
 COLORREF Look::colour(toolkit::Colour colour) {
-    // 0x80000000 + n is system colour n; a plain colour is already 0x00BBGGRR.
-    if ((colour & 0x80000000u) != 0)
-        return GetSysColor(static_cast<int>(colour & 0xFFu));
-    return static_cast<COLORREF>(colour & 0xFFFFFFu);
+    if (toolkit::isSystemColour(colour))
+        return GetSysColor(toolkit::systemColourIndex(colour));
+    const toolkit::Rgb plain = toolkit::rgbOf(colour);
+    return RGB(plain.red, plain.green, plain.blue);
 }
 
 Font Look::font(const toolkit::Font& font) const {

@@ -3,7 +3,6 @@
 #include "view/win32/picture.h"
 
 #include "platform/win32/wide.h"
-#include "toolkit/controls.h"
 #include "view/picture_windows.h"
 #include "view/win32/png_file.h"
 
@@ -124,12 +123,6 @@ void finish(bool saved) {
                 wanted.window.c_str(), file.c_str());
     std::fflush(stdout);
     PostQuitMessage(wanted.result);
-}
-
-bool backupUnderWay(toolkit::Application& application) {
-    const toolkit::Form* form = application.form(progressWindow);
-    const auto* bar = form == nullptr ? nullptr : form->find("pbrProgress");
-    return bar != nullptr && static_cast<const toolkit::ProgressBar*>(bar)->value() > 0;
 }
 
 RECT unionOf(const RECT& one, const RECT& other) {

@@ -31,7 +31,7 @@ UINT messageBoxType(const toolkit::MessageBoxRequest& request) {
 } // namespace
 
 toolkit::MessageBoxAnswer Services::showMessageBox(const toolkit::MessageBoxRequest& request) {
-    const FormWindow* owner = m_bridge != nullptr ? m_bridge->activeWindow() : nullptr;
+    const FormWindow* owner = activeWindow();
     const int answer =
         MessageBoxW(owner != nullptr ? owner->handle() : nullptr, toWide(request.text).c_str(),
                     toWide(request.title).c_str(), messageBoxType(request));
@@ -47,7 +47,7 @@ void Services::mousePointerChanged(toolkit::MousePointer pointer) {
 }
 
 std::optional<std::string> Services::browseForFolder(const toolkit::Form& owner) {
-    const FormWindow* window = m_bridge != nullptr ? m_bridge->windowOf(owner.name()) : nullptr;
+    const FormWindow* window = windowOf(owner);
     BROWSEINFOW browse{};
     browse.hwndOwner = window != nullptr ? window->handle() : nullptr;
     browse.pidlRoot = nullptr; // the desktop
@@ -77,7 +77,7 @@ void Services::keepPainted() {
 }
 
 void Services::takeBackFocus(const toolkit::Form& form) {
-    if (FormWindow* window = m_bridge != nullptr ? m_bridge->windowOf(form.name()) : nullptr)
+    if (FormWindow* window = windowOf(form))
         window->activate();
 }
 

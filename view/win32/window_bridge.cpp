@@ -5,30 +5,7 @@
 namespace view::win32 {
 
 WindowBridge::WindowBridge(toolkit::Application& application, Look look)
-    : m_application(application), m_look(look) {
-    m_application.addObserver(this);
-}
-
-WindowBridge::~WindowBridge() {
-    m_application.removeObserver(this);
-    for (auto& [name, window] : m_windows)
-        FormWindow::release(window);
-}
-
-FormWindow* WindowBridge::windowOf(const std::string& formName) const {
-    const auto found = m_windows.find(formName);
-    return found == m_windows.end() ? nullptr : found->second;
-}
-
-FormWindow* WindowBridge::activeWindow() const {
-    const toolkit::Form* active = m_application.activeForm();
-    return active == nullptr ? nullptr : windowOf(active->name());
-}
-
-void WindowBridge::controlChanged(toolkit::Control& control, toolkit::Property) {
-    if (FormWindow* window = windowOf(control.form().name()))
-        window->syncControl(control);
-}
+    : FormBridge(application), m_look(look) {}
 
 void WindowBridge::formShown(toolkit::Form& form) {
     FormWindow* window = windowOf(form.name());
@@ -39,33 +16,20 @@ void WindowBridge::formShown(toolkit::Form& form) {
             if (const FormWindow* active = activeWindow())
                 owner = active->handle();
         }
-        window = new FormWindow(form, m_application, m_look, owner);
-        m_windows[form.name()] = window;
+        window = &keep(form, Owned(new FormWindow(form, application(), m_look, owner)));
     }
     // A window that only tells leaves the user's window active.
-    window->show(&form == m_application.activeForm());
+    window->show(&form == application().activeForm());
 }
 
 void WindowBridge::formUnloaded(toolkit::Form& form) {
-    const auto found = m_windows.find(form.name());
-    if (found == m_windows.end())
+    Owned window = takeAway(form);
+    if (window == nullptr)
         return;
-    FormWindow* window = found->second;
-    m_windows.erase(found);
-    FormWindow::release(window);
+    window.reset();
     if (const FormWindow* active = activeWindow();
         active != nullptr && IsWindowVisible(active->handle()) != FALSE)
         SetActiveWindow(active->handle());
-}
-
-void WindowBridge::formMoved(toolkit::Form& form) {
-    if (FormWindow* window = windowOf(form.name()))
-        window->syncPosition();
-}
-
-void WindowBridge::focusChanged(toolkit::Form& form) {
-    if (FormWindow* window = windowOf(form.name()))
-        window->syncFocus();
 }
 
 void WindowBridge::programEnded() {

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/form_view.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+
+// How a form's window hands the user's input to the model: each widget's
+// signals, the keys the model handles itself, the focus and the close box.
+namespace view {
+
+using toolkit::Control;
+
+void FormView::connectInput(Control& control, QWidget* widget) {
+    const std::string& name = control.name();
+    using Kind = toolkit::Input::Kind;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        // textEdited comes from the user only: a keystroke or a paste.
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            input(Kind::TypeText, name, text.toStdString());
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            input(Kind::TypeListText, name, text.toStdString());
+        });
+        connect(combo, &QComboBox::activated, this,
+                [this, name](int index) { input(Kind::PickItem, name, {}, index); });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        connect(list, &QListWidget::itemClicked, this, [this, name, list](QListWidgetItem* item) {
+            input(Kind::PickItem, name, {}, list->row(item));
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, name, list](QListWidgetItem* item) {
+                    input(Kind::DoubleClick, name, {}, list->row(item));
+                });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, name] { input(Kind::Click, name); });
+    }
+}
+
+void FormView::input(toolkit::Input::Kind kind, const std::string& control, std::string text,
+                     int index) {
+    if (m_syncing || m_form == nullptr)
+        return;
+    QPointer<FormView> self(this);
+    m_application.dispatch({kind, m_name, control, std::move(text), index});
+    // A click may leave a box as it was, while Qt has already toggled it.
+    if (self && self->m_form != nullptr) {
+        if (const Control* changed = self->m_form->find(control))
+            self->syncControl(*changed);
+    }
+}
+
+void FormView::closeEvent(QCloseEvent* event) {
+    // The model unloads the form; the bridge then takes this window away.
+    event->ignore();
+    input(toolkit::Input::Kind::CloseBox, {});
+}
+
+bool FormView::focusNextPrevChild(bool next) {
+    input(next ? toolkit::Input::Kind::Tab : toolkit::Input::Kind::ShiftTab, {});
+    return true;
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            input(toolkit::Input::Kind::Enter, {});
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            input(back ? toolkit::Input::Kind::ShiftTab : toolkit::Input::Kind::Tab, {});
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && !m_syncing) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const std::string* control = widget == nullptr ? nullptr : controlOf(widget);
+        const bool alreadyThere = m_form != nullptr && m_form->focus() != nullptr &&
+                                  control != nullptr && m_form->focus()->name() == *control;
+        if (control != nullptr && !alreadyThere) {
+            const std::string name = *control;
+            input(toolkit::Input::Kind::Focus, name);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace view

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "view/widget_content.h"
+
+#include "toolkit/caption_shown.h"
+#include "toolkit/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace view {
+
+namespace {
+
+QStringList itemsOf(const std::vector<std::string>& items) {
+    QStringList list;
+    for (const std::string& item : items)
+        list << QString::fromStdString(item);
+    return list;
+}
+
+void showText(const toolkit::TextBox& box, QWidget& widget) {
+    const QString text = QString::fromStdString(box.text());
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget); edit && edit->text() != text)
+        edit->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget);
+             plain && plain->toPlainText() != text)
+        plain->setPlainText(QString(text).replace("\r\n", "\n"));
+}
+
+void showItems(const toolkit::ComboBox& combo, QComboBox& qt) {
+    const QSignalBlocker editBlocker(qt.lineEdit());
+    const QStringList items = itemsOf(combo.items());
+    QStringList shown;
+    for (int i = 0; i < qt.count(); ++i)
+        shown << qt.itemText(i);
+    if (shown != items) {
+        qt.clear();
+        qt.addItems(items);
+    }
+    qt.setCurrentIndex(combo.listIndex());
+    qt.setEditText(QString::fromStdString(combo.text()));
+}
+
+void showItems(const toolkit::ListBox& list, QListWidget& qt) {
+    const QStringList items = itemsOf(list.items());
+    QStringList shown;
+    for (int i = 0; i < qt.count(); ++i)
+        shown << qt.item(i)->text();
+    if (shown != items) {
+        qt.clear();
+        qt.addItems(items);
+    }
+    qt.setCurrentRow(list.listIndex());
+}
+
+} // namespace
+
+std::optional<QString> showContent(const toolkit::Control& control, QWidget& widget) {
+    const QSignalBlocker blocker(&widget);
+    const QString caption = QString::fromStdString(control.caption());
+    if (auto* box = dynamic_cast<const toolkit::TextBox*>(&control)) {
+        showText(*box, widget);
+    } else if (auto* combo = dynamic_cast<const toolkit::ComboBox*>(&control)) {
+        showItems(*combo, *qobject_cast<QComboBox*>(&widget));
+    } else if (auto* list = dynamic_cast<const toolkit::ListBox*>(&control)) {
+        showItems(*list, *qobject_cast<QListWidget*>(&widget));
+    } else if (auto* box = dynamic_cast<const toolkit::CheckBox*>(&control)) {
+        auto* qt = qobject_cast<QCheckBox*>(&widget);
+        qt->setText(caption);
+        qt->setChecked(box->ticked());
+        return caption;
+    } else if (auto* option = dynamic_cast<const toolkit::OptionButton*>(&control)) {
+        auto* qt = qobject_cast<QRadioButton*>(&widget);
+        qt->setText(caption);
+        qt->setChecked(option->selected());
+        return caption;
+    } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+        button->setText(QString::fromStdString(toolkit::captionShown(control, "\n")));
+        return button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        label->setText(caption);
+        return caption;
+    } else if (auto* frame = qobject_cast<QGroupBox*>(&widget)) {
+        frame->setTitle(caption);
+        return caption;
+    } else if (auto* bar = dynamic_cast<const toolkit::ProgressBar*>(&control)) {
+        qobject_cast<QProgressBar*>(&widget)->setValue(bar->value());
+    }
+    return std::nullopt;
+}
+
+} // namespace view
