@@ -28,70 +28,69 @@ void damage(const std::string& archivePath, const std::string& name) {
     writeHostFile(archivePath, whole);
 }
 
-class ForeignArchivesTest : public ZipToolTest {};
-
 // Entries are checked as a write copies them: a damaged one is taken again from
 // its file when that is unchanged, kept as it was (and named) when the file is
 // gone, and a run that writes nothing reads no entry and leaves the archive be.
-TEST_F(ForeignArchivesTest, ADamagedEntryIsMendedFromItsFileOrKeptAndNamed) {
+class ForeignArchivesTest : public ZipToolTest {
+protected:
     const std::map<std::string, std::string> sources = {
-        {"letter.txt", std::string(20000, 'a')},
-        {"Photos/é-holiday.jpg", randomBytes(50000)},
+        {"letter.txt", std::string(20000, 'a')},      // deflated
+        {"Photos/é-holiday.jpg", randomBytes(50000)}, // stored
         {"Taxes/2011.csv", "year,amount\n2011,42\n"}};
-    struct Row {
-        const char* name;
-        std::string entry;
-        bool fileGone;
-        bool newFile;
-        ExitStatus exit;
-    };
-    const Row rows[] = {
-        {"a deflated entry, its file unchanged, beside a new file", "letter.txt", false, true,
-         ExitStatus::Success},
-        {"a stored entry, its file unchanged, beside a new file", "Photos/é-holiday.jpg", false,
-         true, ExitStatus::Success},
-        {"an entry whose file is unchanged, nothing else changed", "letter.txt", false, false,
-         ExitStatus::Success},
-        {"an entry whose file is gone, beside a new file", "letter.txt", true, true,
-         ExitStatus::CompletedWithWarnings},
-    };
-    int made = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+
+    // A fresh archive of the sources with `entry` damaged; its bytes.
+    std::string archiveDamagedAt(const std::string& entry) {
         for (const auto& [name, data] : sources)
             writeHostFile(docs + "/" + name, data);
         removeHostFile(zip);
-        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-        damage(zip, row.entry);
-        const std::string damaged = readHostFile(zip);
-        const std::string storedBefore = zipStoredData(zip, row.entry);
-        const std::string added = "new-" + std::to_string(++made) + ".txt";
-        if (row.newFile)
-            writeHostFile(docs + "/" + added, "new");
-        if (row.fileGone)
-            removeHostFile(docs + "/" + row.entry);
+        EXPECT_EQ(ExitStatus::Success, zipUp()) << err;
+        damage(zip, entry);
+        return readHostFile(zip);
+    }
 
-        EXPECT_EQ(row.exit, zipUp()) << err;
+    // Every source but `except` read back from the archive as it is on disk.
+    void expectSourcesExact(const std::string& except = {}) {
         const auto entries = zipContents(zip);
-        if (!row.newFile) {
-            EXPECT_TRUE(damaged == readHostFile(zip)) << "an update with nothing to write wrote";
-            continue;
-        }
-        EXPECT_EQ("new", entries.at(added));
         for (const auto& [name, data] : sources) {
-            if (name != row.entry || !row.fileGone) {
-                EXPECT_TRUE(data == entries.at(name)) << name << " is not exact";
+            if (name != except) {
+                EXPECT_TRUE(entries.count(name) && data == entries.at(name)) << name;
             }
         }
-        if (row.fileGone) {
-            EXPECT_TRUE(storedBefore == zipStoredData(zip, row.entry)) << "not kept as it was";
-            EXPECT_NE(std::string::npos, err.find("corvane-zip: warning: the entry " + row.entry +
-                                                  " of C:\\Zips\\John-201108.zip fails its check"))
-                << err;
-        } else {
-            expectAcceptedBy({"unzip", "-tq", zip});
-        }
     }
+};
+
+TEST_F(ForeignArchivesTest, ADamagedEntryIsTakenAgainFromItsUnchangedFile) {
+    for (const char* entry : {"letter.txt", "Photos/é-holiday.jpg"}) {
+        SCOPED_TRACE(entry);
+        archiveDamagedAt(entry);
+        writeHostFile(docs + "/new.txt", "new");
+        ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+        expectSourcesExact();
+        EXPECT_EQ("new", zipContents(zip).at("new.txt"));
+        expectAcceptedBy({"unzip", "-tq", zip});
+        removeHostFile(docs + "/new.txt");
+    }
+}
+
+TEST_F(ForeignArchivesTest, ADamagedEntryWithoutItsFileIsKeptAndNamed) {
+    archiveDamagedAt("letter.txt");
+    const std::string stored = zipStoredData(zip, "letter.txt");
+    removeHostFile(docs + "/letter.txt");
+    writeHostFile(docs + "/new.txt", "new");
+    EXPECT_EQ(ExitStatus::CompletedWithWarnings, zipUp());
+    EXPECT_NE(std::string::npos,
+              err.find("corvane-zip: warning: the entry letter.txt of C:\\Zips\\John-201108.zip "
+                       "fails its check"))
+        << err;
+    EXPECT_TRUE(stored == zipStoredData(zip, "letter.txt")) << "not kept as it was";
+    expectSourcesExact("letter.txt");
+    EXPECT_EQ("new", zipContents(zip).at("new.txt"));
+}
+
+TEST_F(ForeignArchivesTest, ARunThatWritesNothingLeavesADamagedEntryAlone) {
+    const std::string damaged = archiveDamagedAt("letter.txt");
+    EXPECT_EQ(ExitStatus::Success, zipUp()) << err;
+    EXPECT_TRUE(damaged == readHostFile(zip)) << "an update with nothing to write wrote";
 }
 
 } // namespace
