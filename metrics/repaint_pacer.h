@@ -8,15 +8,20 @@
 
 namespace corvane {
 
+// Where the pacer reads the time: the steady clock, or a clock a test moves by hand.
+using PaceClock = std::chrono::steady_clock::time_point (*)();
+
 // Keeps the window painted while a walk blocks it: asks for a repaint at most
 // every 50 ms, often enough to look alive and rarely enough to cost the walk
 // nothing. User input still waits for the walk.
 class RepaintPacer {
 public:
-    explicit RepaintPacer(toolkit::Application& ui) : m_ui(ui) {}
+    explicit RepaintPacer(toolkit::Application& ui,
+                          PaceClock clock = &std::chrono::steady_clock::now)
+        : m_ui(ui), m_clock(clock), m_last(clock()) {}
 
     void operator()() {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = m_clock();
         if (now - m_last < std::chrono::milliseconds(50))
             return;
         m_last = now;
@@ -25,7 +30,8 @@ public:
 
 private:
     toolkit::Application& m_ui;
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    PaceClock m_clock;
+    std::chrono::steady_clock::time_point m_last;
 };
 
 } // namespace corvane

@@ -23,18 +23,24 @@ protected:
         h.start();
     }
     corvane::MainWindow& w() { return h.main(); }
+    // What a user changes on the form before a reset or a pick: the
+    // destination, a source and a label, versioning off and another year. The
+    // measurements are counted from here.
+    void changeTheForm(const std::string& destination, int year) {
+        h.type("txtDefaultPath", destination);
+        h.type("TxtSrc", "D:\\");
+        h.type("txtSpecificBackupFileName", "Label");
+        h.click("optNo");
+        h.pick("cmbFileNameYear", year);
+        h.resetCounts();
+    }
 };
 
 TEST_F(LifecycleTest, ResetClosesTheOtherWindowsAndStartsAfresh) {
     h.ui().show("frmHelp");
     h.ui().show("frmEULA");
     h.ui().show("frmCorvane");
-    h.type("txtDefaultPath", "D:\\Typed");
-    h.type("TxtSrc", "D:\\");
-    h.type("txtSpecificBackupFileName", "Label");
-    h.click("optNo");
-    h.pick("cmbFileNameYear", 0);
-    h.resetCounts();
+    changeTheForm("D:\\Typed", 0);
     h.click("btnReset");
     EXPECT_FALSE(h.ui().isLoaded("frmHelp"));
     EXPECT_FALSE(h.ui().isLoaded("frmEULA"));
@@ -69,12 +75,7 @@ TEST_F(LifecycleTest, ResetKeepsTheProgramsVariables) {
 }
 
 TEST_F(LifecycleTest, APickAppliesTheNameAndTurnsVersioningBackOn) {
-    h.type("TxtSrc", "D:\\");
-    h.type("txtSpecificBackupFileName", "Label");
-    h.type("txtDefaultPath", "D:\\Other");
-    h.click("optNo");
-    h.pick("cmbFileNameYear", 4);
-    h.resetCounts();
+    changeTheForm("D:\\Other", 4);
     h.program().variables.SelectedUserName = "Jsmith";
     w().Reset2();
     EXPECT_EQ("Jsmith", w().txtUsers.text());

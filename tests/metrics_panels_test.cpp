@@ -2,13 +2,14 @@
 // Copyright (c) 2026 Corvane developers
 #include "metrics/metrics_panels.h"
 #include "metrics/number_format.h"
+#include "metrics/repaint_pacer.h"
 #include "support/harness.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,52 @@ private:
     MousePointer m_pointer = MousePointer::Default;
 };
 
+// A clock the tests move by hand, where the program reads the steady clock.
+struct HandClock {
+    static inline std::chrono::steady_clock::time_point time{};
+    static std::chrono::steady_clock::time_point now() { return time; }
+    static void advance(int milliseconds) { time += std::chrono::milliseconds(milliseconds); }
+};
+
+// The panels pace their repaints by the hand clock while this lives.
+class PacedByHand {
+public:
+    PacedByHand() : m_before(corvane::PaceMetricsBy(&HandClock::now)) {}
+    ~PacedByHand() { corvane::PaceMetricsBy(m_before); }
+    PacedByHand(const PacedByHand&) = delete;
+    PacedByHand& operator=(const PacedByHand&) = delete;
+
+private:
+    corvane::PaceClock m_before;
+};
+
+TEST(RepaintPacer, AsksForARepaintAtMostEvery50Milliseconds) {
+    struct Row {
+        const char* name;
+        std::vector<int> steps; // ms before each call
+        int repaints;
+    };
+    const Row rows[] = {
+        {"a call sooner than 50 ms after the start", {49}, 0},
+        {"a call 50 ms after the start", {50}, 1},
+        {"calls 30 ms apart", {30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 5},
+        {"calls 10 ms apart", std::vector<int>(10, 10), 2},
+        {"calls 60 ms apart", {60, 60, 60}, 3},
+        {"calls at once, then a wait", {0, 0, 0, 50, 0, 0}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaintingServices services;
+        toolkit::Application ui(services);
+        corvane::RepaintPacer pacer(ui, &HandClock::now);
+        for (const int step : row.steps) {
+            HandClock::advance(step);
+            pacer();
+        }
+        EXPECT_EQ(row.repaints, services.repaints);
+    }
+}
+
 TEST(MetricsPanelsPainting, ALongWalkKeepsTheWindowPaintedUnderTheHourglass) {
     PaintingServices services;
     toolkit::Application ui(services);
@@ -147,9 +194,9 @@ TEST(MetricsPanelsPainting, ALongWalkKeepsTheWindowPaintedUnderTheHourglass) {
         h.makeFile("C:\\Slow\\" + std::to_string(i) + "\\f.txt", 1);
     h.start();
     services.repaints = 0;
+    const PacedByHand paced;
     // Every listing takes 30 ms, as on a slow network drive: 300 ms in all.
-    h.system().find().setSearchObserver(
-        [](std::string_view) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    h.system().find().setSearchObserver([](std::string_view) { HandClock::advance(30); });
     h.type("TxtSrc", "C:\\Slow");
     EXPECT_EQ("4", h.main().txtFileCountSpecific.text());
     EXPECT_GE(services.repaints, 2);

@@ -22,6 +22,27 @@ std::string hostSpelling(std::string path) {
     return path;
 }
 
+// Why a test of the Linux prefix's own layout has nothing to check on Windows.
+constexpr const char* linuxLayoutOnly =
+    "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
+    "on Windows a prefix is an overlay of drive entries";
+
+// A fresh folder for jdoe's prefix in the Linux layout; skipped on Windows.
+class LinuxLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (testing_support::onWindows())
+            GTEST_SKIP() << linuxLayoutOnly;
+    }
+    // jdoe's prefix in the folder, his Documents being `documents`.
+    platform::Prefix open(const std::string& documents) const {
+        return platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    }
+    testing_support::TempFolder folder;
+};
+class PrefixLinks : public LinuxLayoutTest {};
+class DefaultLayout : public LinuxLayoutTest {};
+
 class PrefixTest : public testing::Test {
 protected:
     TestPrefix t;
@@ -66,8 +87,7 @@ TEST_F(PrefixTest, PathsWithoutAMappedDriveResolveToNothing) {
 
 TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
     if (testing_support::onWindows())
-        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
-                        "on Windows a prefix is an overlay of drive entries";
+        GTEST_SKIP() << linuxLayoutOnly;
     const std::string data = t.folder.path() + "/data";
     makeHostFolder(data + "/Photos/2024");
     ASSERT_TRUE(t.prefix.mapDrive('E', data));
@@ -81,17 +101,12 @@ TEST_F(PrefixTest, HostFoldersMapBackToTheDeepestDrive) {
     EXPECT_EQ("Z:\\usr\\bin", t.prefix.windowsPath("/usr/bin"));
 }
 
-TEST(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
-    if (testing_support::onWindows())
-        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
-                        "on Windows a prefix is an overlay of drive entries";
-    testing_support::TempFolder folder;
+TEST_F(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
     const std::string home = folder.path() + "/home/jdoe";
     const std::string documents = home + "/Documents";
     testing_support::makeHostFolder(documents + "/Letters");
     testing_support::makeHostFolder(home + "/Music");
-    platform::Prefix prefix =
-        platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    platform::Prefix prefix = open(documents);
     const std::string devices = prefix.root() + "/dosdevices";
     struct Row {
         const char* name;
@@ -127,14 +142,9 @@ TEST(PrefixLinks, AFolderBehindAProfileLinkIsNamedThroughTheLink) {
     EXPECT_EQ("C:\\Users\\jdoe\\Documents", prefix.windowsPath(documents));
 }
 
-TEST(PrefixLinks, TheFolderDialogStartsAtTheDrivesAndOffersTheDocuments) {
-    if (testing_support::onWindows())
-        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
-                        "on Windows a prefix is an overlay of drive entries";
-    testing_support::TempFolder folder;
+TEST_F(PrefixLinks, TheFolderDialogStartsAtTheDrivesAndOffersTheDocuments) {
     const std::string documents = folder.path() + "/home/jdoe/Documents";
-    platform::Prefix prefix =
-        platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    platform::Prefix prefix = open(documents);
     ASSERT_TRUE(prefix.mapDrive('D', folder.path()));
     const std::string devices = prefix.root() + "/dosdevices";
     const platform::Prefix::DialogPlaces places = prefix.folderDialogPlaces("JDoe");
@@ -153,14 +163,9 @@ TEST_F(PrefixTest, TheSystemDriveIsASettingOfThePrefix) {
     EXPECT_EQ('D', reopened.systemDrive());
 }
 
-TEST(DefaultLayout, LinksTheOwnersRealDocumentsAndMapsCAndZ) {
-    if (testing_support::onWindows())
-        GTEST_SKIP() << "the Linux prefix's layout (dosdevices links, profile links, Z: as /); "
-                        "on Windows a prefix is an overlay of drive entries";
-    testing_support::TempFolder folder;
+TEST_F(DefaultLayout, LinksTheOwnersRealDocumentsAndMapsCAndZ) {
     const std::string documents = folder.path() + "/home/Documents";
-    const platform::Prefix prefix =
-        platform::Prefix::openOrCreate(folder.path() + "/p", {"jdoe", documents}).value();
+    const platform::Prefix prefix = open(documents);
     testing_support::writeHostFile(documents + "/note.txt", "hi");
     EXPECT_EQ("hi", testing_support::readHostFile(
                         *prefix.resolve("C:\\Users\\Jdoe\\Documents\\note.txt")));

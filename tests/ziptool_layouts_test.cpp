@@ -19,19 +19,9 @@
 
 namespace {
 
-using testing_support::have;
-using testing_support::readHostFile;
-using testing_support::runCommand;
-using testing_support::writeHostFile;
-using testing_support::ZipToolTest;
+// The fixture's helpers: host files, archives and the commands that check them.
+using namespace testing_support;
 using ziptool::ExitStatus;
-
-std::vector<std::string> names(const std::string& zip) {
-    std::vector<std::string> found;
-    for (const auto& [name, data] : testing_support::zipContents(zip))
-        found.push_back(name);
-    return found;
-}
 
 class ZipLayoutsTest : public ZipToolTest {};
 
@@ -43,8 +33,7 @@ TEST_F(ZipLayoutsTest, AnArchiveInsideTheFolderItBacksUpNeverTakesItselfIn) {
         "-u", "-p", "-r", R"(C:\Users\John\Documents\Backups\John-201108.zip)",
         R"(C:\Users\John\Documents\)"};
     writeHostFile(docs + "/Backups/older.zip", "an archive the user keeps");
-    const bool linked = !testing_support::onWindows() &&
-                        testing_support::makeLink(docs + "/latest.zip", "Backups/John-201108.zip");
+    const bool linked = !onWindows() && makeLink(docs + "/latest.zip", "Backups/John-201108.zip");
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     EXPECT_NE(std::string::npos, out.find("is up to date")) << out;
@@ -54,7 +43,7 @@ TEST_F(ZipLayoutsTest, AnArchiveInsideTheFolderItBacksUpNeverTakesItselfIn) {
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     EXPECT_NE(std::string::npos, out.find("is up to date")) << out;
-    const std::vector<std::string> stored = names(inside);
+    const std::vector<std::string> stored = zipNames(inside);
     EXPECT_EQ((std::vector<std::string>{"Backups/older.zip", "Empty/", "Photos/é-holiday.jpg",
                                         "Taxes/2011.csv", "letter.txt", "new.txt"}),
               stored);
@@ -67,7 +56,7 @@ TEST_F(ZipLayoutsTest, AnArchiveInsideTheFolderItBacksUpNeverTakesItselfIn) {
 // Two folders that link to each other: each is stored under its own path with
 // its files, and each link as an empty folder, in either order of names.
 TEST_F(ZipLayoutsTest, AFolderIsStoredUnderItsOwnPathNotALinksWhateverTheOrder) {
-    if (testing_support::onWindows())
+    if (onWindows())
         GTEST_SKIP() << "symbolic links to folders: what a Linux source holds";
     struct Row {
         const char* first;
@@ -78,15 +67,13 @@ TEST_F(ZipLayoutsTest, AFolderIsStoredUnderItsOwnPathNotALinksWhateverTheOrder) 
         const std::string source = t.driveC() + "/src-" + row.first;
         writeHostFile(source + "/" + row.first + "/f" + row.first, row.first);
         writeHostFile(source + "/" + row.second + "/f" + row.second, row.second);
-        ASSERT_TRUE(testing_support::makeLink(source + "/" + row.first + "/to",
-                                              std::string("../") + row.second));
-        ASSERT_TRUE(testing_support::makeLink(source + "/" + row.second + "/to",
-                                              std::string("../") + row.first));
+        ASSERT_TRUE(makeLink(source + "/" + row.first + "/to", std::string("../") + row.second));
+        ASSERT_TRUE(makeLink(source + "/" + row.second + "/to", std::string("../") + row.first));
         const std::string zipName = std::string("C:\\Zips\\") + row.first + ".zip";
         ASSERT_EQ(ExitStatus::Success,
                   zipUp({"-upr", zipName, std::string("C:\\src-") + row.first + "\\"}))
             << err;
-        const auto entries = testing_support::zipContents(zips + "/" + row.first + ".zip");
+        const auto entries = zipContents(zips + "/" + row.first + ".zip");
         const std::string a = row.first;
         const std::string b = row.second;
         EXPECT_EQ((std::map<std::string, std::string>{
@@ -98,14 +85,14 @@ TEST_F(ZipLayoutsTest, AFolderIsStoredUnderItsOwnPathNotALinksWhateverTheOrder) 
 // The README promises that nothing on /proc or /sys is read: a link to a file
 // there is left out as a link to a folder there is kept empty.
 TEST_F(ZipLayoutsTest, FilesReachedThroughLinksOntoKernelFileSystemsAreNotRead) {
-    if (testing_support::onWindows())
+    if (onWindows())
         GTEST_SKIP() << "/proc and /sys: what a Linux source holds";
-    ASSERT_TRUE(testing_support::makeLink(docs + "/status", "/proc/self/status"));
-    ASSERT_TRUE(testing_support::makeLink(docs + "/Taxes/uevent", "/sys/kernel/uevent_seqnum"));
+    ASSERT_TRUE(makeLink(docs + "/status", "/proc/self/status"));
+    ASSERT_TRUE(makeLink(docs + "/Taxes/uevent", "/sys/kernel/uevent_seqnum"));
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
                                         "letter.txt"}),
-              names(zip));
+              zipNames(zip));
 }
 
 // Files dated before 1980, after 2038 and after 2106.
@@ -126,14 +113,14 @@ protected:
         for (const Row& row : rows) {
             const std::string path = docs + "/dated/" + row.when + ".txt";
             writeHostFile(path, row.when);
-            std::filesystem::last_write_time(testing_support::fsPath(path),
+            std::filesystem::last_write_time(fsPath(path),
                                              std::filesystem::file_time_type::clock::from_sys(
                                                  std::chrono::sys_seconds(seconds(row.mtime))));
         }
     }
 
     static int64_t mtimeOf(const std::string& path) {
-        const auto time = std::filesystem::last_write_time(testing_support::fsPath(path));
+        const auto time = std::filesystem::last_write_time(fsPath(path));
         return std::chrono::duration_cast<seconds>(
                    std::filesystem::file_time_type::clock::to_sys(time).time_since_epoch())
             .count();
@@ -160,7 +147,7 @@ TEST_F(DatedFilesTest, AnUpdateThatWritesStoresOnlyWhatChanged) {
                                           R"(C:\Users\John\Documents\)"}))
         << err;
     EXPECT_NE(std::string::npos, out.find("storing 1 files, 3 bytes")) << out;
-    EXPECT_EQ("new", testing_support::zipContents(zip).at("new.txt"));
+    EXPECT_EQ("new", zipContents(zip).at("new.txt"));
 }
 
 // Each keeps its time to the second where a reader looks for it: 7-Zip reads
@@ -171,7 +158,7 @@ TEST_F(DatedFilesTest, EachTimeIsRestoredToTheSecondByWhatReadsIt) {
         std::vector<std::string> extract;
         bool readsNtfs;
     };
-    const testing_support::TempFolder restored;
+    const TempFolder restored;
     const Reader readers[] = {
         {"7z", {"7z", "x", "-y", "-bd", "-o" + restored.path() + "/7z", zip}, true},
         {"unzip", {"unzip", "-q", zip, "-d", restored.path() + "/unzip"}, false}};

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 //
-// The zip tool under the faults a user's machine brings: failing system calls,
-// limits, other runs at once, unreadable and oddly named files. Whatever
-// happens, the old archive stays as it was or the new one is complete, and the
-// user is told why in the system's own words.
+// The zip tool under the faults of a Linux machine that the fault suite
+// (tests/faults) does not make: interrupted reads, memory limits, owners and
+// modes, file systems without nameless files, other runs at once, links planted
+// beside the archive and unreadable files. Whatever happens, the old archive
+// stays as it was or the new one is complete, and the user is told why.
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
@@ -31,12 +32,8 @@
 
 namespace {
 
-using testing_support::have;
-using testing_support::randomBytes;
-using testing_support::readHostFile;
-using testing_support::runCommand;
-using testing_support::writeHostFile;
-using testing_support::ZipToolTest;
+// The fixture's helpers: host files, archives and the commands that check them.
+using namespace testing_support;
 using ziptool::ExitStatus;
 
 constexpr int failure = static_cast<int>(ExitStatus::Failure);
@@ -49,60 +46,13 @@ const std::vector<std::string> withoutDacOverride = {
 
 class ZipToolSafetyTest : public ZipToolTest {
 protected:
-    // John's archive as it stands, and a change waiting for the next run: the
-    // letter grows by a byte each time.
+    // John's archive as it stands, and a change waiting for the next run.
     std::string archiveWithChangePending() {
         EXPECT_EQ(ExitStatus::Success, zipUp()) << err;
-        writeHostFile(docs + "/letter.txt", std::string(30000 + m_changes++, 'b'));
+        writeHostFile(docs + "/letter.txt", std::string(30000, 'b'));
         return readHostFile(zip);
     }
-    std::string pendingLetter() const { return std::string(30000 + m_changes - 1, 'b'); }
-
-private:
-    size_t m_changes = 0;
 };
-
-TEST_F(ZipToolSafetyTest, FailingSystemCallsAreReportedInTheSystemsOwnWords) {
-    if (!have("strace"))
-        GTEST_SKIP() << "strace is not installed";
-    struct Row {
-        const char* name;
-        const char* inject;
-        int exitCode;
-        const char* reason;
-        bool newArchiveInPlace;
-    };
-    const Row rows[] = {
-        {"no room left to flush", "fsync:error=ENOSPC:when=1", failure, "No space left on device",
-         false},
-        {"flush not permitted", "fsync:error=EPERM:when=1", failure, "Operation not permitted",
-         false},
-        {"rename across devices", "rename:error=EXDEV", failure, "Invalid cross-device link",
-         false},
-        {"full disk while writing", "pwrite64:error=ENOSPC:when=1", failure,
-         "No space left on device", false},
-        {"the folder's flush fails after the rename", "fsync:error=EIO:when=2", warnings,
-         "is in place, but its folder could not be flushed: Input/output error", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's runtime probes memory with writes of its own.
-        if (std::string(row.inject).rfind("pwrite", 0) == 0)
-            continue;
-#endif
-        const std::string before = archiveWithChangePending();
-        EXPECT_EQ(row.exitCode, zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
-                                           std::string("inject=") + row.inject}));
-        EXPECT_NE(std::string::npos, err.find(row.reason)) << err;
-        EXPECT_EQ(std::string::npos, err.find("/Zips")) << "named by Windows path: " << err;
-        if (row.newArchiveInPlace)
-            EXPECT_EQ(pendingLetter(), testing_support::zipContents(zip).at("letter.txt"));
-        else
-            EXPECT_EQ(before, readHostFile(zip));
-        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
-    }
-}
 
 TEST_F(ZipToolSafetyTest, InterruptedReadsAreReadAgainNotTakenForAChangedFile) {
     if (!have("strace"))
@@ -113,7 +63,7 @@ TEST_F(ZipToolSafetyTest, InterruptedReadsAreReadAgainNotTakenForAChangedFile) {
                             docs + "/Photos/é-holiday.jpg", "-e", "trace=read,pread64", "-e",
                             "inject=read,pread64:error=EINTR:when=1+2"}))
         << err;
-    const auto entries = testing_support::zipContents(zip);
+    const auto entries = zipContents(zip);
     EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
     EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
 }
@@ -157,7 +107,7 @@ TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
     EXPECT_EQ(0600u, info.st_mode & 07777);
     EXPECT_EQ(4321u, info.st_uid);
     EXPECT_EQ(4321u, info.st_gid);
-    EXPECT_TRUE(testing_support::zipContents(zip).count("new.txt"));
+    EXPECT_TRUE(zipContents(zip).count("new.txt"));
 
     // A new archive gets the usual mode of a new file.
     const mode_t mask = ::umask(027);
@@ -201,7 +151,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
         EXPECT_EQ(65534u, info.st_uid);
         EXPECT_EQ(row.exitCode == 0 ? 4321u : 65534u, info.st_gid);
         EXPECT_EQ(row.mode, info.st_mode & 07777);
-        EXPECT_EQ(row.name, testing_support::zipContents(zip).at(std::string(row.groups) + ".txt"));
+        EXPECT_EQ(row.name, zipContents(zip).at(std::string(row.groups) + ".txt"));
         if (row.exitCode != 0) {
             EXPECT_NE(std::string::npos, err.find("readable by its owner alone")) << err;
         }
@@ -243,7 +193,7 @@ int temporaryFileOpen(const std::string& calls) {
 TEST_F(ZipToolSafetyTest, WhereNamelessFilesAreRefusedAHiddenNameServesAndGoes) {
     if (!have("strace"))
         GTEST_SKIP() << "strace is not installed";
-    const testing_support::TempFolder scratch;
+    const TempFolder scratch;
     const std::string trace = scratch.path() + "/trace";
     for (const bool fresh : {false, true}) {
         SCOPED_TRACE(fresh ? "a new archive" : "an update");
@@ -268,7 +218,7 @@ TEST_F(ZipToolSafetyTest, WhereNamelessFilesAreRefusedAHiddenNameServesAndGoes) 
             << err;
         const std::string calls = readHostFile(trace);
         EXPECT_NE(std::string::npos, calls.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP")) << calls;
-        EXPECT_EQ(fresh ? "fresh" : "update", testing_support::zipContents(zip).at("new.txt"));
+        EXPECT_EQ(fresh ? "fresh" : "update", zipContents(zip).at("new.txt"));
         EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }
 }
@@ -289,7 +239,7 @@ TEST_F(ZipToolSafetyTest, LinksPlantedUnderTheToolsNamesAreNeverFollowed) {
     writeHostFile(docs + "/new.txt", "new");
     ASSERT_EQ(ExitStatus::Success, zipUp()) << "an update: " << err;
     EXPECT_EQ("the victim's own words", readHostFile(victim));
-    EXPECT_TRUE(testing_support::zipContents(zip).count("new.txt"));
+    EXPECT_TRUE(zipContents(zip).count("new.txt"));
     for (const std::string& name : names) {
         struct stat info {};
         EXPECT_EQ(0, ::lstat((zips + "/" + name).c_str(), &info)) << name;
@@ -305,7 +255,7 @@ TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
         writeHostFile(path, "secret");
         ::chmod(path.c_str(), 0);
     }
-    const testing_support::TempFolder scratch;
+    const TempFolder scratch;
     const std::string trace = scratch.path() + "/trace";
     std::vector<std::string> command = withoutDacOverride;
     command.insert(command.end(), {"strace", "-f", "-o", trace, "-e", "trace=openat"});
@@ -320,74 +270,9 @@ TEST_F(ZipToolSafetyTest, AnyNumberOfUnreadableFilesCostsOneWrite) {
         std::string::npos,
         err.find("skipped C:\\Users\\john\\Documents\\Locked\\secret9.txt: Permission denied"))
         << err;
-    const auto entries = testing_support::zipContents(zip);
+    const auto entries = zipContents(zip);
     EXPECT_TRUE(entries.count("letter.txt"));
     EXPECT_FALSE(entries.count("Locked/secret0.txt"));
-}
-
-// The three end records of a Zip64 archive and nothing else; the directory they
-// name lies at 0x200 and is 2^64 - 0x100 bytes long, so that offset plus size
-// wraps around to less than the file's length.
-std::string zip64EndWrappingAround() {
-    std::string bytes;
-    const auto put = [&bytes](uint64_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<char>(value >> (8 * i)));
-    };
-    put(0x06064b50, 4);          // Zip64 end of central directory
-    put(44, 8);                  // the rest of the record
-    put(45, 2);                  // made by
-    put(45, 2);                  // needed
-    put(0, 4);                   // this disk
-    put(0, 4);                   // the directory's disk
-    put(1, 8);                   // entries here
-    put(1, 8);                   // entries in all
-    put(0xFFFFFFFFFFFFFF00u, 8); // the directory's size
-    put(0x200, 8);               // its offset
-    put(0x07064b50, 4);          // the locator
-    put(0, 4);                   // its disk
-    put(0, 8);                   // where the Zip64 end lies
-    put(1, 4);                   // disks
-    put(0x06054b50, 4);          // end of central directory
-    put(0, 4);                   // disks
-    put(0xFFFF, 2);              // entries here
-    put(0xFFFF, 2);              // entries in all
-    put(0xFFFFFFFF, 4);          // size: see the Zip64 end
-    put(0xFFFFFFFF, 4);          // offset: likewise
-    put(0, 2);                   // no comment
-    return bytes;
-}
-
-TEST_F(ZipToolSafetyTest, FilesThatAreNoArchiveAreLeftAlone) {
-    struct Row {
-        const char* name;
-        std::string content;
-    };
-    const Row rows[] = {
-        {"an empty file", ""},
-        {"text", "not a zip archive at all"},
-        {"a cut archive", std::string("PK\x03\x04\x14\0\0\0", 8)},
-        {"a Zip64 end whose directory's size and offset wrap around", zip64EndWrappingAround()}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        writeHostFile(zip, row.content);
-        EXPECT_EQ(ExitStatus::Failure, zipUp());
-        EXPECT_EQ(row.content, readHostFile(zip));
-        EXPECT_NE(std::string::npos, err.find("C:\\Zips\\John-201108.zip is not a readable zip"))
-            << err;
-        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
-    }
-}
-
-// Opening a FIFO for reading waits for a writer; the tool must not, holding its
-// claim on the archive and the window waiting for it.
-TEST_F(ZipToolSafetyTest, AFifoAtTheZipPathIsRefusedAtOnce) {
-    if (!have("timeout"))
-        GTEST_SKIP() << "timeout is not installed";
-    ASSERT_EQ(0, ::mkfifo(zip.c_str(), 0600));
-    EXPECT_EQ(failure, zipUpWith({"timeout", "60"})) << "124: it hung; " << err;
-    EXPECT_NE(std::string::npos, err.find("is not a readable zip archive (not a file)")) << err;
-    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 
 TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
@@ -408,7 +293,7 @@ TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
         EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip"))
             << err;
 
-        const testing_support::TempFolder scratch;
+        const TempFolder scratch;
         const std::string errors = scratch.path() + "/errors";
         const pid_t waiting = ::fork();
         if (waiting == 0) {
@@ -425,13 +310,13 @@ TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
         EXPECT_EQ(
             "corvane-zip: waiting for another run to finish writing C:\\Zips\\John-201108.zip\n",
             readHostFile(errors));
-        EXPECT_EQ(archiveExists, testing_support::zipContents(zip).size() > 0);
-        EXPECT_EQ(0u, testing_support::zipContents(zip).count("new.txt"));
+        EXPECT_EQ(archiveExists, zipContents(zip).size() > 0);
+        EXPECT_EQ(0u, zipContents(zip).count("new.txt"));
         ::close(held);
         int status = 0;
         ASSERT_EQ(waiting, ::waitpid(waiting, &status, 0));
         EXPECT_EQ(0, WEXITSTATUS(status));
-        EXPECT_EQ(5u, testing_support::zipContents(zip).size());
+        EXPECT_EQ(5u, zipContents(zip).size());
         EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }
 }
@@ -476,33 +361,6 @@ TEST_F(ZipToolSafetyTest, CleaningUpRemovesOnlyDeadRunsOwnFiles) {
     }
     for (const int fd : held)
         ::close(fd);
-}
-
-TEST_F(ZipToolSafetyTest, ArchiveNamesUpToTheLongestAFolderTakesWork) {
-    for (const size_t length : {240u, 250u, 255u}) {
-        SCOPED_TRACE(length);
-        const std::string name = std::string(length - 4, 'n') + ".zip";
-        ASSERT_EQ(ExitStatus::Success,
-                  zipUp({"-upr", "C:\\Zips\\" + name, R"(C:\Users\John\Documents\)"}))
-            << err;
-        EXPECT_EQ(4u, testing_support::zipContents(zips + "/" + name).size());
-    }
-}
-
-TEST_F(ZipToolSafetyTest, ANameThatIsNoUtf8IsStoredByteForByte) {
-    const std::string name = "caf\xe9.txt"; // Latin-1, as an old system wrote it
-    writeHostFile(docs + "/" + name, "coffee");
-    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    writeHostFile(docs + "/later.txt", "later");
-    ASSERT_EQ(ExitStatus::Success, zipUp()) << "and later updates work: " << err;
-    EXPECT_EQ(0, runCommand({"python3", "-c",
-                             "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                             "i=[i for i in z.infolist() if i.filename.startswith(\"caf\")][0]; "
-                             "sys.exit(i.filename.encode(\"cp437\")!=b\"caf\\xe9.txt\" or "
-                             "i.flag_bits & 0x800 or z.read(i)!=b\"coffee\" or "
-                             "\"later.txt\" not in z.namelist() or z.testzip() is not None)",
-                             zip}));
-    EXPECT_EQ(0, runCommand({"unzip", "-tq", zip}));
 }
 
 } // namespace

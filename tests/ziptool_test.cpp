@@ -20,43 +20,16 @@
 
 namespace {
 
-using testing_support::expectAcceptedBy;
-using testing_support::have;
-using testing_support::randomBytes;
-using testing_support::readHostFile;
-using testing_support::runCommand;
-using testing_support::writeHostFile;
-using testing_support::ZipToolTest;
+// The fixture's helpers: host files, archives and the commands that check them.
+using namespace testing_support;
 using ziptool::ExitStatus;
-
-std::map<std::string, std::string> contents(const std::string& path) {
-    return testing_support::zipContents(path);
-}
-
-// An entry as it lies in the archive: its compressed bytes.
-std::string rawEntry(const std::string& path, const std::string& name) {
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    zip_stat_t st;
-    zip_stat(archive, name.c_str(), 0, &st);
-    std::string data(st.comp_size, '\0');
-    zip_file_t* file = zip_fopen(archive, name.c_str(), ZIP_FL_COMPRESSED);
-    zip_fread(file, data.data(), st.comp_size);
-    zip_fclose(file);
-    zip_close(archive);
-    return data;
-}
 
 TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    const auto entries = contents(zip);
+    const auto entries = zipContents(zip);
     EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
                                         "letter.txt"}),
-              [&] {
-                  std::vector<std::string> names;
-                  for (const auto& [name, data] : entries)
-                      names.push_back(name);
-                  return names;
-              }());
+              zipNames(zip));
     EXPECT_EQ(std::string(20000, 'a'), entries.at("letter.txt"));
     EXPECT_EQ(randomBytes(50000), entries.at("Photos/é-holiday.jpg"));
     expectAcceptedBy({"unzip", "-tq", zip}, "Info-ZIP accepts it");
@@ -72,46 +45,43 @@ TEST_F(ZipToolTest, ArchivesEveryFileWithItsPathAndKeepsEmptyFolders) {
 }
 
 TEST_F(ZipToolTest, FoldersAlreadyTakenAndKernelFoldersAreKeptAsEmptyFolders) {
-    if (testing_support::onWindows())
+    if (onWindows())
         GTEST_SKIP() << "links, /proc and a FIFO: what a Linux source holds";
-    ASSERT_TRUE(testing_support::makeLink(docs + "/TaxesAgain", "Taxes"));
-    ASSERT_TRUE(testing_support::makeLink(docs + "/Photos/up", ".."));
-    ASSERT_TRUE(testing_support::makeLink(docs + "/proc", "/proc"));
+    ASSERT_TRUE(makeLink(docs + "/TaxesAgain", "Taxes"));
+    ASSERT_TRUE(makeLink(docs + "/Photos/up", ".."));
+    ASSERT_TRUE(makeLink(docs + "/proc", "/proc"));
     // Opening a FIFO waits for a writer that never comes: it is never opened.
-    ASSERT_TRUE(testing_support::makeFifo(docs + "/pipe"));
+    ASSERT_TRUE(makeFifo(docs + "/pipe"));
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    std::vector<std::string> names;
-    for (const auto& [name, data] : contents(zip))
-        names.push_back(name);
     EXPECT_EQ((std::vector<std::string>{"Empty/", "Photos/up/", "Photos/é-holiday.jpg",
                                         "Taxes/2011.csv", "TaxesAgain/", "letter.txt", "proc/"}),
-              names);
+              zipNames(zip));
 }
 
 TEST_F(ZipToolTest, UpdatingAddsAndReplacesAndKeepsTheRestByteForByte) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    const std::string photoBefore = rawEntry(zip, "Photos/é-holiday.jpg");
-    const std::string csvBefore = rawEntry(zip, "Taxes/2011.csv");
+    const std::string photoBefore = zipStoredData(zip, "Photos/é-holiday.jpg");
+    const std::string csvBefore = zipStoredData(zip, "Taxes/2011.csv");
     writeHostFile(docs + "/letter.txt", std::string(30000, 'b'));
     writeHostFile(docs + "/new.txt", "new");
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    const auto entries = contents(zip);
+    const auto entries = zipContents(zip);
     EXPECT_EQ(std::string(30000, 'b'), entries.at("letter.txt"));
     EXPECT_EQ("new", entries.at("new.txt"));
-    EXPECT_EQ(photoBefore, rawEntry(zip, "Photos/é-holiday.jpg"));
-    EXPECT_EQ(csvBefore, rawEntry(zip, "Taxes/2011.csv"));
+    EXPECT_EQ(photoBefore, zipStoredData(zip, "Photos/é-holiday.jpg"));
+    EXPECT_EQ(csvBefore, zipStoredData(zip, "Taxes/2011.csv"));
     // A file gone from the source keeps its entry.
-    testing_support::removeHostFile(docs + "/new.txt");
+    removeHostFile(docs + "/new.txt");
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    EXPECT_EQ("new", contents(zip).at("new.txt"));
+    EXPECT_EQ("new", zipContents(zip).at("new.txt"));
 }
 
 TEST_F(ZipToolTest, ASecondUpdateOfAnUnchangedTreeLeavesTheArchiveAlone) {
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    const std::string before = testing_support::fileIdentity(zip);
+    const std::string before = fileIdentity(zip);
     const std::string bytes = readHostFile(zip);
     ASSERT_EQ(ExitStatus::Success, zipUp());
-    EXPECT_EQ(before, testing_support::fileIdentity(zip)) << "not rewritten";
+    EXPECT_EQ(before, fileIdentity(zip)) << "not rewritten";
     EXPECT_EQ(bytes, readHostFile(zip));
     EXPECT_NE(std::string::npos, out.find("up to date"));
 }
@@ -130,15 +100,15 @@ TEST_F(ZipToolTest, ProgressCountsEveryFileAndByteAsTheWindowReadsIt) {
     for (const Row& row : {Row{"asked for by --progress", true, false},
                            Row{"asked for by the environment", false, true}}) {
         SCOPED_TRACE(row.name);
-        testing_support::removeHostFile(zip);
+        removeHostFile(zip);
         if (row.environment)
-            testing_support::setEnvironment("CORVANE_ZIP_PROGRESS", "1");
+            setEnvironment("CORVANE_ZIP_PROGRESS", "1");
         std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
                                               R"(C:\Users\John\Documents\*.*)"};
         if (row.flag)
             arguments.insert(arguments.begin(), "--progress");
         ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
-        testing_support::unsetEnvironment("CORVANE_ZIP_PROGRESS");
+        unsetEnvironment("CORVANE_ZIP_PROGRESS");
         EXPECT_EQ(0u, out.find("storing 5 files, " + std::to_string(bytes) + " bytes\n")) << out;
         corvane::ToolProgress progress;
         progress.feed(out);
@@ -164,7 +134,7 @@ TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
     const Row rows[] = {
         {"same size, another time",
          [](const std::string& d) {
-             const std::filesystem::path letter = testing_support::fsPath(d + "/letter.txt");
+             const std::filesystem::path letter = fsPath(d + "/letter.txt");
              const auto time = std::filesystem::last_write_time(letter);
              writeHostFile(d + "/letter.txt", std::string(20000, 'b'));
              std::filesystem::last_write_time(letter, time - std::chrono::hours(24 * 400));
@@ -172,8 +142,8 @@ TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
          "letter.txt", std::string(20000, 'b')},
         {"a new file", [](const std::string& d) { writeHostFile(d + "/new.txt", "new"); },
          "new.txt", "new"},
-        {"a new empty folder",
-         [](const std::string& d) { testing_support::makeHostFolder(d + "/Later"); }, "Later/", ""},
+        {"a new empty folder", [](const std::string& d) { makeHostFolder(d + "/Later"); }, "Later/",
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -181,89 +151,50 @@ TEST_F(ZipToolTest, AnUpdateSeesEveryKindOfChange) {
         row.change(docs);
         ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
         EXPECT_EQ(std::string::npos, out.find("up to date"));
-        EXPECT_EQ(row.expected, contents(zip).at(row.entry));
+        EXPECT_EQ(row.expected, zipContents(zip).at(row.entry));
     }
-}
-
-TEST_F(ZipToolTest, AKilledUpdateLeavesTheOldArchiveAndTheNextRunCleansUp) {
-    if (!have("strace"))
-        GTEST_SKIP() << "strace is not installed";
-    ASSERT_EQ(ExitStatus::Success, zipUp());
-    const std::string before = readHostFile(zip);
-    writeHostFile(docs + "/letter.txt", std::string(40000, 'c'));
-    // Killed as it writes the archive out, as it flushes it, and as it renames it.
-    for (const char* call : {"pwrite64", "fsync", "rename"}) {
-        SCOPED_TRACE(call);
-        zipUpWith({"strace", "-f", "-o", "/dev/null", "-e",
-                   std::string("inject=") + call + ":signal=KILL:when=1"});
-        EXPECT_EQ(before, readHostFile(zip));
-        expectAcceptedBy({"unzip", "-tq", zip}, "the old archive");
-    }
-    ASSERT_EQ(ExitStatus::Success, zipUp());
-    EXPECT_EQ(std::string(40000, 'c'), contents(zip).at("letter.txt"));
-    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
-}
-
-TEST_F(ZipToolTest, AFullDiskLeavesTheOldArchiveAndNoTemporaryFile) {
-    ASSERT_EQ(ExitStatus::Success, zipUp());
-    const std::string before = readHostFile(zip);
-    writeHostFile(docs + "/big.bin", randomBytes(200000));
-    if (!have("prlimit"))
-        GTEST_SKIP() << "prlimit is not installed";
-    // A file-size limit fails the writes the way a full disk does.
-    EXPECT_EQ(static_cast<int>(ExitStatus::Failure), zipUpWith({"prlimit", "--fsize=100000"}));
-    EXPECT_EQ(before, readHostFile(zip));
-    EXPECT_TRUE(leftovers().empty());
-}
-
-TEST_F(ZipToolTest, AFileAtTheZipPathThatIsNoArchiveIsLeftAlone) {
-    writeHostFile(zip, "not a zip archive at all");
-    EXPECT_EQ(ExitStatus::Failure, zipUp());
-    EXPECT_EQ("not a zip archive at all", readHostFile(zip));
-    EXPECT_NE(std::string::npos, err.find("not a readable zip archive")) << err;
 }
 
 TEST_F(ZipToolTest, AnUnreadableFileIsSkippedAndNamed) {
     writeHostFile(docs + "/secret.txt", "secret");
-    testing_support::Made made;
-    const auto held = testing_support::makeUnreadable(docs + "/secret.txt", made);
+    Made made;
+    const auto held = makeUnreadable(docs + "/secret.txt", made);
     ASSERT_TRUE(made) << made.why;
-    const std::string result = testing_support::runWithoutDacOverride(
+    const std::string result = runWithoutDacOverride(
         [this] { return std::to_string(static_cast<int>(zipUp())) + "|" + err; });
     EXPECT_EQ('1', result[0]) << result;
     // The folders as the tool met them: as spelled on disk on Linux, as given on Windows.
-    const std::string user = testing_support::onWindows() ? "John" : "john";
-    EXPECT_NE(std::string::npos,
-              result.find("corvane-zip: warning: skipped C:\\Users\\" + user +
-                          "\\Documents\\secret.txt: " + testing_support::unreadableReason()))
+    const std::string user = onWindows() ? "John" : "john";
+    EXPECT_NE(std::string::npos, result.find("corvane-zip: warning: skipped C:\\Users\\" + user +
+                                             "\\Documents\\secret.txt: " + unreadableReason()))
         << result;
-    const auto entries = contents(zip);
+    const auto entries = zipContents(zip);
     EXPECT_FALSE(entries.count("secret.txt"));
     EXPECT_TRUE(entries.count("letter.txt"));
 }
 
 TEST_F(ZipToolTest, AZipPathThatIsALinkKeepsTheLink) {
     const std::string real = t.folder.path() + "/elsewhere/real.zip";
-    testing_support::makeHostFolder(t.folder.path() + "/elsewhere");
+    makeHostFolder(t.folder.path() + "/elsewhere");
     writeHostFile(real, "");
-    testing_support::removeHostFile(real);
-    const testing_support::Made made = testing_support::makeLink(zip, real);
+    removeHostFile(real);
+    const Made made = makeLink(zip, real);
     if (made.unsupported())
         GTEST_SKIP() << made.why;
     ASSERT_TRUE(made) << made.why;
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
-    EXPECT_TRUE(std::filesystem::is_symlink(testing_support::fsPath(zip)));
-    EXPECT_EQ(4u, contents(real).size());
+    EXPECT_TRUE(std::filesystem::is_symlink(fsPath(zip)));
+    EXPECT_EQ(4u, zipContents(real).size());
 }
 
 TEST_F(ZipToolTest, AFolderEndingInABackslashIsTakenWhole) {
     ASSERT_EQ(ExitStatus::Success,
               zipUp({"-upr", R"(C:\Zips\d.zip)", R"(C:\Users\John\Documents\)"}));
-    EXPECT_EQ(4u, contents(zips + "/d.zip").size());
+    EXPECT_EQ(4u, zipContents(zips + "/d.zip").size());
     ASSERT_EQ(ExitStatus::Success,
               zipUp({"-r", "-u", R"(C:\Zips\flat.zip)", R"(C:\Users\John\Documents\*.csv)"}));
     EXPECT_EQ((std::map<std::string, std::string>{{"2011.csv", "year,amount\n2011,42\n"}}),
-              contents(zips + "/flat.zip"));
+              zipContents(zips + "/flat.zip"));
 }
 
 TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {
@@ -276,13 +207,13 @@ TEST_F(ZipToolTest, UnknownSwitchesAreUsageErrors) {
 TEST_F(ZipToolTest, MoreThan65535EntriesMakeAZip64Archive) {
     // Under Wine every file made goes through its server: 66,000 of them take
     // longer than a test may. The archive format is the same on both systems.
-    if (testing_support::onWindows())
+    if (onWindows())
         GTEST_SKIP() << "66,000 files take too long to make under Wine";
     const std::string many = t.driveC() + "/Many";
-    testing_support::makeHostFolder(many);
+    makeHostFolder(many);
     constexpr int count = 66000;
     for (int i = 0; i < count; ++i) {
-        std::ofstream file(testing_support::fsPath(many + "/f" + std::to_string(i)));
+        std::ofstream file(fsPath(many + "/f" + std::to_string(i)));
         ASSERT_TRUE(file);
     }
     ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", R"(C:\Zips\many.zip)", R"(C:\Many\)"})) << err;
@@ -316,17 +247,16 @@ TEST_F(ZipToolTest, ALargeFileMixingRandomAndTextChunksIsOneStreamThatReadsBack)
     EXPECT_EQ(ZIP_CM_DEFLATE, st.comp_method);
     EXPECT_LT(st.comp_size, data.size() - (8u << 20)) << "the text shrank";
     EXPECT_LT(st.comp_size, data.size() - (9u << 20) + (64u << 10)) << "random chunks barely grew";
-    EXPECT_TRUE(data == contents(zip).at("Images/mixed.img")) << "the data read back differ";
+    EXPECT_TRUE(data == zipContents(zip).at("Images/mixed.img")) << "the data read back differ";
     expectAcceptedBy({"unzip", "-tq", zip});
 }
 
 TEST_F(ZipToolTest, AFileAbove4GiBRoundTrips) {
     const std::string big = docs + "/Images/disk.img";
-    testing_support::makeHostFolder(docs + "/Images");
-    testing_support::makeHostFile(big, (4LL << 30) + 8); // sparse: takes no space
+    makeHostFolder(docs + "/Images");
+    makeHostFile(big, (4LL << 30) + 8); // sparse: takes no space
     {
-        std::fstream file(testing_support::fsPath(big),
-                          std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream file(fsPath(big), std::ios::binary | std::ios::in | std::ios::out);
         file.write("start", 5);
         file.seekp((4LL << 30) + 5);
         file.write("end", 3);

@@ -128,13 +128,6 @@ protected:
         return m_posixLinks.back()->made() ? Made{} : made;
     }
 
-    static std::vector<std::string> names(const std::string& archive) {
-        std::vector<std::string> found;
-        for (const auto& [name, data] : testing_support::zipContents(archive))
-            found.push_back(name);
-        return found;
-    }
-
     // The real tool on John's archive, in a process of its own.
     Handle startTool() const {
         std::wstring line = L"corvane-zip -u -p -r C:\\Zips\\John-201108.zip "
@@ -240,7 +233,7 @@ TEST_F(ZipToolWindowsTest, AnArchiveInsideTheFolderItBacksUpLeavesItselfOut) {
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     const std::vector<std::string> johns = {"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
                                             "letter.txt"};
-    EXPECT_EQ(johns, names(inside)) << "neither the archive nor its lock file";
+    EXPECT_EQ(johns, testing_support::zipNames(inside)) << "neither the archive nor its lock file";
     const std::string identity = testing_support::fileIdentity(inside);
     const size_t size = readHostFile(inside).size();
 
@@ -266,7 +259,7 @@ TEST_F(ZipToolWindowsTest, AFolderInsideTheSourceIsTakenUnderItsOwnPathNotALinks
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     EXPECT_EQ((std::vector<std::string>{"A-Taxes/", "Empty/", "Photos/é-holiday.jpg",
                                         "Taxes/2011.csv", "Z-Taxes/", "letter.txt"}),
-              names(zip));
+              testing_support::zipNames(zip));
 }
 
 } // namespace

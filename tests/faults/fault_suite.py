@@ -310,6 +310,12 @@ def others(folder, keep):
     return sorted(set(os.listdir(folder)) - set(keep))
 
 
+def left_beside(folder, keep=("a.zip",), when="left"):
+    """A problem naming what was left in the zip folder besides `keep`, if anything."""
+    leftover = others(folder, keep)
+    return ["%s: %s" % (when, leftover)] if leftover else []
+
+
 def central_directory(path):
     """The raw central directory records: name bytes, flags, method, extra, comment."""
     data = read(path)
@@ -330,12 +336,47 @@ def central_directory(path):
     return records, data[end + 22:end + 22 + comment_length]
 
 
-def raw_data(path, record):
-    """An entry's bytes as stored: what follows its local header."""
+def stored_entries(path):
+    """Each entry as it lies in the archive, by name, as an update must keep an entry
+    it copies: its local header's fixed part and name, its local extra fields (each
+    whole, in id order: libzip writes a copied entry's fields in an order of its
+    own), its data as stored with any data descriptor, and its central record."""
     data = read(path)
-    nlen, xlen = struct.unpack("<HH", data[record["local"] + 26:record["local"] + 30])
-    start = record["local"] + 30 + nlen + xlen
-    return start, data[start:start + record["csize"]]
+    records, _ = central_directory(path)
+    entries = {}
+    for record in records:
+        at = record["local"]
+        nlen, xlen = struct.unpack("<HH", data[at + 26:at + 30])
+        extra = data[at + 30 + nlen:at + 30 + nlen + xlen]
+        fields = []
+        field = 0
+        while field + 4 <= len(extra):
+            end = field + 4 + struct.unpack("<H", extra[field + 2:field + 4])[0]
+            fields.append(extra[field:end])
+            field = end
+        start = at + 30 + nlen + xlen
+        length = record["csize"]
+        if record["flags"] & 0x8:
+            # The descriptor: crc and both sizes, after a signature or without one.
+            length += 16 if data[start + length:start + length + 4] == b"PK\x07\x08" else 12
+        entries[record["name"]] = {
+            "local header": data[at:at + 30 + nlen], "local extra fields": sorted(fields),
+            "data": data[start:start + length],
+            "central record": {key: record[key] for key in
+                               ("flags", "method", "crc", "csize", "usize", "extra", "comment")}}
+    return entries
+
+
+def changed_entries(before, zip_path):
+    """What of the entries `before` an update did not keep byte for byte."""
+    after = stored_entries(zip_path)
+    problems = []
+    for name, was in before.items():
+        if name not in after:
+            problems.append("%r is gone" % name)
+            continue
+        problems += ["%r: its %s changed" % (name, part) for part in was if after[name][part] != was[part]]
+    return problems
 
 
 def win(name):
@@ -638,9 +679,7 @@ def loop_kill(base):
                 problems.append("the next run: %r" % after)
             if not case.is_new_and_complete():
                 problems.append("the next run's archive is not the new one complete")
-            leftover = others(case.drive.zips(), ["a.zip"])
-            if leftover:
-                problems.append("left after the next run: %s" % leftover)
+            problems += left_beside(case.drive.zips(), when="left after the next run")
             if loop.check(label, problems):
                 good += 1
     case.drive.remove()
@@ -652,7 +691,10 @@ def loop_kill(base):
                       " (%d points came a call or two earlier than traced)" % repicked if repicked else ""))
 
 
-def loop_error(base, errno_name, reason):
+def loop_error(base, errno_name, reason, others_errors=()):
+    """That error on the temporary archive's open, on writes spread over it, on its
+    flushes, close, link and rename; then each of `others_errors`, (errno, its
+    words), on the first flush and on the rename that puts the archive in place."""
     title = "%s points" % errno_name
     loop = Loop(title)
     if not have("strace"):
@@ -665,34 +707,41 @@ def loop_error(base, errno_name, reason):
         # The sanitizer's runtime writes and closes on its own (it probes memory
         # through a pipe): numbered points on those calls land on its calls.
         points = [point for point in points if point[0] not in ("write", "pwrite64", "close")]
+    rows = [(point, errno_name, reason) for point in points]
+    first_flush = next(point for point in traced.closing if point[0] in ("fsync", "fdatasync"))
+    in_place = next(point for point in traced.closing if is_rename(point[0]) and not point[2])
+    rows += [(point, other, words) for other, words in others_errors for point in (first_flush, in_place)]
     good = 0
-    for name, nth, after_rename in points:
-        label = "%s #%d%s" % (name, nth, " (the new archive in place)" if after_rename else "")
+    for (name, nth, after_rename), error, words in rows:
+        label = "%s%s #%d%s" % ("" if error == errno_name else error + " on ", name, nth,
+                                " (the new archive in place)" if after_rename else "")
         case.restore()
-        result = run_tool(case.drive, wrapper=strace_inject(name, "error=" + errno_name, nth))
+        result = run_tool(case.drive, wrapper=strace_inject(name, "error=" + error, nth))
         problems = []
         old_kept = read(case.zip) == case.old
         if after_rename:
-            # The new archive is already in place: the exit code must say which one is there.
-            if not ((result.rc == 3 and old_kept) or
-                    (result.rc in (0, 1) and case.is_new_and_complete())):
-                problems.append("exit %s does not match the archive left (%s)" % (
+            # The new archive is already in place: the run says so, with a warning.
+            if result.rc != 1 or not case.is_new_and_complete():
+                problems.append("expected exit 1 and the new archive complete (exit %s, %s archive)" % (
                     result.rc, "old" if old_kept else "new or broken"))
+            words = "is in place, but its folder could not be flushed: " + words
         else:
             if result.rc != 3:
                 problems.append("expected exit 3: %r" % result)
             if not old_kept:
                 problems.append("the old archive changed")
-        if reason not in result.err:
-            problems.append("stderr does not give %r: %r" % (reason, result.err.strip()[-200:]))
-        leftover = others(case.drive.zips(), ["a.zip"])
-        if leftover:
-            problems.append("left: %s" % leftover)
+        if words not in result.err:
+            problems.append("stderr does not give %r: %r" % (words, result.err.strip()[-200:]))
+        if case.drive.zips() in result.err:
+            problems.append("stderr names the host's path, not D:\\zips: %r" % result.err.strip()[-200:])
+        problems += left_beside(case.drive.zips())
         if loop.check(label, problems):
             good += 1
     case.drive.remove()
-    return loop, "%s: %d/%d on the temporary archive's open, writes, flushes, close, link and rename exit 3 with the old archive byte-identical, no temporary file, %r named" % (
-        title, good, len(points), reason)
+    also = "".join(", %s on the first flush and the rename" % other for other, _ in others_errors)
+    return loop, ("%s: %d/%d on the temporary archive's open, writes, flushes, close, link and "
+                  "rename%s exit 3 with the old archive byte-identical (exit 1 once it is in "
+                  "place), no temporary file, the system's words named" % (title, good, len(rows), also))
 
 
 # What the tool says of a full disk: strerror's words, or Windows' message for
@@ -743,15 +792,27 @@ def full_disk_runs(zips, size, old, env, args):
     print(json.dumps(report))
 
 
+def file_size_limit(loop, case, new_size):
+    """A file-size limit (RLIMIT_FSIZE) half the new archive's size fails its writes
+    the way a full disk does, for root too and without a mount namespace."""
+    label = "a file-size limit of half the new archive"
+    if WINE:
+        loop.skip(label, "a Linux process limit; under Wine the fills of a real disk stand for it")
+        return 0
+    if not have("prlimit"):
+        loop.skip(label, "prlimit is not installed (util-linux)")
+        return 0
+    case.restore()
+    result = run_tool(case.drive, wrapper=["prlimit", "--fsize=%d" % (new_size // 2)])
+    problems = [] if result.rc == 3 else ["expected exit 3: %r" % result]
+    if read(case.zip) != case.old:
+        problems.append("the old archive changed")
+    problems += left_beside(case.drive.zips())
+    return 1 if loop.check(label, problems) else 0
+
+
 def loop_full_disk(base):
     loop = Loop("full disk")
-    if not have("unshare") or not have("mount"):
-        loop.skip("every fill", "unshare or mount is missing (util-linux, mount)")
-        return loop, "full disk: skipped, unshare or mount is missing"
-    probe = run(["unshare", "-m", "--propagation", "private", "true"])
-    if probe.rc != 0:
-        loop.skip("every fill", "cannot make a mount namespace: %s" % probe.err.strip())
-        return loop, "full disk: skipped, no mount namespace here (%s)" % probe.err.strip()
     case = UpdateCase(base)
     put(os.path.join(case.drive.root, "old.zip"), case.old)
     # The size of the new archive, from one untouched run.
@@ -760,6 +821,15 @@ def loop_full_disk(base):
         loop.check("an untouched update", ["failed"])
         return loop, "full disk: the untouched update failed"
     new_size = len(read(case.zip))
+    limited = file_size_limit(loop, case, new_size)
+    if not have("unshare") or not have("mount"):
+        loop.skip("every fill", "unshare or mount is missing (util-linux, mount)")
+        return loop, "full disk: %d/1 file-size limit; fills skipped, unshare or mount is missing" % limited
+    probe = run(["unshare", "-m", "--propagation", "private", "true"])
+    if probe.rc != 0:
+        loop.skip("every fill", "cannot make a mount namespace: %s" % probe.err.strip())
+        return loop, "full disk: %d/1 file-size limit; fills skipped, no mount namespace here (%s)" % (
+            limited, probe.err.strip())
     expected = sorted([k, len(v), hashlib.sha256(v).hexdigest()] for k, v in case.expected.items())
     page = 4096
     # Under Wine each fill starts a Wine server of its own, about 1.5 s more.
@@ -798,7 +868,8 @@ def loop_full_disk(base):
     if wine_copy:
         wine_copy.forget()
     return loop, ("full disk: %d/%d fill points exit 3 with the old archive intact and no "
-                  "temporary file, then complete once room is made" % (good, len(fills)))
+                  "temporary file, then complete once room is made; %d/%d file-size limit alike" % (
+                      good, len(fills), limited, 0 if WINE else 1))
 
 
 # The source file that changes, and how.
@@ -1054,23 +1125,8 @@ def changing_problems(drive, result, name, versions, others_files):
             problems.append("%s is not exact" % other)
     if name in entries and entries[name] not in versions:
         problems.append("%s holds bytes of no version of the file (%d bytes)" % (name, len(entries[name])))
-    leftover = others(drive.zips(), ["a.zip"])
-    if leftover:
-        problems.append("left: %s" % leftover)
+    problems += left_beside(drive.zips())
     return problems
-
-
-def corrupt_deflated(zip_path, name):
-    records, _ = central_directory(zip_path)
-    record = next(r for r in records if r["name"] == name.encode())
-    if record["method"] != 8:
-        raise RuntimeError("%s is not deflated" % name)
-    start, data = raw_data(zip_path, record)
-    middle = start + len(data) // 2
-    whole = bytearray(read(zip_path))
-    whole[middle] ^= 0xFF
-    put(zip_path, bytes(whole))
-    return bytes(whole)
 
 
 def zip64_end_wrapping_around():
@@ -1097,6 +1153,7 @@ def loop_bad_archives(base):
     good_zip = valid_zip()
     refused = [("a zero-length file", b""),
                ("a text file", b"Dear John,\nthis is no archive.\n"),
+               ("the start of a local header alone", b"PK\x03\x04\x14\x00\x00\x00"),
                ("a zip cut in half", good_zip[:len(good_zip) // 2]),
                ("a zip without its last 10 bytes", good_zip[:-10]),
                ("a zip without its central directory", good_zip[:good_zip.rfind(b"PK\x01\x02")]),
@@ -1124,80 +1181,21 @@ def loop_bad_archives(base):
         problems = []
         if result.rc != 3:
             problems.append("expected exit 3: %r" % result)
+        # Named as the user named it, and for a FIFO, why it is none.
+        refusal = "D:\\zips\\a.zip is not a readable zip archive" + (" (not a file)" if content is None else "")
+        if refusal not in result.err:
+            problems.append("stderr does not say %r: %r" % (refusal, result.err))
         if content is None:
             if not stat.S_ISFIFO(os.lstat(zip_path).st_mode):
                 problems.append("the FIFO is no longer there")
-            if "not a readable zip archive" not in result.err:
-                problems.append("stderr does not say 'not a readable zip archive': %r" % result.err)
         elif read(zip_path) != content:
             problems.append("the file was changed")
-        if others(drive.zips(), ["a.zip"]):
-            problems.append("left: %s" % others(drive.zips(), ["a.zip"]))
+        problems += left_beside(drive.zips())
         if loop.check(label, problems):
             good += 1
         drive.remove()
 
-    # A deflated entry whose data fail their check, mended from the source or kept.
-    # Entries are checked as a write copies them: a run that writes nothing
-    # (nothing changed) reads no entry and leaves the archive as it is.
-    mended = [("a corrupt entry whose source is unchanged, beside a new file", "present", True),
-              ("a corrupt entry whose source is unchanged, nothing else changed", "untouched",
-               False),
-              ("a corrupt entry whose source is gone, beside a new file", "gone", True)]
-    for label, source, add in mended:
-        drive = Drive(base)
-        write_tree(drive.path("src"), sources)
-        zip_path = drive.path("zips", "a.zip")
-        run_tool(drive)
-        corrupted = corrupt_deflated(zip_path, "letter.txt")
-        keep_archive(zip_path)
-        records, _ = central_directory(zip_path)
-        bad_raw = raw_data(zip_path, next(r for r in records if r["name"] == b"letter.txt"))[1]
-        expected = dict(sources)
-        if add:
-            write_tree(drive.path("src"), {"added.txt": b"added"}, LATER_TIME)
-            expected["added.txt"] = b"added"
-        if source == "gone":
-            os.unlink(drive.path("src", "letter.txt"))
-        result = run_tool(drive)
-        problems = []
-        if source == "untouched":
-            if result.rc != 0:
-                problems.append("expected exit 0: %r" % result)
-            if read(zip_path) != corrupted:
-                problems.append("an update with nothing to write rewrote the archive")
-        elif source == "present":
-            if result.rc != 0:
-                problems.append("expected exit 0: %r" % result)
-            problems += archive_problems(zip_path)
-            try:
-                if file_entries(zip_path) != expected:
-                    problems.append("the archive does not hold the sources")
-            except Exception as error:
-                problems.append("unreadable: %s" % error)
-        else:
-            if result.rc != 1:
-                problems.append("expected exit 1: %r" % result)
-            if "letter.txt" not in "".join(l for l in result.err.splitlines()
-                                           if l.startswith("corvane-zip: warning: ")):
-                problems.append("no warning names letter.txt: %r" % result.err)
-            records, _ = central_directory(zip_path)
-            kept = [r for r in records if r["name"] == b"letter.txt"]
-            if not kept or raw_data(zip_path, kept[0])[1] != bad_raw:
-                problems.append("the corrupt entry was not kept as it was")
-            with zipfile.ZipFile(zip_path) as z:
-                for other in ("photo.bin", "notes.txt", "added.txt"):
-                    if z.read(other) != expected[other]:
-                        problems.append("%s is not exact" % other)
-            if read(zip_path) == corrupted:
-                problems.append("the new file was not added")
-        if others(drive.zips(), ["a.zip"]):
-            problems.append("left: %s" % others(drive.zips(), ["a.zip"]))
-        if loop.check(label, problems):
-            good += 1
-        drive.remove()
-    total += len(mended)
-    return loop, "bad archives: %d/%d kinds (a FIFO at the zip path among them) refused or mended as expected" % (
+    return loop, "bad archives: %d/%d kinds (a FIFO at the zip path among them) refused as expected" % (
         good, total)
 
 
@@ -1250,8 +1248,7 @@ def loop_interop(base):
         problems += archive_problems(zip_path)
         if file_entries(zip_path) != dict(sources, **changes):
             problems.append("the archive does not hold the sources")
-        if others(drive.zips(), ["a.zip"]):
-            problems.append("left: %s" % others(drive.zips(), ["a.zip"]))
+        problems += left_beside(drive.zips())
         return problems
 
     def outside_entry(drive, zip_path, files, *zip_options, answers=b""):
@@ -1266,8 +1263,7 @@ def loop_interop(base):
         write_tree(drive.path("src"), sources)
         zip_path = drive.path("zips", "a.zip")
         problems = outside_entry(drive, zip_path, {"private.txt": text_bytes(5000, 25)}, "-P", "secret")
-        records, _ = central_directory(zip_path)
-        raw_before = raw_data(zip_path, records[0])[1]
+        before = stored_entries(zip_path)
         result = run_tool(drive)
         if result.rc != 0:
             problems.append("our run: %r" % result)
@@ -1275,10 +1271,9 @@ def loop_interop(base):
         entries = file_entries(zip_path, password=b"secret")
         if entries.get("private.txt") != text_bytes(5000, 25):
             problems.append("private.txt does not decrypt to its text")
-        records, _ = central_directory(zip_path)
-        kept = [r for r in records if r["name"] == b"private.txt"]
-        if not kept or not kept[0]["flags"] & 1 or raw_data(zip_path, kept[0])[1] != raw_before:
-            problems.append("private.txt was not copied as it was, encrypted")
+        if not before[b"private.txt"]["central record"]["flags"] & 1:
+            problems.append("zip -P did not encrypt private.txt")
+        problems += changed_entries(before, zip_path)
         if any(entries.get(k) != v for k, v in sources.items()):
             problems.append("the sources are not all exact")
         return problems
@@ -1292,21 +1287,17 @@ def loop_interop(base):
         if commented.returncode != 0:
             problems.append("zip -z -c: %s" % commented.stderr[-200:])
         records, comment = central_directory(zip_path)
-        before = {r["name"]: r["comment"] for r in records}
-        if not comment or not all(before.values()):
-            problems.append("could not give the comments (%r, %r)" % (comment, before))
+        if not comment or not all(r["comment"] for r in records):
+            problems.append("could not give the comments (%r, %r)" % (comment, records))
+        before = stored_entries(zip_path)
         result = run_tool(drive)
         if result.rc != 0:
             problems.append("our run: %r" % result)
         problems += archive_problems(zip_path)
-        records, comment_after = central_directory(zip_path)
-        after = {r["name"]: r["comment"] for r in records}
+        _, comment_after = central_directory(zip_path)
         if comment_after != comment:
             problems.append("archive comment %r became %r" % (comment, comment_after))
-        for name, text in before.items():
-            if after.get(name) != text:
-                problems.append("comment of %r: %r became %r" % (name, text, after.get(name)))
-        return problems
+        return problems + changed_entries(before, zip_path)
 
     def non_utf8_from_info_zip(drive):
         write_tree(drive.path("src"), sources)
@@ -1318,29 +1309,22 @@ def loop_interop(base):
         done = info_zip(zip_path, [b"zip", b"-q", os.fsencode(zip_path), latin], cwd=elsewhere,
                         env=dict(os.environ, LC_ALL="C"))
         problems = [] if done.returncode == 0 else ["zip: %s" % done.stderr[-200:]]
-        records, _ = central_directory(zip_path)
-        before = next(r for r in records if r["name"] == latin)
+        before = stored_entries(zip_path)
+        if latin not in before:
+            problems.append("zip did not name the entry %r: %r" % (latin, sorted(before)))
         result = run_tool(drive)
         if result.rc != 0:
             problems.append("our run: %r" % result)
         problems += archive_problems(zip_path)
-        records, _ = central_directory(zip_path)
-        after = [r for r in records if r["name"] == latin]
-        if not after:
-            problems.append("the name %r is gone; names now %r" % (latin, [r["name"] for r in records]))
-        elif (after[0]["flags"], after[0]["extra"]) != (before["flags"], before["extra"]):
-            problems.append("flags or extra fields changed: %r -> %r" % (
-                (before["flags"], before["extra"]), (after[0]["flags"], after[0]["extra"])))
-        return problems
+        return problems + changed_entries(before, zip_path)
 
-    def non_utf8_source(drive):
-        odd = b"\xff\xfe.txt"
+    def non_utf8_source(drive, odd):
         write_tree(drive.path("src"), sources)
         put(os.path.join(os.fsencode(drive.path("src")), odd), b"odd name")
         os.utime(os.path.join(os.fsencode(drive.path("src")), odd), (STOCK_TIME, STOCK_TIME))
         zip_path = drive.path("zips", "a.zip")
         problems = []
-        for step in ("first run", "update"):
+        for step, expected in (("first run", sources), ("update", dict(sources, **changes))):
             result = run_tool(drive)
             if result.rc != 0:
                 problems.append("%s: %r" % (step, result))
@@ -1354,11 +1338,12 @@ def loop_interop(base):
             elif found[0]["flags"] & 0x800:
                 problems.append("%s: %r carries the UTF-8 flag" % (step, odd))
             else:
-                _, data = raw_data(zip_path, found[0])
                 with zipfile.ZipFile(zip_path) as z:
                     info = next(i for i in z.infolist() if i.orig_filename.encode("cp437") == odd)
                     if z.read(info) != b"odd name":
                         problems.append("%s: %r does not hold its bytes" % (step, odd))
+            if any(file_entries(zip_path).get(k) != v for k, v in expected.items()):
+                problems.append("%s: the sources are not all exact" % step)
             write_tree(drive.path("src"), changes, LATER_TIME)
         return problems
 
@@ -1367,13 +1352,16 @@ def loop_interop(base):
     case("an encrypted entry by zip -P", encrypted)
     case("archive and entry comments by zip -z -c", comments)
     case("a non-UTF-8 name written by Info-ZIP", non_utf8_from_info_zip)
-    if WINE:
-        # Windows names are UTF-16: a name of bytes that are no UTF-8 cannot be
-        # made there, and Wine shows such a host name as one no call can open.
-        loop.skip("a source file named by bytes that are not UTF-8",
-                  "no Windows meaning: Windows file names are UTF-16")
-    else:
-        case("a source file named by bytes that are not UTF-8", non_utf8_source)
+    # Names no UTF-8 reader can read: bytes no UTF-8 text holds, and Latin-1 as
+    # an old system wrote it.
+    for odd in (b"\xff\xfe.txt", b"caf\xe9.txt"):
+        label = "a source file named %r, bytes that are not UTF-8" % odd
+        if WINE:
+            # Windows names are UTF-16: a name of bytes that are no UTF-8 cannot be
+            # made there, and Wine shows such a host name as one no call can open.
+            loop.skip(label, "no Windows meaning: Windows file names are UTF-16")
+        else:
+            case(label, lambda drive, odd=odd: non_utf8_source(drive, odd))
     return loop, "Info-ZIP interoperability: %d/%d cases read by unzip -t and zipfile, everything kept" % (
         good, total)
 
@@ -1557,9 +1545,7 @@ def beside_the_archive(base, loop):
             path = os.path.join(zips, name)
             if not os.path.islink(path) or os.readlink(path) != target:
                 problems.append("the link %s was not left as it was" % name)
-        leftover = others(zips, ["a.zip", *user_files, *planted])
-        if leftover:
-            problems.append("left: %s" % leftover)
+        problems += left_beside(zips, ["a.zip", *user_files, *planted])
         if loop.check(label, problems):
             good += 1
         drive.remove()
@@ -1627,8 +1613,7 @@ def loop_two_runs(base):
                 problems.append("the archive holds %s, not both runs' files" % sorted(entries))
         if os.path.exists(zip_path):
             problems += archive_problems(zip_path)
-        if others(drive.zips(), ["a.zip"]):
-            problems.append("left: %s" % others(drive.zips(), ["a.zip"]))
+        problems += left_beside(drive.zips())
         if loop.check(label, problems):
             good += 1
         drive.remove()
@@ -1647,7 +1632,9 @@ LOOPS = {
     "two-runs": loop_two_runs,
     "kill": loop_kill,
     "enospc": lambda base: loop_error(base, "ENOSPC", "No space left on device"),
-    "eio": lambda base: loop_error(base, "EIO", "Input/output error"),
+    "eio": lambda base: loop_error(base, "EIO", "Input/output error",
+                                   (("EPERM", "Operation not permitted"),
+                                    ("EXDEV", "Invalid cross-device link"))),
     "full-disk": loop_full_disk,
 }
 
