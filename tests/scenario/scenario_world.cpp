@@ -5,8 +5,8 @@
 #include "support/host_path.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -45,9 +45,11 @@ CommandTable worldCommands() {
     return {
         {"today",
          [](const Step& s) {
-             int year = 0, month = 0, day = 0;
-             std::sscanf(s.arg(0).c_str(), "%d-%d-%d", &year, &month, &day);
-             s.harness.setToday(year, month, day);
+             const std::string& date = s.arg(0);
+             if (date.size() != 10 || date[4] != '-' || date[7] != '-')
+                 throw std::runtime_error("today takes a date as YYYY-MM-DD: " + date);
+             s.harness.setToday(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                std::stoi(date.substr(8, 2)));
          }},
         {"login", [](const Step& s) { s.harness.facts().userName = s.arg(0); }},
         {"login-fails", [](const Step& s) { s.harness.facts().userNameFails = true; }},

@@ -21,8 +21,9 @@ public:
     static std::string unsupported();
 
 private:
-    uint64_t m_previous = 0;
-    void (*m_previousHandler)(int) = nullptr;
+    // Unused where the system has no such limit.
+    [[maybe_unused]] uint64_t m_previous = 0;
+    [[maybe_unused]] void (*m_previousHandler)(int) = nullptr;
 };
 
 } // namespace testing_support

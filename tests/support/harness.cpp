@@ -63,7 +63,7 @@ std::string addOnMissingText() {
     return toolMissingText("The WinZip Command Line Support Add-on was ");
 }
 
-Harness::Harness(std::string thousandsSeparator)
+Harness::Harness(const std::string& thousandsSeparator)
     : m_system(makeSystem(m_folder.path(), thousandsSeparator)),
       m_ownUi(std::make_unique<toolkit::Application>(m_services)), m_ui(m_ownUi.get()),
       m_program(std::make_unique<corvane::Program>(*m_system, *m_ui)) {
@@ -179,6 +179,7 @@ void Harness::start() {
     corvane::start(*m_program);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a member, not the program's entry point
 corvane::MainWindow& Harness::main() {
     corvane::MainWindow* window = m_program->mainWindow();
     if (window == nullptr)
@@ -186,7 +187,7 @@ corvane::MainWindow& Harness::main() {
     return *window;
 }
 
-void Harness::act(toolkit::Input input) {
+void Harness::act(const toolkit::Input& input) {
     m_ui->dispatch(input);
 }
 

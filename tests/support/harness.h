@@ -25,7 +25,7 @@ namespace testing_support {
 // no other drive exists until mapped.
 class Harness {
 public:
-    explicit Harness(std::string thousandsSeparator = ",");
+    explicit Harness(const std::string& thousandsSeparator = ",");
     // Runs the program in an application of the caller's, such as one a real
     // screen shows; message boxes then go to that application's services.
     explicit Harness(toolkit::Application& application);
@@ -64,11 +64,12 @@ public:
     toolkit::Application& ui() { return *m_ui; }
     corvane::Program& program() { return *m_program; }
     ScriptedServices& services() { return m_services; }
+    // NOLINTNEXTLINE(bugprone-exception-escape): a member, not the program's entry point
     corvane::MainWindow& main();
     toolkit::Form* form(std::string_view name) const { return m_ui->form(name); }
 
     // The user.
-    void act(toolkit::Input input);
+    void act(const toolkit::Input& input);
     void type(std::string_view control, std::string_view text,
               std::string_view form = "frmCorvane");
     // One change per character, as typing does.

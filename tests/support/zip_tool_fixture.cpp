@@ -51,7 +51,7 @@ ZipToolTest::ZipToolTest() {
     makeHostFolder(docs + "/Empty");
 }
 
-ziptool::ExitStatus ZipToolTest::zipUp(std::vector<std::string> arguments) {
+ziptool::ExitStatus ZipToolTest::zipUp(const std::vector<std::string>& arguments) {
     std::ostringstream o;
     std::ostringstream e;
     const ziptool::ExitStatus status = ziptool::run(arguments, o, e);

@@ -38,7 +38,7 @@ protected:
     ZipToolTest();
 
     // The tool in this process, by default as the window runs it for John.
-    ziptool::ExitStatus zipUp(std::vector<std::string> arguments = {
+    ziptool::ExitStatus zipUp(const std::vector<std::string>& arguments = {
                                   "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
                                   R"(C:\Users\John\Documents\*.*)"});
     // The real program, run through a wrapper such as strace or prlimit, with the

@@ -49,8 +49,9 @@ std::vector<unsigned char> mountPointData(const std::wstring& target) {
     std::memcpy(data.data(), &tag, sizeof tag);
     std::memcpy(data.data() + sizeof tag, fields, sizeof fields);
     unsigned char* paths = data.data() + sizeof tag + sizeof fields;
-    std::memcpy(paths, substitute.c_str(), substituteBytes);
-    std::memcpy(paths + substituteBytes + sizeof(wchar_t), target.c_str(), printBytes);
+    // The buffer is zeroed: each path keeps the terminator it needs after it.
+    std::memcpy(paths, substitute.data(), substituteBytes);
+    std::memcpy(paths + substituteBytes + sizeof(wchar_t), target.data(), printBytes);
     return data;
 }
 

@@ -7,6 +7,7 @@
 // when it does not come), "exit N" ends with N.
 #include <windows.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,14 @@ void writeLine(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// A behaviour file with a bad exit code is the test's own fault; 255 says so
+// rather than a code a test could be waiting for.
+int exitCode(const std::string& text) {
+    int code = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+    return error == std::errc() && end == text.data() + text.size() ? code : 255;
+}
+
 } // namespace
 
 int main() {
@@ -60,7 +69,7 @@ int main() {
         else if (word == "wait-for" && !waitFor(text))
             return 3;
         else if (word == "exit")
-            return std::stoi(text);
+            return exitCode(text);
     }
     return 0;
 }
