@@ -84,7 +84,7 @@ Status replaceHostFile(const std::string& hostPath, const std::string& content,
     return success();
 }
 
-std::string knownFolder(const _GUID& id) {
+std::string knownFolder(const GUID& id) {
     wchar_t* path = nullptr;
     const HRESULT result = ::SHGetKnownFolderPath(id, 0, nullptr, &path);
     std::string folder = SUCCEEDED(result) ? toUtf8(path) : std::string();

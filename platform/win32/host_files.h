@@ -5,11 +5,11 @@
 #include "platform/result.h"
 
 #include <cstdint>
+#include <guiddef.h>
 #include <optional>
 #include <string>
 
 // Whole files by host path, for the small files the program and its prefix keep.
-struct _GUID; // KNOWNFOLDERID
 
 namespace platform::win32 {
 
@@ -25,6 +25,6 @@ Status replaceHostFile(const std::string& hostPath, const std::string& content,
                        const std::string& shownPath);
 
 // The folder Windows knows by id (a FOLDERID_); empty when it names none.
-std::string knownFolder(const _GUID& id);
+std::string knownFolder(const GUID& id);
 
 } // namespace platform::win32

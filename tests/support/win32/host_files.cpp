@@ -49,8 +49,10 @@ std::vector<unsigned char> mountPointData(const std::wstring& target) {
     std::memcpy(data.data(), &tag, sizeof tag);
     std::memcpy(data.data() + sizeof tag, fields, sizeof fields);
     unsigned char* paths = data.data() + sizeof tag + sizeof fields;
-    // The buffer is zeroed: each path keeps the terminator it needs after it.
+    // The buffer is zeroed: the terminator after each path is already there.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(paths, substitute.data(), substituteBytes);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(paths + substituteBytes + sizeof(wchar_t), target.data(), printBytes);
     return data;
 }

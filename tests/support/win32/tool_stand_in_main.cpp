@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,9 +55,8 @@ int exitCode(const std::string& text) {
     return error == std::errc() && end == text.data() + text.size() ? code : 255;
 }
 
-} // namespace
-
-int main() {
+// Does what the behaviour file says, line by line; the exit code it gives.
+int behave() {
     std::ifstream behaviour(behaviourFile());
     for (std::string line; std::getline(behaviour, line);) {
         const size_t blank = line.find(' ');
@@ -72,4 +72,15 @@ int main() {
             return exitCode(text);
     }
     return 0;
+}
+
+} // namespace
+
+int main() {
+    try {
+        return behave();
+    } catch (const std::exception& error) {
+        writeLine(stderr, std::string("stand-in: ") + error.what());
+        return 255;
+    }
 }
