@@ -3,7 +3,6 @@
 #include "bench_runs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,28 +80,13 @@ Run runCommand(const std::vector<std::string>& argv, const std::string& folder) 
         // GNU time puts a line before the figure when the command failed.
         char line[256];
         while (std::fgets(line, sizeof line, peak) != nullptr)
-            run.peakKiB = parseWhole(std::string_view(line).substr(0, std::strcspn(line, "\n")))
-                              .value_or(run.peakKiB);
+            run.peakKiB =
+                parseFigure<long>(std::string_view(line).substr(0, std::strcspn(line, "\n")))
+                    .value_or(run.peakKiB);
         std::fclose(peak);
     }
     std::remove(peakFile);
     return run;
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<long> parseWhole(std::string_view text) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 Run runShell(const std::string& script, const std::string& folder) {

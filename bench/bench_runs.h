@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,9 +20,14 @@ struct Run {
     int exitCode = 0;
 };
 
-// A command-line figure: the whole text must be the number.
-std::optional<double> parseNumber(std::string_view text);
-std::optional<long> parseWhole(std::string_view text);
+// A figure read from text: the whole text must be the number.
+template <class Number> std::optional<Number> parseFigure(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 // Runs argv (no shell) in `folder` (none: here), standard output to /dev/null.
 Run runCommand(const std::vector<std::string>& argv, const std::string& folder = {});

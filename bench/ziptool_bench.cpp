@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
         }
         // Neither figure can be 0: that is also what a missing or bad one reads as.
         const double value =
-            (i + 1 < argc ? bench::parseNumber(argv[i + 1]) : std::nullopt).value_or(0);
+            (i + 1 < argc ? bench::parseFigure<double>(argv[i + 1]) : std::nullopt).value_or(0);
         if (argument == "--scale" && value > 0) {
             settings.scale = value;
             ++i;

@@ -15,8 +15,6 @@ namespace {
 
 using Qualifier = std::string (*)(std::string_view);
 
-PaceClock paceClock = &std::chrono::steady_clock::now;
-
 struct Panel {
     const toolkit::CheckBox& recurse;
     toolkit::TextBox& fileCount;
@@ -41,7 +39,7 @@ void measure(MainWindow& window, const Panel& panel, std::string_view path) {
 
     const platform::FileFind& find = window.program.system.find();
     const platform::Locale& locale = window.program.system.info().locale();
-    RepaintPacer pacer(window.program.ui, paceClock);
+    RepaintPacer pacer(window.program.ui, window.program.steadyClock);
     const WalkTick tick = [&pacer] { pacer(); };
     const int32_t folders = MeasureTree(find, metrics, panel.trim, tick);
     panel.fileCount.setText(FormatGrouped(metrics.FileCount, locale));
@@ -50,12 +48,6 @@ void measure(MainWindow& window, const Panel& panel, std::string_view path) {
 }
 
 } // namespace
-
-PaceClock PaceMetricsBy(PaceClock clock) {
-    const PaceClock before = paceClock;
-    paceClock = clock;
-    return before;
-}
 
 void GetMetricsDestination(MainWindow& w) {
     measure(w,

@@ -2,8 +2,6 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "metrics/repaint_pacer.h"
-
 namespace corvane {
 
 class MainWindow;
@@ -15,9 +13,5 @@ class MainWindow;
 void GetMetricsDestination(MainWindow& window); // txtDefaultPath
 void GetMetricsUser(MainWindow& window);        // txtSpecificUserFiles less "*.*"
 void GetMetricsSpecific(MainWindow& window);    // TxtSrc
-
-// What the panels pace the repaints of a long walk by: the steady clock, unless
-// a test puts a clock of its own here; it gives back the one it replaced.
-PaceClock PaceMetricsBy(PaceClock clock);
 
 } // namespace corvane

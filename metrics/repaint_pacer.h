@@ -3,21 +3,18 @@
 #pragma once
 
 #include "toolkit/application.h"
+#include "window/program.h"
 
 #include <chrono>
 
 namespace corvane {
-
-// Where the pacer reads the time: the steady clock, or a clock a test moves by hand.
-using PaceClock = std::chrono::steady_clock::time_point (*)();
 
 // Keeps the window painted while a walk blocks it: asks for a repaint at most
 // every 50 ms, often enough to look alive and rarely enough to cost the walk
 // nothing. User input still waits for the walk.
 class RepaintPacer {
 public:
-    explicit RepaintPacer(toolkit::Application& ui,
-                          PaceClock clock = &std::chrono::steady_clock::now)
+    RepaintPacer(toolkit::Application& ui, SteadyClock clock)
         : m_ui(ui), m_clock(clock), m_last(clock()) {}
 
     void operator()() {
@@ -30,7 +27,7 @@ public:
 
 private:
     toolkit::Application& m_ui;
-    PaceClock m_clock;
+    SteadyClock m_clock;
     std::chrono::steady_clock::time_point m_last;
 };
 

@@ -146,18 +146,6 @@ struct HandClock {
     static void advance(int milliseconds) { time += std::chrono::milliseconds(milliseconds); }
 };
 
-// The panels pace their repaints by the hand clock while this lives.
-class PacedByHand {
-public:
-    PacedByHand() : m_before(corvane::PaceMetricsBy(&HandClock::now)) {}
-    ~PacedByHand() { corvane::PaceMetricsBy(m_before); }
-    PacedByHand(const PacedByHand&) = delete;
-    PacedByHand& operator=(const PacedByHand&) = delete;
-
-private:
-    corvane::PaceClock m_before;
-};
-
 TEST(RepaintPacer, AsksForARepaintAtMostEvery50Milliseconds) {
     struct Row {
         const char* name;
@@ -194,7 +182,7 @@ TEST(MetricsPanelsPainting, ALongWalkKeepsTheWindowPaintedUnderTheHourglass) {
         h.makeFile("C:\\Slow\\" + std::to_string(i) + "\\f.txt", 1);
     h.start();
     services.repaints = 0;
-    const PacedByHand paced;
+    h.program().steadyClock = &HandClock::now;
     // Every listing takes 30 ms, as on a slow network drive: 300 ms in all.
     h.system().find().setSearchObserver([](std::string_view) { HandClock::advance(30); });
     h.type("TxtSrc", "C:\\Slow");

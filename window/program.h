@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "toolkit/application.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct ProgramVariables {
     bool DestinationReady = false;
 };
 
+// Where the program reads the time that passes, as against the date: the steady
+// clock, or a clock a test moves by hand.
+using SteadyClock = std::chrono::steady_clock::time_point (*)();
+
 // The running program: the system it runs on, its windows and its shared
 // variables. Procedures reach everything they need through here.
 class Program {
@@ -39,6 +44,7 @@ public:
     platform::System& system;
     toolkit::Application& ui;
     ProgramVariables variables;
+    SteadyClock steadyClock = &std::chrono::steady_clock::now;
 
     // The main window while it is loaded.
     MainWindow* mainWindow() const;
