@@ -36,7 +36,6 @@ namespace {
 using namespace testing_support;
 using ziptool::ExitStatus;
 
-constexpr int failure = static_cast<int>(ExitStatus::Failure);
 constexpr int warnings = static_cast<int>(ExitStatus::CompletedWithWarnings);
 
 // Runs the real tool without the root's right to read every file.
@@ -74,6 +73,7 @@ TEST_F(ZipToolSafetyTest, AnyMemoryLimitEndsCleanly) {
 #else
     if (!have("prlimit"))
         GTEST_SKIP() << "prlimit is not installed";
+    constexpr int failure = static_cast<int>(ExitStatus::Failure);
     const std::string before = archiveWithChangePending();
     int failures = 0;
     for (int megabytes = 12; megabytes <= 64; megabytes += 4) {
