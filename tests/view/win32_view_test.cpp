@@ -574,6 +574,10 @@ INSTANTIATE_TEST_SUITE_P(Dpi, Win32ViewAtDpi, testing::Values(96, 144, 192));
 
 TEST_F(Win32ViewTest, TabAndShiftTabGoAroundInTheModelsOrder) {
     const toolkit::Form& form = *h.form("frmCorvane");
+    // Keys go to the active window: another Wine program of a parallel run may
+    // have taken that from this one since it started.
+    SetForegroundWindow(window()->handle());
+    view::win32::handleWaitingMessages();
     h.act({toolkit::Input::Kind::Focus, "frmCorvane", "TxtSrc"});
     ASSERT_EQ("TxtSrc", focused());
     std::vector<std::string> visited{"TxtSrc"};
