@@ -22,8 +22,10 @@ FormAppearance windowLook(std::string_view caption) {
     return look;
 }
 
-Appearance textLook() {
+// The text alone fills the window, so the window's title says what it is.
+Appearance textLook(std::string_view caption) {
     Appearance look;
+    look.spokenName = caption;
     look.rect = {120, 120, 4695, 4455};
     look.multiLine = true;
     look.verticalScrollBar = true;
@@ -49,7 +51,7 @@ void showFresh(Program& program, std::string_view name) {
 InfoWindow::InfoWindow(Application& application, std::string_view name, std::string_view caption,
                        std::string text)
     : Form(application, std::string(name), windowLook(caption)),
-      txtHelp(add<TextBox>("txtHelp", textLook())),
+      txtHelp(add<TextBox>("txtHelp", textLook(caption))),
       btnClose(captioned(add<CommandButton>("btnClose", buttonLook()), "Close")) {
     setTabOrder({"txtHelp", "btnClose"});
     onLoad = [this, text = std::move(text)] { txtHelp.setText(text); };

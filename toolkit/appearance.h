@@ -43,6 +43,9 @@ struct Appearance {
     Rect rect;
     std::string parent; // empty: the form itself
     std::string tooltip;
+    // What a screen reader calls the control where no label stands beside it
+    // in the same container: empty, the name is found from the window.
+    std::string spokenName;
     std::optional<Font> font;         // empty: the form's font
     std::optional<Colour> background; // empty: the standard colour of the kind
     std::optional<Colour> foreground;

@@ -48,4 +48,14 @@ void Control::changed(Property property) {
     m_form.controlChanged(*this, property);
 }
 
+Rect placeInWindow(const Control& control) {
+    Rect place = control.appearance().rect;
+    for (const Control* frame = control.form().find(control.appearance().parent); frame != nullptr;
+         frame = control.form().find(frame->appearance().parent)) {
+        place.left += frame->appearance().rect.left;
+        place.top += frame->appearance().rect.top;
+    }
+    return place;
+}
+
 } // namespace toolkit

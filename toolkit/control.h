@@ -71,6 +71,9 @@ private:
     bool m_enabled = true;
 };
 
+// The control's place in its window: the frames it stands in added up.
+Rect placeInWindow(const Control& control);
+
 // For building forms: sets a control's caption and hands the control back.
 template <class T> T& captioned(T& control, std::string_view caption) {
     control.setCaption(std::string(caption));

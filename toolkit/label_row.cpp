@@ -13,17 +13,6 @@ const Font& fontOf(const Control& control) {
     return own ? *own : control.form().appearance().font;
 }
 
-// The control's place in the window, frames it stands in added up.
-Rect inWindow(const Control& control) {
-    Rect place = control.appearance().rect;
-    for (const Control* frame = control.form().find(control.appearance().parent); frame != nullptr;
-         frame = control.form().find(frame->appearance().parent)) {
-        place.left += frame->appearance().rect.left;
-        place.top += frame->appearance().rect.top;
-    }
-    return place;
-}
-
 bool coversCaptions(ControlKind kind) {
     return kind != ControlKind::Label && kind != ControlKind::Frame;
 }
@@ -31,12 +20,12 @@ bool coversCaptions(ControlKind kind) {
 } // namespace
 
 int labelRoom(const Control& label) {
-    const Rect own = inWindow(label);
+    const Rect own = placeInWindow(label);
     int room = own.width;
     for (const auto& other : label.form().controls()) {
         if (!coversCaptions(other->kind()))
             continue;
-        const Rect its = inWindow(*other);
+        const Rect its = placeInWindow(*other);
         const bool sameLines = its.top < own.top + own.height && own.top < its.top + its.height;
         if (sameLines && its.left > own.left && its.left < own.left + room)
             room = its.left - own.left;

@@ -67,6 +67,13 @@ Appearance metric(std::string_view parent, Rect rect, std::string_view tooltip) 
     return look;
 }
 
+// A figure drawn beside its panel's label but outside the panel's frame: said
+// with the panel's name, which the frame would otherwise give it.
+Appearance spoken(Appearance look, std::string_view name) {
+    look.spokenName = name;
+    return look;
+}
+
 Appearance onDesktop(Rect rect, std::string_view tooltip, Colour text) {
     Appearance look = place({}, rect, tooltip);
     look.background = SystemColour::Desktop;
@@ -154,7 +161,8 @@ MainWindow::MainWindow(Application& application, Program& program)
                     "Folder Count:")),
       txtFolderCountSpecific(add<TextBox>(
           "txtFolderCountSpecific",
-          metric({}, {3480, 1920, 975, 285}, "Total Folder Count for Specific Directory"))),
+          spoken(metric({}, {3480, 1920, 975, 285}, "Total Folder Count for Specific Directory"),
+                 "Specific Directory folder count"))),
       lblFolderSizeSpecific(
           captioned(add<Label>("lblFolderSizeSpecific", label(specific, {4440, 1800, 855, 255})),
                     "Folder Size:")),
@@ -200,9 +208,11 @@ MainWindow::MainWindow(Application& application, Program& program)
                                            "Total File Count for User's My Documents directory"))),
       lblFolderCountUser(captioned(
           add<Label>("lblFolderCountUser", label(user, {2400, 1440, 975, 255})), "Folder Count:")),
-      txtFolderCountUser(add<TextBox>(
-          "txtFolderCountUser", metric({}, {3480, 3840, 975, 285},
-                                       "Total Folder Count for User's My Documents directory"))),
+      txtFolderCountUser(
+          add<TextBox>("txtFolderCountUser",
+                       spoken(metric({}, {3480, 3840, 975, 285},
+                                     "Total Folder Count for User's My Documents directory"),
+                              "My Documents folder count"))),
       lblFolderSizeUser(captioned(
           add<Label>("lblFolderSizeUser", label(user, {4440, 1440, 855, 255})), "Folder Size:")),
       txtFolderSizeUser(add<TextBox>(
@@ -239,8 +249,10 @@ MainWindow::MainWindow(Application& application, Program& program)
                     "File Count:")),
       txtFileCountDestination(add<TextBox>(
           "txtFileCountDestination",
-          metric({}, {1080, 5160, 1335, 285},
-                 "Total File Count for Default Path where Directory & Files will be zipped to"))),
+          spoken(
+              metric({}, {1080, 5160, 1335, 285},
+                     "Total File Count for Default Path where Directory & Files will be zipped to"),
+              "Destination file count"))),
       lblFolderCountDestination(captioned(
           add<Label>("lblFolderCountDestination", label(destination, {2400, 840, 975, 255})),
           "Folder Count:")),
@@ -253,8 +265,9 @@ MainWindow::MainWindow(Application& application, Program& program)
           "Folder Size:")),
       txtFolderSizeDestination(
           add<TextBox>("txtFolderSizeDestination",
-                       metric({}, {5400, 5160, 1815, 285},
-                              "Total Folder Size in Default Directory for Backups"))),
+                       spoken(metric({}, {5400, 5160, 1815, 285},
+                                     "Total Folder Size in Default Directory for Backups"),
+                              "Destination folder size"))),
 
       frmVersioning(captioned(add<Frame>("frmVersioning", frame({120, 5640, 1695, 1095})),
                               "    Versioning?   ")),

@@ -34,6 +34,7 @@ Appearance lineLook(int top) {
 Appearance barLook() {
     Appearance look;
     look.rect = {120, 1080, 5160, 315};
+    look.spokenName = "Backup progress";
     return look;
 }
 

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "support/spoken_table.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> parts;
+    std::istringstream in(line);
+    for (std::string part; std::getline(in, part, '\t');)
+        parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
+    std::ifstream in(CORVANE_SPOKEN_TABLE);
+    if (!in)
+        throw std::runtime_error("cannot read " CORVANE_SPOKEN_TABLE);
+    std::vector<SpokenRow> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::vector<std::string> parts = fields(line);
+        if (parts.size() != 4)
+            throw std::runtime_error("a row of four fields expected: " + line);
+        SpokenRow row{parts[0], parts[1], parts[2], parts[3] == "-" ? "" : parts[3]};
+        if (row.name == "$VENDOR")
+            row.name = vendorAddress;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string roleOf(toolkit::ControlKind kind) {
+    using toolkit::ControlKind;
+    switch (kind) {
+    case ControlKind::TextBox:
+        return "text";
+    case ControlKind::ComboBox:
+        return "combo";
+    case ControlKind::ListBox:
+        return "list";
+    case ControlKind::CheckBox:
+        return "check";
+    case ControlKind::OptionButton:
+        return "option";
+    case ControlKind::CommandButton:
+        return "button";
+    case ControlKind::Label:
+        return "label";
+    case ControlKind::Frame:
+        return "group";
+    case ControlKind::ProgressBar:
+        return "progress";
+    }
+    return "?";
+}
+
+} // namespace testing_support

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "toolkit/control.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// One row of what a screen reader must announce for a control of the main
+// window (tests/accessibility/main_window.tsv): the role in the model's words
+// ("text", "combo", "list", "check", "option", "button", "label", "group",
+// "progress"), the name, and the label tied to it (empty for none).
+struct SpokenRow {
+    std::string control;
+    std::string role;
+    std::string name;
+    std::string label;
+};
+
+// The table, with the vendor's address put in for $VENDOR.
+std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress);
+
+// The model's kind in the table's words.
+std::string roleOf(toolkit::ControlKind kind);
+
+} // namespace testing_support
