@@ -12,7 +12,10 @@
 //   corvane --screenshot FILE [--window NAME]
 //                           the same, but the picture is taken from the screen
 //                           (the X server's real window) instead of drawn by Qt
+//   corvane --backup-user, --backup-folder, --schedule, --help
+//                           the backup jobs with no window (corvane --help)
 #include "app/corvane.h"
+#include "commandline/command_line_main.h"
 #include "platform/system.h"
 #include "view/app_icon.h"
 #include "view/desktop.h"
@@ -22,7 +25,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <optional>
+
 int main(int argc, char** argv) {
+    // Before Qt is made: a job from a scheduler has no display to open.
+    if (const std::optional<int> code = commandline::runCommandLine({argv + 1, argv + argc}))
+        return *code;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setWindowIcon(view::appIcon());

@@ -24,11 +24,27 @@ inline constexpr std::string_view eula = "frmEULA";
 inline constexpr std::string_view progress = "frmProgress";
 } // namespace FormName
 
+// How the last ZIP button's job ended, for a caller with no screen to read the
+// message boxes from.
+enum class JobEnd {
+    NotRun,
+    ToolsMissing,
+    SourceOrLabelBlank,
+    UnsafeText,
+    DriveMissing,
+    DestinationNotReady,
+    ToolNotStarted,
+    ToolFailed,
+    DoneWithWarnings,
+    Done,
+};
+
 // The variables every window shares; they outlive reloads of the main window.
 struct ProgramVariables {
     std::string SelectedUserName;
     bool DriveExists = false;
     bool DestinationReady = false;
+    JobEnd LastJobEnd = JobEnd::NotRun;
 };
 
 // Where the program reads the time that passes, as against the date: the steady

@@ -31,12 +31,14 @@ bool refuseUnsafeText(MainWindow& w, const std::string& zipFile, const std::stri
             w.program.message(
                 {"The backup cannot start: a path or name may not hold a double quote (\").", "",
                  *text});
+            w.program.variables.LastJobEnd = JobEnd::UnsafeText;
             return true;
         }
         if (holdsControlCharacter(*text)) {
             w.program.message(
                 {"The backup cannot start: a path or name may not hold a control character.", "",
                  showControlCharacters(*text)});
+            w.program.variables.LastJobEnd = JobEnd::UnsafeText;
             return true;
         }
     }
@@ -134,6 +136,7 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
         commandLine, platform::WindowStyle::MinimizedWithFocus, {"CORVANE_ZIP_PROGRESS=1"});
     const std::string failed = "The backup to " + zipFile + " did not complete:";
     if (!started) {
+        w.program.variables.LastJobEnd = JobEnd::ToolNotStarted;
         w.program.message({failed, started.error().text});
         return;
     }
@@ -142,13 +145,17 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     const std::optional<int> exitCode = process.exitCode();
     const std::string errors = process.errorOutput();
     process.CloseHandle();
+    w.program.variables.LastJobEnd = JobEnd::ToolFailed;
     if (!exitCode) {
         w.program.message({failed, "the zip tool's exit code could not be read."});
         return;
     }
-    if (*exitCode == static_cast<int>(ziptool::ExitStatus::Success))
+    if (*exitCode == static_cast<int>(ziptool::ExitStatus::Success)) {
+        w.program.variables.LastJobEnd = JobEnd::Done;
         return;
+    }
     if (*exitCode == static_cast<int>(ziptool::ExitStatus::CompletedWithWarnings)) {
+        w.program.variables.LastJobEnd = JobEnd::DoneWithWarnings;
         reportWarnings(w, zipFile, errors);
         return;
     }
@@ -160,11 +167,15 @@ void checkAndRun(MainWindow& w, const std::string& drive, const std::string& zip
                  const std::string& source) {
     const std::string commandLine = ZipCommandLine(drive, zipFile, source);
     CheckDestinationDrive(w, DriveRootOf(w.txtDefaultPath.text()));
-    if (!w.program.variables.DriveExists)
+    if (!w.program.variables.DriveExists) {
+        w.program.variables.LastJobEnd = JobEnd::DriveMissing;
         return;
+    }
     MakeSureDirectoryTreeExists(w);
-    if (!w.program.variables.DestinationReady)
+    if (!w.program.variables.DestinationReady) {
+        w.program.variables.LastJobEnd = JobEnd::DestinationNotReady;
         return;
+    }
     runTool(w, commandLine, zipFile);
     GetMetricsDestination(w);
 }
@@ -175,8 +186,11 @@ void startJob(MainWindow& w) {
 }
 
 template <class Job> void backupClick(MainWindow& w, Job job) {
-    if (!CheckZipTools(w))
+    w.program.variables.LastJobEnd = JobEnd::NotRun;
+    if (!CheckZipTools(w)) {
+        w.program.variables.LastJobEnd = JobEnd::ToolsMissing;
         return;
+    }
     job(w);
     GetMetricsDestination(w);
 }
@@ -200,8 +214,10 @@ void ZipSpecificUser(MainWindow& w) {
 void ZipUserDefined(MainWindow& w) {
     startJob(w);
     const std::string drive = GetSystemDriveLetter(w.program.system);
-    if (!SourceAndLabelGiven(w))
+    if (!SourceAndLabelGiven(w)) {
+        w.program.variables.LastJobEnd = JobEnd::SourceOrLabelBlank;
         return;
+    }
     const std::string source = QualifyPath(w.TxtSrc.text());
     const std::string& year = w.cmbFileNameYear.text();
     const std::string label =

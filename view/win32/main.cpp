@@ -20,7 +20,10 @@
 //                               winzip32.exe), unless another program is there
 //   corvane.exe --remove-tool   takes those copies away again while they still
 //                               are that corvane-zip.exe (the uninstaller's step)
+//   corvane.exe --backup-user, --backup-folder, --schedule, --help
+//                               the backup jobs with no window (--help)
 #include "app/corvane.h"
+#include "commandline/command_line_main.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
 #include "view/win32/desktop.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,14 @@ std::wstring valueOf(const std::vector<std::wstring>& all, const wchar_t* option
     return {};
 }
 
+// The arguments after the program's name, as the command-line jobs read them.
+std::vector<std::string> utf8Arguments(const std::vector<std::wstring>& all) {
+    std::vector<std::string> utf8;
+    for (size_t i = 1; i < all.size(); ++i)
+        utf8.push_back(platform::win32::toUtf8(all[i]));
+    return utf8;
+}
+
 // What the program prints reaches the console it was started from, if any.
 void useParentConsole() {
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
@@ -103,6 +115,8 @@ int main() {
     useParentConsole();
     const OleSession ole;
     const std::vector<std::wstring> all = arguments();
+    if (const std::optional<int> code = commandline::runCommandLine(utf8Arguments(all)))
+        return *code;
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
         const std::wstring text =

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "commandline/arguments.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace commandline {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> switches = {
+    "--help", "--backup-user", "--backup-folder", "--label", "--create-folders", "--schedule"};
+
+Parsed refuse(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
+
+std::optional<Frequency> frequencyNamed(std::string_view name) {
+    if (name == "monthly")
+        return Frequency::Monthly;
+    if (name == "weekly")
+        return Frequency::Weekly;
+    if (name == "daily")
+        return Frequency::Daily;
+    return std::nullopt;
+}
+
+// The schedule's word: a frequency, "off" or "list".
+bool readSchedule(Request& request, const std::string& word) {
+    if (word == "off") {
+        request.schedule = ScheduleAction::Remove;
+        return true;
+    }
+    if (word == "list") {
+        request.schedule = ScheduleAction::List;
+        return true;
+    }
+    const std::optional<Frequency> frequency = frequencyNamed(word);
+    if (!frequency)
+        return false;
+    request.schedule = ScheduleAction::Add;
+    request.frequency = *frequency;
+    return true;
+}
+
+// What a complete request may not lack or combine.
+std::string whatIsMissing(const Request& request) {
+    if (request.help)
+        return {};
+    if (request.label && request.job != Job::Folder)
+        return "--label goes with --backup-folder.";
+    if (request.schedule == ScheduleAction::List)
+        return request.job == Job::None ? std::string()
+                                        : "--schedule list takes no job: it lists them all.";
+    if (request.job == Job::None)
+        return "Name a job: --backup-user <login> or --backup-folder <path>.";
+    return {};
+}
+
+} // namespace
+
+bool isCommand(const std::vector<std::string>& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return std::find(switches.begin(), switches.end(), argument) != switches.end();
+    });
+}
+
+Parsed parse(const std::vector<std::string>& arguments) {
+    Request request;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help") {
+            request.help = true;
+            continue;
+        }
+        if (argument == "--create-folders") {
+            request.createFolders = true;
+            continue;
+        }
+        const bool takesValue = argument == "--backup-user" || argument == "--backup-folder" ||
+                                argument == "--label" || argument == "--schedule";
+        if (!takesValue)
+            return refuse("Unknown argument: " + argument);
+        if (i + 1 >= arguments.size())
+            return refuse(argument + " needs a value.");
+        const std::string& value = arguments[++i];
+        if (argument == "--label") {
+            request.label = value;
+        } else if (argument == "--schedule") {
+            if (!readSchedule(request, value))
+                return refuse("--schedule takes monthly, weekly, daily, off or list, not " + value +
+                              ".");
+        } else {
+            if (request.job != Job::None)
+                return refuse("One job at a time: --backup-user or --backup-folder.");
+            request.job = argument == "--backup-user" ? Job::User : Job::Folder;
+            request.target = value;
+        }
+    }
+    if (std::string missing = whatIsMissing(request); !missing.empty())
+        return refuse(std::move(missing));
+    return {request, {}};
+}
+
+std::vector<std::string> jobArguments(const Request& request) {
+    std::vector<std::string> arguments;
+    arguments.emplace_back(request.job == Job::User ? "--backup-user" : "--backup-folder");
+    arguments.push_back(request.target);
+    if (request.label) {
+        arguments.emplace_back("--label");
+        arguments.push_back(*request.label);
+    }
+    if (request.createFolders)
+        arguments.emplace_back("--create-folders");
+    return arguments;
+}
+
+const char* frequencyName(Frequency frequency) {
+    switch (frequency) {
+    case Frequency::Monthly:
+        return "monthly";
+    case Frequency::Weekly:
+        return "weekly";
+    case Frequency::Daily:
+        return "daily";
+    }
+    return "monthly";
+}
+
+} // namespace commandline

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace commandline {
+
+enum class Job { None, User, Folder };
+enum class ScheduleAction { None, Add, Remove, List };
+enum class Frequency { Monthly, Weekly, Daily };
+
+// What the command line asks for.
+struct Request {
+    bool help = false;
+    Job job = Job::None;
+    // The login for Job::User, the folder (a Windows path) for Job::Folder.
+    std::string target;
+    std::optional<std::string> label;
+    bool createFolders = false;
+    ScheduleAction schedule = ScheduleAction::None;
+    Frequency frequency = Frequency::Monthly;
+};
+
+struct Parsed {
+    std::optional<Request> request;
+    // Why the arguments were refused, when they were.
+    std::string error;
+};
+
+// Whether the arguments (without the program's name) ask for a job, a schedule
+// or the help, rather than for the window.
+bool isCommand(const std::vector<std::string>& arguments);
+
+// Reads the arguments (without the program's name). A value is the argument
+// after its switch, whatever it holds.
+Parsed parse(const std::vector<std::string>& arguments);
+
+// The arguments that run the request's job again, as a scheduler is given them.
+std::vector<std::string> jobArguments(const Request& request);
+
+// "monthly", "weekly" or "daily".
+const char* frequencyName(Frequency frequency);
+
+} // namespace commandline

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "commandline/headless_job.h"
+
+#include "app/corvane.h"
+#include "commandline/console_services.h"
+#include "window/main_window.h"
+#include "window/program.h"
+
+namespace commandline {
+
+namespace {
+
+void type(toolkit::Application& ui, std::string_view control, const std::string& text) {
+    ui.dispatch({toolkit::Input::Kind::TypeText, std::string(corvane::FormName::main),
+                 std::string(control), text});
+}
+
+void click(toolkit::Application& ui, std::string_view control) {
+    ui.dispatch(
+        {toolkit::Input::Kind::Click, std::string(corvane::FormName::main), std::string(control)});
+}
+
+void typeAndClick(const Request& request, toolkit::Application& ui) {
+    if (request.job == Job::User) {
+        type(ui, "txtUsers", request.target);
+        click(ui, "btnBackupUser");
+        return;
+    }
+    type(ui, "TxtSrc", request.target);
+    type(ui, "txtSpecificBackupFileName", request.label.value_or(""));
+    click(ui, "btnSpecificBackup");
+}
+
+ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined) {
+    using corvane::JobEnd;
+    switch (end) {
+    case JobEnd::Done:
+        return ExitCode::Done;
+    case JobEnd::DoneWithWarnings:
+        return ExitCode::DoneWithWarnings;
+    case JobEnd::ToolsMissing:
+        return ExitCode::ToolsMissing;
+    case JobEnd::SourceOrLabelBlank:
+        return ExitCode::SourceOrLabelBlank;
+    case JobEnd::UnsafeText:
+        return ExitCode::UnsafeText;
+    case JobEnd::DriveMissing:
+        return ExitCode::DriveMissing;
+    case JobEnd::DestinationNotReady:
+        return questionDeclined ? ExitCode::FolderQuestionUnanswered : ExitCode::FolderNotCreated;
+    case JobEnd::ToolNotStarted:
+        return ExitCode::ToolNotStarted;
+    case JobEnd::ToolFailed:
+        return ExitCode::ToolFailed;
+    case JobEnd::NotRun:
+        break;
+    }
+    // The click reached no job: nothing was started.
+    return ExitCode::ToolNotStarted;
+}
+
+} // namespace
+
+ExitCode runHeadlessJob(const Request& request, platform::System& system, Console& console) {
+    ConsoleServices services(console, request.createFolders);
+    toolkit::Application ui(services);
+    corvane::Program program(system, ui);
+    corvane::registerWindows(program);
+    corvane::start(program);
+    const corvane::MainWindow* window = program.mainWindow();
+    // The window shows only when the start's tool check found the tool; without
+    // it there is no button to click.
+    if (window == nullptr || !window->visible()) {
+        ui.end();
+        return ExitCode::ToolsMissing;
+    }
+    typeAndClick(request, ui);
+    const ExitCode code = exitCodeOf(program.variables.LastJobEnd, services.questionDeclined());
+    ui.end();
+    return code;
+}
+
+} // namespace commandline

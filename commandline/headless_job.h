@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "commandline/arguments.h"
+#include "commandline/console.h"
+#include "commandline/exit_codes.h"
+#include "platform/system.h"
+
+namespace commandline {
+
+// Runs the job of a ZIP button on the window's own model with no screen: the
+// program starts as the window program does, the login or the folder and its
+// label are typed into the main window's fields and the button is clicked. What
+// the job would show goes to the console; the exit code is read from how the
+// job says it ended.
+ExitCode runHeadlessJob(const Request& request, platform::System& system, Console& console);
+
+} // namespace commandline

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "commandline/help_text.h"
+
+#include "commandline/console.h"
+#include "commandline/exit_codes.h"
+
+namespace commandline {
+
+namespace {
+
+constexpr const char* usage =
+    "Usage:\n"
+    "  corvane                                  opens the window\n"
+    "  corvane --backup-user <login> [--create-folders]\n"
+    "      backs up that user's Documents as the user backup's ZIP button does\n"
+    "  corvane --backup-folder <path> --label <label> [--create-folders]\n"
+    "      backs up the folder (a path as the window takes it, such as\n"
+    "      Z:\\home\\me\\Photos) as the specific directory's ZIP button does\n"
+    "  corvane --schedule monthly|weekly|daily <job>\n"
+    "      has the system run the job (--backup-user ... or --backup-folder ...)\n"
+    "  corvane --schedule off <job>             stops that\n"
+    "  corvane --schedule list                  shows the jobs Corvane scheduled\n"
+    "  corvane --help                           shows this\n"
+    "\n"
+    "No window opens for a job: what the window would show goes to standard\n"
+    "error. The one question a job asks, whether to create a missing destination\n"
+    "folder, is answered Yes by --create-folders; without it the job stops there.\n"
+    "The destination is the window's default destination.\n";
+
+} // namespace
+
+std::string helpText() {
+    std::string text = usage;
+    const std::string log = Console::logFile();
+    if (!log.empty())
+        text += "Started without a console (by the Task Scheduler, say), the texts are\n"
+                "added to the end of " +
+                log + "\n";
+    text += "\nExit codes:\n";
+    for (const ExitCodeMeaning& meaning : exitCodeMeanings()) {
+        const int code = static_cast<int>(meaning.code);
+        text += (code < 10 ? "   " : "  ") + std::to_string(code) + "  " +
+                std::string(meaning.meaning) + "\n";
+    }
+    text.pop_back(); // the console ends the last line
+    return text;
+}
+
+} // namespace commandline
