@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+//
+// `corvane --backup-user` and `--backup-folder`, run as real processes against
+// the same worlds as the window's jobs: each world is built twice, once for the
+// ZIP button clicked in the model and once for the command, and both must show
+// the same texts, reach the same archive, and the command end with its own code.
+#include "platform/command_line.h"
+#include "support/harness.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+using testing_support::Harness;
+using testing_support::StandIn;
+
+const std::string settingsFile = "C:\\Program Files\\Corvane\\DefaultDestinationPath.txt";
+
+// The date the command reads from the system, for the button's world to match.
+platform::Date today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string yearMonth() {
+    const platform::Date date = today();
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d%02d", date.year, date.month);
+    return text;
+}
+
+// What the command printed, with the line ends the box texts have.
+std::string asBoxes(const std::string& printed) {
+    std::string text;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        if (printed[i] == '\r')
+            continue;
+        text += printed[i] == '\n' ? std::string("\r\n") : std::string(1, printed[i]);
+    }
+    return text;
+}
+
+// The boxes the button showed, as the command prints them: each text on its own
+// lines, and the unanswered question's hint after it.
+std::string printedBoxes(const Harness& button, bool declinedQuestion) {
+    std::string text;
+    for (const toolkit::MessageBoxRequest& box : const_cast<Harness&>(button).services().shown()) {
+        text += box.text + "\r\n";
+        if (box.buttons == toolkit::MessageBoxButtons::YesNo && declinedQuestion)
+            text += "(No: --create-folders answers Yes.)\r\n";
+    }
+    return text;
+}
+
+using World = std::function<void(Harness&)>;
+
+// A source D:\Data with two files, Bob's Documents, the destination D:\Zips
+// there already; no zip tool.
+void worldWithoutTool(Harness& h) {
+    h.mapDrive('D');
+    h.writeFile(settingsFile, "D:\\Zips");
+    h.makeFolder("D:\\Zips");
+    h.writeFile("D:\\Data\\a.txt", "a");
+    h.writeFile("D:\\Data\\sub\\b.txt", "bb");
+    h.makeFolder("C:\\Users\\Bob\\Documents");
+    h.writeFile("C:\\Users\\Bob\\Documents\\letter.txt", "dear");
+}
+
+// The same with the real zip tool.
+void ordinaryWorld(Harness& h) {
+    h.installTools(true, true);
+    worldWithoutTool(h);
+}
+
+struct Case {
+    const char* name;
+    World world;
+    std::vector<std::string> arguments;
+    int exitCode;
+    // The button's answer to the destination question, as the switch gives it.
+    bool createFolders;
+};
+
+struct Ran {
+    int exitCode = -1;
+    std::string errors;
+};
+
+Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
+    testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
+    // A job needs no display: a scheduler gives it none.
+    testing_support::unsetEnvironment("DISPLAY");
+    testing_support::unsetEnvironment("WAYLAND_DISPLAY");
+    testing_support::unsetEnvironment("QT_QPA_PLATFORM");
+    std::vector<std::string> command{CORVANE_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Ran ran;
+    ran.exitCode = testing_support::runCommand(command, &ran.errors);
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    return ran;
+}
+
+// The button's run of the same job in the model, clicked as a user would.
+void clickButton(Harness& h, const Case& c) {
+    const platform::Date date = today();
+    h.setToday(date.year, date.month, date.day);
+    h.start();
+    if (c.arguments[0] == "--backup-user") {
+        h.type("txtUsers", c.arguments[1]);
+        h.click("btnBackupUser");
+        return;
+    }
+    h.type("TxtSrc", c.arguments[1]);
+    const auto label = std::find(c.arguments.begin(), c.arguments.end(), "--label");
+    h.type("txtSpecificBackupFileName", label == c.arguments.end() ? "" : *(label + 1));
+    h.click("btnSpecificBackup");
+}
+
+StandIn toolEndingWith(int code) {
+    return StandIn().complain("corvane-zip: warning: skipped D:\\Data\\a.txt: busy").exit(code);
+}
+
+std::vector<Case> cases() {
+    const auto withDestination = [](std::string destination) {
+        return [destination](Harness& h) {
+            ordinaryWorld(h);
+            h.writeFile(settingsFile, destination);
+        };
+    };
+    const auto withTool = [](int code) {
+        return [code](Harness& h) {
+            ordinaryWorld(h);
+            h.installAddOn(toolEndingWith(code), "tool");
+        };
+    };
+    return {
+        {"folder done",
+         ordinaryWorld,
+         {"--backup-folder", "D:\\Data", "--label", "data"},
+         0,
+         false},
+        {"user done", ordinaryWorld, {"--backup-user", "bob"}, 0, false},
+        {"tool's warnings",
+         withTool(1),
+         {"--backup-folder", "D:\\Data", "--label", "data"},
+         1,
+         false},
+        {"no tool",
+         [](Harness& h) {
+             worldWithoutTool(h);
+             // Where the tool's folder would be, a file: nothing can put it back.
+             h.writeFile("C:\\Program Files\\WinZip", "");
+         },
+         {"--backup-user", "bob"},
+         3,
+         false},
+        {"no label", ordinaryWorld, {"--backup-folder", "D:\\Data"}, 4, false},
+        {"quote in label",
+         ordinaryWorld,
+         {"--backup-folder", "D:\\Data", "--label", "a\"b"},
+         5,
+         false},
+        {"no drive", withDestination("Q:\\Zips"), {"--backup-user", "bob"}, 6, false},
+        {"folder question", withDestination("D:\\New\\Zips"), {"--backup-user", "bob"}, 7, false},
+        {"folder made",
+         withDestination("D:\\New\\Zips"),
+         {"--backup-user", "bob", "--create-folders"},
+         0,
+         true},
+        {"folder not made",
+         [](Harness& h) {
+             ordinaryWorld(h);
+             h.writeFile(settingsFile, "D:\\Blocked\\Zips");
+             h.writeFile("D:\\Blocked", "a file, not a folder");
+         },
+         {"--backup-user", "bob", "--create-folders"},
+         8,
+         true},
+        {"tool will not start",
+         [](Harness& h) {
+             ordinaryWorld(h);
+             h.setTools(true, false);
+             h.writeFile("C:\\Program Files\\WinZip\\wzzip.exe", "no program");
+         },
+         {"--backup-user", "bob"},
+         9,
+         false},
+        {"tool failed", withTool(3), {"--backup-folder", "D:\\Data", "--label", "data"}, 10, false},
+    };
+}
+
+TEST(BackupCommands, EachWorldShowsWhatTheButtonShowsAndEndsWithItsOwnCode) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Harness button;
+        c.world(button);
+        if (c.exitCode == 7 || c.createFolders)
+            button.services().expectMessage(
+                {corvane::joinLines(
+                     {"The default folder, " + button.readFile(settingsFile) + " , doesn't exist.",
+                      "Would you like it created?"}),
+                 "Corvane Desktop", toolkit::MessageBoxButtons::YesNo,
+                 toolkit::MessageBoxAnswer::Yes},
+                c.createFolders ? toolkit::MessageBoxAnswer::Yes : toolkit::MessageBoxAnswer::No);
+        clickButton(button, c);
+
+        Harness command;
+        c.world(command);
+        const std::string settings = command.readFile(settingsFile);
+        const Ran ran = runCorvane(command, c.arguments);
+        EXPECT_EQ(ran.exitCode, c.exitCode);
+        EXPECT_EQ(asBoxes(ran.errors), printedBoxes(button, c.exitCode == 7));
+        // The window's own state stays as it was: the default destination above all.
+        EXPECT_EQ(command.readFile(settingsFile), settings);
+    }
+}
+
+TEST(BackupCommands, TheArchiveIsTheButtonsOwn) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--backup-folder", "D:\\Data", "--label", "data"},
+          std::vector<std::string>{"--backup-user", "bob"}}) {
+        Harness command;
+        ordinaryWorld(command);
+        ASSERT_EQ(runCorvane(command, arguments).exitCode, 0);
+        const std::string zip = arguments[0] == "--backup-user"
+                                    ? "D:\\Zips\\Bob-" + yearMonth() + ".zip"
+                                    : "D:\\Zips\\Data-" + yearMonth() + ".zip";
+        EXPECT_TRUE(command.exists(zip)) << zip;
+        // A second run updates the same archive, as the button's second click does.
+        EXPECT_EQ(runCorvane(command, arguments).exitCode, 0);
+    }
+}
+
+TEST(BackupCommands, RefusedCommandLinesSayWhyAndChangeNothing) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--backup-folder"},
+        {"--backup-user", "bob", "--backup-folder", "D:\\Data"},
+        {"--label", "x"},
+        {"--backup-user", "bob", "--label", "x"},
+        {"--backup-user", "bob", "--bogus"},
+        {"--schedule", "hourly", "--backup-user", "bob"},
+        {"--schedule", "monthly"},
+        {"--create-folders"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        Harness command;
+        ordinaryWorld(command);
+        const Ran ran = runCorvane(command, arguments);
+        EXPECT_EQ(ran.exitCode, 2) << arguments[0];
+        EXPECT_NE(ran.errors.find("corvane --help"), std::string::npos) << ran.errors;
+        EXPECT_FALSE(command.exists("D:\\Zips\\Bob-" + yearMonth() + ".zip"));
+    }
+}
+
+TEST(BackupCommands, NoPrefixHasItsOwnCode) {
+    const testing_support::TempFolder scratch;
+    testing_support::writeHostFile(scratch.path() + "/file", "");
+    testing_support::setEnvironment("CORVANE_PREFIX", scratch.path() + "/file/prefix");
+    std::string errors;
+    const int code =
+        testing_support::runCommand({CORVANE_PROGRAM, "--backup-user", "bob"}, &errors);
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    EXPECT_EQ(code, 11);
+    EXPECT_NE(errors.find("Corvane cannot make its prefix:"), std::string::npos) << errors;
+}
+
+#ifndef _WIN32
+// The tool's own arguments, as the command's run gave them, are the button's:
+// a program in the tool's place writes down what it was given.
+TEST(BackupCommands, TheToolIsGivenTheButtonsCommandLine) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--backup-folder", "D:\\Data", "--label", "data"},
+          std::vector<std::string>{"--backup-user", "bob"}}) {
+        const Case c{"", ordinaryWorld, arguments, 0, false};
+        Harness button;
+        ordinaryWorld(button);
+        clickButton(button, c);
+        ASSERT_EQ(button.commandLines().size(), 1U);
+
+        Harness command;
+        ordinaryWorld(command);
+        const std::string given = command.root() + "/given";
+        const std::string recorder = command.root() + "/recorder";
+        testing_support::writeHostFile(
+            recorder,
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + given + "'\n");
+        ASSERT_EQ(testing_support::runCommand({"chmod", "755", recorder}), 0);
+        command.installAddOn(recorder);
+        ASSERT_EQ(runCorvane(command, arguments).exitCode, 0);
+
+        std::string expected;
+        const std::vector<std::string> parts =
+            platform::splitCommandLine(button.commandLines().front());
+        for (size_t i = 1; i < parts.size(); ++i)
+            expected += parts[i] + "\n";
+        EXPECT_EQ(testing_support::readHostFile(given), expected);
+    }
+}
+#endif
+
+} // namespace
