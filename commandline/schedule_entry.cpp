@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "commandline/schedule_entry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace commandline {
+
+namespace {
+
+// FNV-1a: short, stable across builds and systems.
+uint64_t hashOf(const std::vector<std::string>& arguments) {
+    uint64_t hash = 14695981039346656037ULL;
+    for (const std::string& argument : arguments) {
+        for (const char c : argument + '\0') {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
+} // namespace
+
+std::string entryName(const Request& request) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(hashOf(jobArguments(request))));
+    return std::string(entryNamePrefix) + hex;
+}
+
+std::string jobDescription(const Request& request) {
+    std::string text = "corvane";
+    for (const std::string& argument : jobArguments(request))
+        text += " " + argument;
+    return text;
+}
+
+bool holdsLineBreaker(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+} // namespace commandline

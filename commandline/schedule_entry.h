@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "commandline/arguments.h"
+
+#include <string>
+#include <string_view>
+
+namespace commandline {
+
+// The name of a scheduled job in the system's scheduler: "corvane-backup-" and a
+// hash of the job's arguments, so that the same job always has the same entry
+// and anyone can tell Corvane's entries from others.
+std::string entryName(const Request& request);
+
+inline constexpr std::string_view entryNamePrefix = "corvane-backup-";
+
+// The job as the user wrote it, for the entry's description and the list.
+std::string jobDescription(const Request& request);
+
+// Whether a text holds a character no scheduler's line can carry (a control
+// character: a line end above all).
+bool holdsLineBreaker(std::string_view text);
+
+} // namespace commandline
