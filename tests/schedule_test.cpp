@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+//
+// `corvane --schedule` on Linux, run as the real program: the units and crontab
+// lines it writes, loaded by systemd-analyze where it is installed, and the
+// command they hold run as the timer or cron would run it. systemctl and crontab
+// are programs of the test's on PATH that write down what they are asked.
+#include "support/harness.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::Harness;
+using testing_support::readHostFile;
+using testing_support::runCommand;
+using testing_support::writeHostFile;
+
+// A folder name that a shell, systemd or cron would each read otherwise.
+const std::string trickyFolder = "D:\\100% $HOME\\a;b";
+
+std::string yearMonth() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
+    return text;
+}
+
+void makeProgram(const std::string& path, const std::string& script) {
+    writeHostFile(path, "#!/bin/sh\n" + script);
+    ::chmod(path.c_str(), 0755);
+}
+
+// The world of a backup of trickyFolder, and the user's config and scheduler
+// programs in the test's folder.
+struct Scheduling {
+    Harness h;
+    std::string bin = h.root() + "/bin";
+    std::string config = h.root() + "/config";
+    std::string units = config + "/systemd/user";
+    std::string savedPath = std::getenv("PATH");
+
+    explicit Scheduling(bool systemd) {
+        h.installTools(true, true);
+        h.mapDrive('D');
+        h.writeFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt", "D:\\Zips");
+        h.makeFolder("D:\\Zips");
+        h.writeFile(trickyFolder + "\\a.txt", "a");
+        makeProgram(bin + "/systemctl", "echo \"$*\" >> '" + h.root() + "/systemctl.log'\n" +
+                                            (systemd ? "exit 0\n" : "exit 1\n"));
+        const std::string table = h.root() + "/crontab.txt";
+        makeProgram(bin + "/crontab", "if [ \"$1\" = -l ]; then [ -f '" + table +
+                                          "' ] || exit 1; cat '" + table + "'; else cp \"$1\" '" +
+                                          table + "'; fi\n");
+        testing_support::setEnvironment("PATH", bin + ":" + savedPath);
+        testing_support::setEnvironment("XDG_CONFIG_HOME", config);
+        testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
+        testing_support::unsetEnvironment("DISPLAY");
+    }
+    ~Scheduling() {
+        testing_support::setEnvironment("PATH", savedPath);
+        testing_support::unsetEnvironment("XDG_CONFIG_HOME");
+        testing_support::unsetEnvironment("CORVANE_PREFIX");
+    }
+
+    int corvane(std::vector<std::string> arguments, std::string* errors = nullptr) {
+        arguments.insert(arguments.begin(), CORVANE_PROGRAM);
+        return runCommand(arguments, errors);
+    }
+    std::string listed() {
+        const std::string out = h.root() + "/listed";
+        runCommand({"sh", "-c", "\"$0\" --schedule list > " + out, CORVANE_PROGRAM});
+        return readHostFile(out);
+    }
+    std::vector<std::string> unitFiles() const {
+        std::vector<std::string> names;
+        if (DIR* listing = ::opendir(units.c_str())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (entry->d_name[0] != '.')
+                    names.emplace_back(entry->d_name);
+            }
+            ::closedir(listing);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string zip() const { return "D:\\Zips\\Data-" + yearMonth() + ".zip"; }
+};
+
+std::string lineWith(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key);
+    if (at == std::string::npos)
+        return {};
+    const size_t end = text.find('\n', at + 1);
+    return text.substr(at + 1 + key.size(), end - at - 1 - key.size());
+}
+
+// ExecStart= split as systemd reads it: quoted words, C escapes, "%%" and "$$".
+std::vector<std::string> systemdWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i >= line.size())
+            break;
+        std::string word;
+        const bool quoted = line[i] == '"';
+        i += quoted ? 1 : 0;
+        for (; i < line.size() && (quoted ? line[i] != '"' : line[i] != ' '); ++i) {
+            const bool doubled =
+                (line[i] == '%' || line[i] == '$') && i + 1 < line.size() && line[i + 1] == line[i];
+            if (line[i] == '\\' || doubled)
+                ++i;
+            word += line[i];
+        }
+        i += quoted ? 1 : 0;
+        words.push_back(word);
+    }
+    return words;
+}
+
+TEST(Schedule, ASystemdTimerAndServiceRunTheJobAsTheButtonDoes) {
+    Scheduling s(true);
+    ASSERT_EQ(
+        s.corvane({"--schedule", "monthly", "--backup-folder", trickyFolder, "--label", "data"}),
+        0);
+    const std::vector<std::string> files = s.unitFiles();
+    ASSERT_EQ(files.size(), 2U);
+    const std::string service = readHostFile(s.units + "/" + files[0]);
+    const std::string timer = readHostFile(s.units + "/" + files[1]);
+    EXPECT_TRUE(files[0].starts_with("corvane-backup-") && files[0].ends_with(".service"));
+    EXPECT_EQ(lineWith(timer, "OnCalendar="), "monthly");
+    EXPECT_EQ(lineWith(timer, "Persistent="), "true");
+    EXPECT_EQ(lineWith(timer, "Unit="), files[0]);
+    const std::string log = readHostFile(s.h.root() + "/systemctl.log");
+    EXPECT_NE(log.find("--user daemon-reload\n--user enable --now " + files[1]), std::string::npos)
+        << log;
+    EXPECT_NE(s.listed().find(files[1] + " (monthly)"), std::string::npos);
+
+    if (testing_support::have("systemd-analyze")) {
+        const testing_support::TempFolder runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        testing_support::setEnvironment("XDG_RUNTIME_DIR", runtime.path());
+        std::string errors;
+        EXPECT_EQ(runCommand({"systemd-analyze", "--user", "verify", s.units + "/" + files[0],
+                              s.units + "/" + files[1]},
+                             &errors),
+                  0)
+            << errors;
+        testing_support::unsetEnvironment("XDG_RUNTIME_DIR");
+    }
+
+    // The service's own command line, run as the timer would run it.
+    const std::vector<std::string> exec = systemdWords(lineWith(service, "ExecStart="));
+    ASSERT_EQ(exec.size(), 5U);
+    EXPECT_EQ(exec[2], trickyFolder);
+    EXPECT_EQ(systemdWords(lineWith(service, "Environment="))[0],
+              "CORVANE_PREFIX=" + s.h.root() + "/prefix");
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    testing_support::setEnvironment("CORVANE_PREFIX", s.h.root() + "/prefix");
+    EXPECT_EQ(runCommand(exec), 0);
+    EXPECT_TRUE(s.h.exists(s.zip()));
+
+    // Off takes both units away, and says so to systemd.
+    EXPECT_EQ(s.corvane({"--schedule", "off", "--backup-folder", trickyFolder, "--label", "data"}),
+              0);
+    EXPECT_TRUE(s.unitFiles().empty());
+    EXPECT_NE(readHostFile(s.h.root() + "/systemctl.log").find("disable --now " + files[1]),
+              std::string::npos);
+}
+
+TEST(Schedule, UnitsThatAreNotCorvanesStayAsTheyAre) {
+    Scheduling s(true);
+    ASSERT_EQ(s.corvane({"--schedule", "daily", "--backup-user", "bob"}), 0);
+    const std::vector<std::string> files = s.unitFiles();
+    ASSERT_EQ(files.size(), 2U);
+    // The user's own unit at the name, and a link there: neither is replaced or removed.
+    for (const bool link : {false, true}) {
+        const std::string path = s.units + "/" + files[1];
+        ::unlink(path.c_str());
+        if (link)
+            ASSERT_EQ(::symlink((s.h.root() + "/elsewhere").c_str(), path.c_str()), 0);
+        else
+            writeHostFile(path, "[Timer]\nOnCalendar=hourly\n");
+        std::string errors;
+        EXPECT_EQ(s.corvane({"--schedule", "off", "--backup-user", "bob"}, &errors), 12);
+        EXPECT_NE(errors.find("is not Corvane's"), std::string::npos) << errors;
+        EXPECT_EQ(s.corvane({"--schedule", "weekly", "--backup-user", "bob"}), 12);
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), link);
+        if (!link) {
+            EXPECT_EQ(readHostFile(path), "[Timer]\nOnCalendar=hourly\n");
+        }
+    }
+}
+
+TEST(Schedule, WithoutSystemdACrontabLineRunsTheJobAndOnlyItGoes) {
+    Scheduling s(false);
+    const std::string table = s.h.root() + "/crontab.txt";
+    writeHostFile(table, "# the user's own\n0 5 * * * echo mine\n");
+    ASSERT_EQ(
+        s.corvane({"--schedule", "weekly", "--backup-folder", trickyFolder, "--label", "data"}), 0);
+    EXPECT_TRUE(s.unitFiles().empty());
+    const std::string crontab = readHostFile(table);
+    const size_t at = crontab.find("@weekly ");
+    ASSERT_NE(at, std::string::npos) << crontab;
+    EXPECT_EQ(crontab.substr(0, at), "# the user's own\n0 5 * * * echo mine\n");
+    std::string line = crontab.substr(at + 8);
+    line.pop_back();
+    EXPECT_NE(s.listed().find(line), std::string::npos);
+
+    // As cron runs it: "\%" becomes "%" (a bare one would end the command), the
+    // rest goes to /bin/sh.
+    std::string command;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '%')
+            continue;
+        ASSERT_FALSE(line[i] == '%' && (i == 0 || line[i - 1] != '\\')) << line;
+        command += line[i];
+    }
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    // In a file: the test's runner does not quote a quote.
+    writeHostFile(s.h.root() + "/cron-command", command + "\n");
+    EXPECT_EQ(runCommand({"sh", s.h.root() + "/cron-command"}), 0) << command;
+    EXPECT_TRUE(s.h.exists(s.zip()));
+
+    EXPECT_EQ(s.corvane({"--schedule", "off", "--backup-folder", trickyFolder, "--label", "data"}),
+              0);
+    EXPECT_EQ(readHostFile(table), "# the user's own\n0 5 * * * echo mine\n");
+}
+
+TEST(Schedule, NoSchedulerAtAllHasItsOwnCode) {
+    Scheduling s(false);
+    ::unlink((s.bin + "/crontab").c_str());
+    testing_support::setEnvironment("PATH", s.bin);
+    std::string errors;
+    EXPECT_EQ(s.corvane({"--schedule", "monthly", "--backup-user", "bob"}, &errors), 12);
+    EXPECT_NE(errors.find("neither a systemd user instance nor crontab"), std::string::npos)
+        << errors;
+}
+
+} // namespace
