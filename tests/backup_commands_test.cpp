@@ -7,10 +7,18 @@
 // the same texts, reach the same archive, and the command end with its own code.
 #include "platform/command_line.h"
 #include "support/harness.h"
+#include "support/host_path.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -309,6 +317,41 @@ TEST(BackupCommands, TheToolIsGivenTheButtonsCommandLine) {
             expected += parts[i] + "\n";
         EXPECT_EQ(testing_support::readHostFile(given), expected);
     }
+}
+#endif
+
+#ifdef _WIN32
+// Started as the Task Scheduler starts it, with no console and no handles, the
+// program adds its texts to the log in the user's local application data folder.
+TEST(BackupCommands, WithoutAConsoleTheTextsGoToTheLog) {
+    wchar_t* local = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)));
+    const std::filesystem::path log = std::filesystem::path(local) / L"Corvane" / L"corvane.log";
+    CoTaskMemFree(local);
+
+    Harness command;
+    ordinaryWorld(command);
+    testing_support::setEnvironment("CORVANE_PREFIX", command.root() + "/prefix");
+    std::wstring line = L"corvane.exe --backup-folder D:\\Data";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES; // every one of them none
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(testing_support::fsPath(CORVANE_PROGRAM).wstring().c_str(),
+                               line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                               nullptr, &startup, &started));
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    EXPECT_EQ(code, 4U);
+    const std::string text = testing_support::readHostFile(testing_support::utf8Path(log));
+    const std::string expected = "--backup-folder D:\\Data\r\n"
+                                 "Either the Source Path or Backup File Label is blank.\r\n\r\n"
+                                 "Please Enter Appropriate Data!\r\n";
+    EXPECT_TRUE(text.ends_with(expected)) << text;
 }
 #endif
 
