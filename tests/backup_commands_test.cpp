@@ -143,7 +143,7 @@ StandIn toolEndingWith(int code) {
 }
 
 std::vector<Case> cases() {
-    const auto withDestination = [](std::string destination) {
+    const auto withDestination = [](const std::string& destination) {
         return [destination](Harness& h) {
             ordinaryWorld(h);
             h.writeFile(settingsFile, destination);
@@ -317,6 +317,23 @@ TEST(BackupCommands, TheToolIsGivenTheButtonsCommandLine) {
             expected += parts[i] + "\n";
         EXPECT_EQ(testing_support::readHostFile(given), expected);
     }
+}
+#endif
+
+#ifndef _WIN32
+// Two jobs on one archive at once, say a scheduled one and another: the tool's
+// lock makes them take turns, and both end well.
+TEST(BackupCommands, TwoJobsOnOneArchiveTakeTurns) {
+    Harness command;
+    ordinaryWorld(command);
+    testing_support::setEnvironment("CORVANE_PREFIX", command.root() + "/prefix");
+    const int code = testing_support::runCommand({"sh", "-c",
+                                                  "\"$0\" --backup-user bob & \"$0\" --backup-user "
+                                                  "bob; a=$?; wait $!; exit $((a * 16 + $?))",
+                                                  CORVANE_PROGRAM});
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(command.exists("D:\\Zips\\Bob-" + yearMonth() + ".zip"));
 }
 #endif
 

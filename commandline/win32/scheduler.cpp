@@ -49,16 +49,21 @@ std::string taskName(const Request& request) {
 std::wstring writeDefinition(const std::string& xml) {
     std::wstring folder(MAX_PATH + 1, L'\0');
     folder.resize(GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()));
-    const std::wstring path = folder + L"corvane-task-" + std::to_wstring(GetCurrentProcessId()) +
-                              L"-" + std::to_wstring(GetTickCount64()) + L".xml";
-    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_TEMPORARY, nullptr));
-    if (!file.valid())
-        return {};
+    std::wstring path = folder + L"corvane-task-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount64()) + L".xml";
     const std::wstring text = L"\xFEFF" + toWide(xml);
-    DWORD written = 0;
     const DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (!WriteFile(file.get(), text.data(), size, &written, nullptr) || written != size) {
+    DWORD written = 0;
+    {
+        const KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (!file.valid())
+            return {};
+        if (!WriteFile(file.get(), text.data(), size, &written, nullptr))
+            written = 0;
+    }
+    // Deleted once closed: it was opened without sharing.
+    if (written != size) {
         DeleteFileW(path.c_str());
         return {};
     }
