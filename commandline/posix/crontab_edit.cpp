@@ -29,12 +29,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 } // namespace
 
 bool haveCrontab() {
-    // A crontab that cannot be started answers -1.
-    return runProgram({"crontab", "-l"}).exitCode >= 0;
+    // A crontab that cannot be started answers -1; "no crontab" is no news.
+    return runProgram({"crontab", "-l"}, ErrorOutput::Dropped).exitCode >= 0;
 }
 
 std::optional<std::vector<std::string>> readCrontab() {
-    const ProgramRun listed = runProgram({"crontab", "-l"});
+    const ProgramRun listed = runProgram({"crontab", "-l"}, ErrorOutput::Dropped);
     if (listed.exitCode == 0)
         return linesOf(listed.output);
     // "no crontab for <user>" ends with 1 and prints nothing on standard output.

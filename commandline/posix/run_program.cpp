@@ -55,7 +55,7 @@ int waitFor(pid_t child) {
 
 } // namespace
 
-ProgramRun runProgram(const std::vector<std::string>& command) {
+ProgramRun runProgram(const std::vector<std::string>& command, ErrorOutput errors) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return {};
@@ -69,6 +69,8 @@ ProgramRun runProgram(const std::vector<std::string>& command) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writing.get(), STDOUT_FILENO);
+    if (errors == ErrorOutput::Dropped)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

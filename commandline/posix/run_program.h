@@ -13,8 +13,12 @@ struct ProgramRun {
     std::string output;
 };
 
+enum class ErrorOutput { Shown, Dropped };
+
 // Runs a program found on PATH with these arguments, no shell in between; its
-// standard output is taken, its standard error is the caller's.
-ProgramRun runProgram(const std::vector<std::string>& command);
+// standard output is taken, its standard error is the caller's or, for a
+// question whose "no" is an answer, dropped.
+ProgramRun runProgram(const std::vector<std::string>& command,
+                      ErrorOutput errors = ErrorOutput::Shown);
 
 } // namespace commandline

@@ -32,7 +32,9 @@ std::string prefixSetting() {
 }
 
 bool systemdUserInstance() {
-    return runProgram({"systemctl", "--user", "show-environment"}).exitCode == 0;
+    // Without one, systemctl says why on standard error: no news to the user.
+    return runProgram({"systemctl", "--user", "show-environment"}, ErrorOutput::Dropped).exitCode ==
+           0;
 }
 
 bool systemctl(const std::vector<std::string>& arguments) {
