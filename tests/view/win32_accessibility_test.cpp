@@ -38,7 +38,7 @@ using Accessible = std::unique_ptr<IAccessible, Release>;
 Accessible accessibleOf(HWND window, LONG object = OBJID_CLIENT) {
     void* found = nullptr;
     if (window == nullptr || FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object),
-                                                               IID_IAccessible, &found)))
+                                                               __uuidof(IAccessible), &found)))
         return nullptr;
     return Accessible(static_cast<IAccessible*>(found));
 }
@@ -157,6 +157,25 @@ bool modelChecked(const toolkit::Control& control) {
     return false;
 }
 
+// Whether the label is drawn over any part of the field (the one that lies
+// above the other in the z-order wins where they overlap, unless its window's
+// region leaves that part out).
+bool labelDrawnOverField(HWND label, HWND field) {
+    RECT labelRect{};
+    RECT fieldRect{};
+    RECT overlap{};
+    GetWindowRect(label, &labelRect);
+    GetWindowRect(field, &fieldRect);
+    if (IntersectRect(&overlap, &labelRect, &fieldRect) == FALSE)
+        return false;
+    OffsetRect(&overlap, -labelRect.left, -labelRect.top);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(label, region);
+    const bool drawn = kind == ERROR || RectInRegion(region, &overlap) != FALSE;
+    DeleteObject(region);
+    return drawn;
+}
+
 // Set CORVANE_ACCESSIBLE_WALK to see what oleacc reports for each control.
 void printWalkLine(const std::string& control, IAccessible& object) {
     if (std::getenv("CORVANE_ACCESSIBLE_WALK") != nullptr)
@@ -184,6 +203,8 @@ TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays
         // the z-order (Wine's does not look there).
         if (!row.label.empty()) {
             EXPECT_EQ(control(row.label), GetWindow(drawn, GW_HWNDPREV)) << row.label;
+            // The field is still drawn whole where its label overlaps it.
+            EXPECT_FALSE(labelDrawnOverField(control(row.label), drawn)) << row.label;
         }
     }
 }

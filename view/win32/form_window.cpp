@@ -7,6 +7,7 @@
 #include "toolkit/spoken_name.h"
 #include "view/win32/control_class.h"
 #include "view/win32/control_content.h"
+#include "view/win32/label_order.h"
 #include "view/win32/spoken_object.h"
 
 #include <commctrl.h>
@@ -215,8 +216,6 @@ void FormWindow::build() {
 }
 
 void FormWindow::placeLabelsBeforeTheirControls() {
-    // Windows' own objects name a field after the label just before it in the
-    // z-order. Labels and fields do not overlap, so this changes no painting.
     for (const auto& control : m_form->controls()) {
         // A button or a box is named by its own caption, whatever stands beside it.
         if (!isField(control->kind()))
@@ -224,13 +223,8 @@ void FormWindow::placeLabelsBeforeTheirControls() {
         const Control* label = toolkit::labelOf(*control);
         HWND field = this->control(control->name());
         HWND labelWindow = label == nullptr ? nullptr : this->control(label->name());
-        if (field == nullptr || labelWindow == nullptr || labelWindow == field)
-            continue;
-        HWND above = GetWindow(field, GW_HWNDPREV);
-        if (above == labelWindow)
-            continue;
-        SetWindowPos(labelWindow, above == nullptr ? HWND_TOP : above, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (field != nullptr && labelWindow != nullptr && labelWindow != field)
+            placeLabelBefore(labelWindow, field);
     }
 }
 

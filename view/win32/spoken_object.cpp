@@ -46,8 +46,8 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr)
             return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-            IsEqualIID(iid, IID_IAccessible)) {
+        if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+            IsEqualIID(iid, __uuidof(IAccessible))) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -233,13 +233,13 @@ long systemRoleOf(ControlKind kind) {
 
 LRESULT answerSpokenObject(HWND window, WPARAM flags, LONG objectId, Speech speech) {
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window, objectId, IID_IAccessible,
+    if (FAILED(CreateStdAccessibleObject(window, objectId, __uuidof(IAccessible),
                                          reinterpret_cast<void**>(&standard))) ||
         standard == nullptr)
         return 0;
     auto* spoken = new SpokenObject(standard, window, std::move(speech));
     // The answer holds a reference of its own, the screen reader's.
-    const LRESULT answer = LresultFromObject(IID_IAccessible, flags, spoken);
+    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), flags, spoken);
     spoken->Release();
     return answer < 0 ? 0 : answer;
 }
