@@ -92,10 +92,11 @@ def read_tree(window):
     return nodes
 
 
-def find_application(process_id, timeout):
-    """The program's application object once it shows a window, or None."""
+def find_application(process_id, timeout, alive):
+    """The program's application object once it shows a window; None when it
+    shows none in time or alive() says it has ended."""
     deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and alive():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             application = desktop.getChildAtIndex(i)

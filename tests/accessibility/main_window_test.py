@@ -268,6 +268,10 @@ class Actions:
     def text(self, control):
         return self.node(control).text_now()
 
+    def word_for(self, control, state):
+        """"checked" or "not checked", say, as the control stands now."""
+        return state if state in self.node(control).states_now() else "not " + state
+
     def expect(self, what, control, wanted, read):
         if wait_until(lambda: read() == wanted, WAIT_FOR_HANDLERS):
             return True
@@ -303,15 +307,14 @@ class Actions:
         what = f"after the action {names[chosen]!r} of optNo"
         for control, wanted in (("optNo", True), ("optYes", False)):
             self.expect(what, control, "checked" if wanted else "not checked",
-                        lambda c=control: "checked" if "checked" in self.node(c).states_now() else "not checked")
+                        lambda c=control: self.word_for(c, "checked"))
         self.expect(what, "txtSpecificUserFileName", f"{destination}{user}-{year}.zip",
                     lambda: self.text("txtSpecificUserFileName"))
         if typed:  # else the program never had the label, and no example name
             self.expect(what, "txtExampleFileName", f"{destination}{TYPED_LABEL}-{year}.zip",
                         lambda: self.text("txtExampleFileName"))
         self.expect(what, "cmbFileNameMonth", "not showing",
-                    lambda: "showing" if "showing" in self.node(
-                        "cmbFileNameMonth").states_now() else "not showing")
+                    lambda: self.word_for("cmbFileNameMonth", "showing"))
 
 
 # --- the run ---
@@ -347,31 +350,42 @@ def check(rows, nodes, out):
 
 def run(arguments):
     rows = read_table(arguments.table, arguments.vendor)
-    with reader_session.ReaderSession(arguments.corvane) as session:
-        os.environ.update(session.environment)
-        try:
-            # Only now: pyatspi takes the buses named in the environment as it loads.
-            import accessible_tree
-        except ImportError as error:
-            print(f"SKIPPED: {error} (Debian's python3-pyatspi)", file=sys.stderr)
-            return SKIPPED
-        application = accessible_tree.find_application(session.program.pid, WAIT_FOR_WINDOW)
-        if application is None:
-            print("The program showed no accessible window; its output:", file=sys.stderr)
-            print(session.program_log(), file=sys.stderr)
-            return 1
-        window, windows = main_window_of(application)
-        if arguments.dump:
-            for shown in windows:
-                accessible_tree.dump(accessible_tree.read_tree(shown), sys.stdout)
-            return 0
-        if len(windows) > 1:
-            print("More windows than the main one are open: "
-                  f"{[(w.getRoleName(), w.name) for w in windows]}", file=sys.stdout)
-        passed = check(rows, accessible_tree.read_tree(window), sys.stdout)
-        if not passed:
-            print("The program's output:\n" + session.program_log())
-        return 0 if passed else 1
+    try:
+        with reader_session.ReaderSession(arguments.corvane) as session:
+            return read_window(arguments, rows, session)
+    except reader_session.SessionFailed as error:
+        print(f"The desktop did not come up: {error}\n{error.logs}", file=sys.stderr)
+        return 1
+
+
+def read_window(arguments, rows, session):
+    os.environ.update(session.environment)
+    try:
+        # Only now: pyatspi takes the buses named in the environment as it loads.
+        import accessible_tree
+    except ImportError as error:
+        print(f"SKIPPED: {error} (Debian's python3-pyatspi)", file=sys.stderr)
+        return SKIPPED
+    program = session.program
+    application = accessible_tree.find_application(program.pid, WAIT_FOR_WINDOW,
+                                                   lambda: program.poll() is None)
+    if application is None:
+        ended = "" if program.poll() is None else f" (it ended with code {program.returncode})"
+        print(f"The program showed no accessible window{ended}; its output:", file=sys.stderr)
+        print(session.program_log(), file=sys.stderr)
+        return 1
+    window, windows = main_window_of(application)
+    if arguments.dump:
+        for shown in windows:
+            accessible_tree.dump(accessible_tree.read_tree(shown), sys.stdout)
+        return 0
+    if len(windows) > 1:
+        print("More windows than the main one are open: "
+              f"{[(w.getRoleName(), w.name) for w in windows]}", file=sys.stdout)
+    passed = check(rows, accessible_tree.read_tree(window), sys.stdout)
+    if not passed:
+        print("The program's output:\n" + session.program_log())
+    return 0 if passed else 1
 
 
 def parse(argv):

@@ -25,17 +25,14 @@ import time
 
 # Where Debian's at-spi2-core keeps the launcher of the accessibility bus.
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-REQUIRED = ("Xvfb", "dbus-daemon", BUS_LAUNCHER)
+REQUIRED = ("Xvfb", "dbus-daemon", "dbus-send", BUS_LAUNCHER)
 
 PR_SET_CHILD_SUBREAPER = 36
 
 
-class MissingProgram(Exception):
-    """A program the session needs is not installed."""
-
-
 class SessionFailed(Exception):
-    """The desktop or the program did not come up."""
+    """The desktop or the program did not come up; logs holds what they said."""
+    logs = ""
 
 
 def missing_programs():
@@ -112,6 +109,10 @@ class ReaderSession:
         self.folder = tempfile.mkdtemp(prefix="corvane-atspi-")
         try:
             self._start_all()
+        except SessionFailed as error:
+            error.logs = "\n".join(f"--- {name}:\n{self._read_log(name)}" for name in self._logs)
+            self.close()
+            raise
         except BaseException:
             self.close()
             raise
