@@ -47,6 +47,16 @@ ROLES = {
 }
 WINDOW_ROLE = "frame"
 
+
+def spoken_name(node):
+    """The name a screen reader speaks for the object. Qt on Linux names a combo
+    box by its current item, on purpose (QAccessibleComboBox::text: "on Linux we
+    use relations for this"): what the box is called is the label it is
+    labelled-by, which the reader speaks before the item."""
+    if node.role == "combo box":
+        return " ".join(label.name for label in node.labelled_by())
+    return node.name
+
 # As the program starts on a prefix with both zip tools: months added to the
 # file names, and the tools' presence ticked.
 CHECKED_AT_START = {"optYes": True, "optNo": False, "chkWinZip": True, "chkAddon": True}
@@ -138,10 +148,10 @@ def match_rows(rows, nodes):
             used.add(pool[0].index)
 
     for row in rows:
-        take(row, lambda n, row=row: n.name == row.name and n.role == ROLES[row.role])
+        take(row, lambda n, row=row: spoken_name(n) == row.name and n.role == ROLES[row.role])
     for row in rows:
         if row.control not in matched:
-            take(row, lambda n, row=row: n.name == row.name)
+            take(row, lambda n, row=row: spoken_name(n) == row.name)
     return matched
 
 
@@ -203,13 +213,21 @@ def check_window(window):
     return problems
 
 
+def found_name(node):
+    if node is None:
+        return "-"
+    if spoken_name(node) == node.name:
+        return repr(node.name)
+    return f"{spoken_name(node)!r} (labelled-by; its own name {node.name!r})"
+
+
 def print_findings(findings, out):
     headers = ("control", "expected role", "found role", "expected name", "found name", "result")
     lines = []
     for finding in findings:
         row, node = finding.row, finding.node
         lines.append((row.control, ROLES[row.role], node.role if node else "-", repr(row.name),
-                      repr(node.name) if node else "-",
+                      found_name(node),
                       "ok" if finding.ok else "; ".join(finding.problems)))
     widths = [max(len(headers[i]), *(len(line[i]) for line in lines)) for i in range(5)]
     for line in [headers] + lines:
