@@ -24,7 +24,8 @@ import sys
 import time
 from dataclasses import dataclass
 
-import reader_session
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import reader_session  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIPPED = 77
