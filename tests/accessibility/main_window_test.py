@@ -402,7 +402,7 @@ def read_window(arguments, rows, session):
         print("More windows than the main one are open: "
               f"{[(w.getRoleName(), w.name) for w in windows]}", file=sys.stdout)
     passed = check(rows, accessible_tree.read_tree(window), sys.stdout)
-    if not passed:
+    if not passed and session.program_log():
         print("The program's output:\n" + session.program_log())
     return 0 if passed else 1
 
