@@ -209,8 +209,9 @@ TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays
     }
 }
 
-// Wine answers a top-level window's client object with ROLE_SYSTEM_CLIENT and
-// the caption as its name, and its window object with ROLE_SYSTEM_WINDOW.
+// A window's client object is Wine's own: ROLE_SYSTEM_CLIENT and the caption
+// as its name. Its window object is the view's, since Wine's answers neither
+// its name nor its role (nor its state, which is left so).
 TEST_F(Win32AccessibilityTest, EveryWindowAndItsControlsAreSpokenAsTheModelNamesThem) {
     h.click("btnHelp");
     h.click("btnEULA");
@@ -290,7 +291,16 @@ TEST_F(Win32AccessibilityTest, ActionsThroughOleaccRunTheModelsHandlersOnce) {
     EXPECT_EQ(nullptr, window("frmHelp"));
     EXPECT_EQ(S_OK, accessible("btnHelp")->accDoDefaultAction(self()));
     view::win32::handleWaitingMessages();
-    EXPECT_NE(nullptr, window("frmHelp"));
+    ASSERT_NE(nullptr, window("frmHelp"));
+
+    // A field the user cannot type into takes no value from a screen reader
+    // either (Wine's own object would set it).
+    const auto& help = dynamic_cast<const toolkit::TextBox&>(*h.form("frmHelp")->find("txtHelp"));
+    const std::string helpText = help.text();
+    BSTR other = SysAllocString(L"other");
+    EXPECT_EQ(E_ACCESSDENIED, accessible("txtHelp", "frmHelp")->put_accValue(self(), other));
+    SysFreeString(other);
+    EXPECT_EQ(helpText, help.text());
 }
 
 } // namespace

@@ -25,6 +25,16 @@ bool checkable(long role) {
     return role == ROLE_SYSTEM_CHECKBUTTON || role == ROLE_SYSTEM_RADIOBUTTON;
 }
 
+// Why the view answers for its controls rather than leave them to Windows'
+// own objects: under Wine 8 those (CreateStdAccessibleObject, OBJID_CLIENT)
+// give every class ROLE_SYSTEM_CLIENT but Edit (ROLE_SYSTEM_TEXT); name a
+// control by its window text (a frame's padded title, an upright caption with
+// its line breaks) and an Edit by the static just above it in the z-order;
+// report no STATE_SYSTEM_CHECKED; have no default action for any class
+// (accDoDefaultAction is E_NOTIMPL, push buttons included); and set even a
+// read-only Edit's text through put_accValue. A top-level window's
+// OBJID_WINDOW object answers neither name, role nor state.
+//
 // Windows' own object for a window, with the name and role the model gives it
 // and the actions a screen reader may take on it. Everything else is Windows'
 // object's answer. Counted as COM objects are, and freed with the last
