@@ -157,15 +157,6 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // An activated window gives the focus to the model's control.
         syncFocus();
         return 0;
-    case WM_GETOBJECT:
-        // Wine's object for a top-level window answers neither its name nor its
-        // role; Windows' says the same as this.
-        if (static_cast<LONG>(lParam) == OBJID_WINDOW) {
-            if (const LRESULT answer = answerSpokenObject(
-                    m_window, wParam, OBJID_WINDOW, {windowText(m_window), ROLE_SYSTEM_WINDOW}))
-                return answer;
-        }
-        break;
     default:
         break;
     }
@@ -230,7 +221,8 @@ void FormWindow::placeLabelsBeforeTheirControls() {
 
 LRESULT CALLBACK FormWindow::controlProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+    // As a DWORD: the sign of a 64-bit lParam may differ.
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
         const auto* self = reinterpret_cast<const FormWindow*>(data);
         if (const std::optional<Speech> speech = self->speechOf(window)) {
             if (const LRESULT answer = answerSpokenObject(window, wParam, OBJID_CLIENT, *speech))
