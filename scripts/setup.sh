@@ -4,14 +4,17 @@
 # corvane-zip), else everything, tests and benchmarks too; with --sanitize also
 # build-asan/, the AddressSanitizer and UndefinedBehaviorSanitizer build the
 # tests run as well; with --clang also build-clang/, everything built by clang
-# with ThreadSanitizer, whose tests run too.
+# with ThreadSanitizer, whose tests run too. The accessibility test reads the
+# window through AT-SPI: the bus launcher and registry (at-spi2-core), a D-Bus
+# daemon for the buses and pyatspi.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-linux
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
-          clang libclang-rt-14-dev clang-tidy pigz p7zip-full time dpkg-dev file)
+          clang libclang-rt-14-dev clang-tidy pigz p7zip-full time dpkg-dev file
+          at-spi2-core python3-pyatspi dbus-daemon dbus-bin)
 
 # One query for all of them: the second run should cost next to nothing.
 missing=()

@@ -26,6 +26,9 @@ struct FormAppearance {
     bool minimizeButton = true;
     bool maximizeButton = true;
     bool showInTaskbar = true;
+    // Shows how a job goes and takes no input: screen readers read it out as
+    // it comes and as it changes, wherever the focus is.
+    bool statusWindow = false;
     StartPosition startPosition = StartPosition::WindowsDefault;
     Colour background = SystemColour::Desktop;
     Font font;

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/desktop.h"
 
+#include "view/form_accessible.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -15,6 +17,7 @@ Desktop::Desktop() {
         const QSize size = screen->availableGeometry().size();
         application().setScreenSize(look.twips(size.width()), look.twips(size.height()));
     }
+    installFormAccessibility();
     startBridge(look);
 }
 

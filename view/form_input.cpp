@@ -3,12 +3,14 @@
 #include "view/form_view.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 
 // How a form's window hands the user's input to the model: each widget's
 // signals, the keys the model handles itself, the focus and the close box.
@@ -19,15 +21,18 @@ using toolkit::Control;
 void FormView::connectInput(Control& control, QWidget* widget) {
     const std::string& name = control.name();
     using Kind = toolkit::Input::Kind;
+    // Changes are taken as they land, not as keys or clicks come: a screen
+    // reader sets a text or toggles an option without either. The view's own
+    // updates are made with the widget's signals blocked.
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        // textEdited comes from the user only: a keystroke or a paste.
-        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& text) {
             input(Kind::TypeText, name, text.toStdString());
         });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            input(Kind::TypeListText, name, text.toStdString());
-        });
+        connect(combo->lineEdit(), &QLineEdit::textChanged, this,
+                [this, name](const QString& text) {
+                    input(Kind::TypeListText, name, text.toStdString());
+                });
         connect(combo, &QComboBox::activated, this,
                 [this, name](int index) { input(Kind::PickItem, name, {}, index); });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
@@ -38,6 +43,15 @@ void FormView::connectInput(Control& control, QWidget* widget) {
                 [this, name, list](QListWidgetItem* item) {
                     input(Kind::DoubleClick, name, {}, list->row(item));
                 });
+    } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+        // Only becoming selected is a click to the model: clicking the
+        // selected option changes nothing.
+        connect(option, &QRadioButton::toggled, this, [this, name](bool selected) {
+            if (selected)
+                input(Kind::Click, name);
+        });
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        connect(box, &QCheckBox::toggled, this, [this, name] { input(Kind::Click, name); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         connect(button, &QAbstractButton::clicked, this,
                 [this, name] { input(Kind::Click, name); });

@@ -3,10 +3,14 @@
 #include "view/form_view.h"
 
 #include "toolkit/label_row.h"
+#include "toolkit/spoken_name.h"
 #include "view/caption_fit.h"
 #include "view/widget_class.h"
 #include "view/widget_content.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -28,12 +32,18 @@ Qt::WindowFlags flagsOf(const toolkit::FormAppearance& look) {
     return flags;
 }
 
+// Fields named by the label beside them; the other kinds carry their own words.
+bool takesALabel(ControlKind kind) {
+    return kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+           kind == ControlKind::ListBox;
+}
+
 } // namespace
 
 FormView::FormView(toolkit::Form& form, toolkit::Application& application, Look look)
     : QWidget(nullptr, flagsOf(form.appearance())), m_form(&form), m_application(application),
-      m_look(look), m_name(form.name()) {
-    const toolkit::FormAppearance& appearance = form.appearance();
+      m_look(look), m_name(form.name()), m_appearance(form.appearance()) {
+    const toolkit::FormAppearance& appearance = m_appearance;
     setObjectName(QString::fromStdString(m_name));
     setWindowTitle(QString::fromStdString(appearance.caption));
     const QSize client(m_look.pixels(appearance.clientWidth),
@@ -62,8 +72,10 @@ void FormView::build() {
         if (control->appearance().font)
             widget->setFont(Look::font(*control->appearance().font));
         m_widgets[control->name()] = widget;
+        joinGroup(*control, widget);
         connectInput(*control, widget);
     }
+    tieLabels();
     // Frames are drawn behind the controls that lie over them, a later frame
     // over an earlier one.
     const auto& controls = m_form->controls();
@@ -72,6 +84,46 @@ void FormView::build() {
             m_widgets[(*control)->name()]->lower();
     }
     syncAll();
+}
+
+void FormView::joinGroup(const Control& control, QWidget* widget) {
+    const auto* option = dynamic_cast<const toolkit::OptionButton*>(&control);
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (option == nullptr || button == nullptr)
+        return;
+    // Exclusive, so that a screen reader announces the pair as options of one
+    // question; the model still decides which one is selected.
+    QButtonGroup*& group = m_optionGroups[option->group()];
+    if (group == nullptr)
+        group = new QButtonGroup(this);
+    group->addButton(button);
+}
+
+// A screen reader says a field's label with it, and moves from a label to the
+// field it names.
+void FormView::tieLabels() {
+    for (const auto& control : m_form->controls()) {
+        if (!takesALabel(control->kind()))
+            continue;
+        QWidget* field = widget(control->name());
+        const Control* label = toolkit::labelOf(*control);
+        if (auto* shown = label == nullptr ? nullptr : qobject_cast<QLabel*>(widget(label->name())))
+            shown->setBuddy(field);
+        else if (auto* combo = qobject_cast<QComboBox*>(field))
+            nameByAHiddenLabel(*combo, toolkit::spokenName(*control));
+    }
+}
+
+// Qt tells a combo box's value as its name on Linux and its label only through
+// a label tied to it beside it: where the window shows none (a frame's title
+// names the list), one is tied that is never drawn.
+void FormView::nameByAHiddenLabel(QComboBox& combo, const std::string& name) {
+    if (name.empty())
+        return;
+    auto* label = new QLabel(QString::fromStdString(name), combo.parentWidget());
+    label->setObjectName(combo.objectName() + "_name");
+    label->hide();
+    label->setBuddy(&combo);
 }
 
 void FormView::syncControl(const Control& control) {
@@ -84,7 +136,18 @@ void FormView::syncControl(const Control& control) {
         fitCaptionOf(control, *widget, *caption);
     widget->setVisible(control.visible());
     widget->setEnabled(control.enabled());
+    syncSpokenName(control, *widget);
     m_syncing = false;
+}
+
+void FormView::syncSpokenName(const Control& control, QWidget& widget) {
+    // A label is read out by its text, and says so when the text changes; a
+    // name set on it would stay fixed.
+    if (control.kind() == ControlKind::Label)
+        return;
+    const QString name = QString::fromStdString(toolkit::spokenName(control));
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
 }
 
 void FormView::fitCaptionOf(const Control& control, QWidget& widget, const QString& shown) const {

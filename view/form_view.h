@@ -5,6 +5,8 @@
 #include "toolkit/application.h"
 #include "view/look.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -33,6 +35,7 @@ public:
     QWidget* widget(const std::string& controlName) const;
     const std::string* controlOf(const QWidget* widget) const;
     const std::string& formName() const { return m_name; }
+    const toolkit::FormAppearance& appearance() const { return m_appearance; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,7 +44,11 @@ protected:
 
 private:
     void build();
+    void joinGroup(const toolkit::Control& control, QWidget* widget);
+    void tieLabels();
+    void nameByAHiddenLabel(QComboBox& combo, const std::string& name);
     void connectInput(toolkit::Control& control, QWidget* widget);
+    void syncSpokenName(const toolkit::Control& control, QWidget& widget);
     void fitCaptionOf(const toolkit::Control& control, QWidget& widget, const QString& shown) const;
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
                int index = -1);
@@ -50,7 +57,9 @@ private:
     toolkit::Application& m_application;
     Look m_look;
     std::string m_name;
+    toolkit::FormAppearance m_appearance;
     std::map<std::string, QWidget*> m_widgets;
+    std::map<std::string, QButtonGroup*> m_optionGroups; // owned by this window
     bool m_syncing = false;
 };
 

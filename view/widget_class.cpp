@@ -113,7 +113,6 @@ QWidget* makeWidget(const toolkit::Control& control, QWidget* parent, QObject* k
     }
     case ControlKind::OptionButton: {
         auto* option = new QRadioButton(parent);
-        option->setAutoExclusive(false); // the model decides which one is selected
         paint(option, look, QPalette::Window, QPalette::WindowText);
         option->installEventFilter(keyFilter);
         return option;

@@ -5,6 +5,7 @@
 #include "toolkit/caption_shown.h"
 #include "toolkit/controls.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,6 +64,18 @@ void showItems(const toolkit::ListBox& list, QListWidget& qt) {
     qt.setCurrentRow(list.listIndex());
 }
 
+// An exclusive group keeps one of its buttons selected; the model may select
+// none, and moves the selection one button at a time.
+void showSelected(bool selected, QRadioButton& option) {
+    QButtonGroup* group = option.group();
+    const bool exclusive = group != nullptr && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false);
+    option.setChecked(selected);
+    if (exclusive)
+        group->setExclusive(true);
+}
+
 } // namespace
 
 std::optional<QString> showContent(const toolkit::Control& control, QWidget& widget) {
@@ -82,7 +95,7 @@ std::optional<QString> showContent(const toolkit::Control& control, QWidget& wid
     } else if (auto* option = dynamic_cast<const toolkit::OptionButton*>(&control)) {
         auto* qt = qobject_cast<QRadioButton*>(&widget);
         qt->setText(caption);
-        qt->setChecked(option->selected());
+        showSelected(option->selected(), *qt);
         return caption;
     } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         button->setText(QString::fromStdString(toolkit::captionShown(control, "\n")));

@@ -22,6 +22,7 @@ FormAppearance windowLook() {
     look.maximizeButton = false;
     look.startPosition = StartPosition::CenterScreen;
     look.background = SystemColour::ButtonFace; // a plain tool window, not the program's own
+    look.statusWindow = true;
     return look;
 }
 

@@ -4,10 +4,14 @@
 
 #include "platform/win32/wide.h"
 #include "toolkit/controls.h"
+#include "toolkit/spoken_name.h"
 #include "view/win32/control_class.h"
 #include "view/win32/control_content.h"
+#include "view/win32/label_order.h"
+#include "view/win32/spoken_object.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace view::win32 {
 
@@ -37,6 +41,12 @@ DWORD formStyle(const toolkit::FormAppearance& look) {
     if (look.maximizeButton)
         style |= WS_MAXIMIZEBOX;
     return style;
+}
+
+// A control a screen reader names after its label, having no caption of its own.
+bool isField(ControlKind kind) {
+    return kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+           kind == ControlKind::ListBox;
 }
 
 } // namespace
@@ -178,6 +188,7 @@ void FormWindow::build() {
         m_controls[control->name()] = window;
         m_names[window] = control->name();
         addTooltip(window, control->appearance().tooltip);
+        SetWindowSubclass(window, controlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     }
     // A later control lies over an earlier one where they overlap (Windows puts
     // each new child beneath the others); frames lie beneath the controls over
@@ -186,12 +197,51 @@ void FormWindow::build() {
     for (const auto& control : controls)
         SetWindowPos(this->control(control->name()), HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    placeLabelsBeforeTheirControls();
     for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
         if ((*control)->kind() == ControlKind::Frame)
             SetWindowPos(this->control((*control)->name()), HWND_BOTTOM, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     syncAll();
+}
+
+void FormWindow::placeLabelsBeforeTheirControls() {
+    for (const auto& control : m_form->controls()) {
+        // A button or a box is named by its own caption, whatever stands beside it.
+        if (!isField(control->kind()))
+            continue;
+        const Control* label = toolkit::labelOf(*control);
+        HWND field = this->control(control->name());
+        HWND labelWindow = label == nullptr ? nullptr : this->control(label->name());
+        if (field != nullptr && labelWindow != nullptr && labelWindow != field)
+            placeLabelBefore(labelWindow, field);
+    }
+}
+
+LRESULT CALLBACK FormWindow::controlProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    // As a DWORD: the sign of a 64-bit lParam may differ.
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        const auto* self = reinterpret_cast<const FormWindow*>(data);
+        if (const std::optional<Speech> speech = self->speechOf(window)) {
+            if (const LRESULT answer = answerSpokenObject(window, wParam, OBJID_CLIENT, *speech))
+                return answer;
+        }
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, controlProcedure, 0);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::optional<Speech> FormWindow::speechOf(HWND window) const {
+    const auto found = m_names.find(window);
+    if (m_form == nullptr || found == m_names.end())
+        return std::nullopt;
+    const Control* control = m_form->find(found->second);
+    if (control == nullptr)
+        return std::nullopt;
+    return Speech{toWide(toolkit::spokenName(*control)), systemRoleOf(control->kind())};
 }
 
 void FormWindow::addTooltip(HWND control, const std::string& tooltip) {

@@ -5,10 +5,12 @@
 #include "toolkit/application.h"
 #include "view/win32/gdi_object.h"
 #include "view/win32/look.h"
+#include "view/win32/spoken_object.h"
 
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,11 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void build();
+    void placeLabelsBeforeTheirControls();
+    // Answers a screen reader's question to a control with the model's name for it.
+    static LRESULT CALLBACK controlProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR, DWORD_PTR data);
+    std::optional<Speech> speechOf(HWND window) const;
     void addTooltip(HWND control, const std::string& tooltip);
     void command(HWND control, unsigned code);
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},

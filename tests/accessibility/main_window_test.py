@@ -1,0 +1,432 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 Corvane developers
+"""Reads Corvane's main window as a screen reader does, through AT-SPI.
+
+    main_window_test.py --corvane build/view/corvane [--vendor URL] [--dump]
+
+Starts the real program on a desktop of its own (reader_session.py) and checks
+every row of main_window.tsv: the control is there with its role and name, is
+shown, its label is tied to it both ways where Qt ties them, the options and
+check boxes stand as the program starts them. Then it works two controls as
+assistive software does, and checks that the program's own handlers ran: the
+"No" option through its action, the backup label field through its editable
+text. With --dump it prints instead what the window offers, one object a line.
+
+Exit codes: 0 as expected, 1 a difference (a table says which), 77 a program
+the test needs is not installed.
+"""
+
+import argparse
+import datetime
+import os
+import sys
+import time
+from dataclasses import dataclass
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import reader_session  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SKIPPED = 77
+
+# The main window's caption, as the model sets it.
+CAPTION = "Corvane - Veldrane"
+
+# The table's roles in AT-SPI's words. Qt reports a QGroupBox as a panel (its
+# Grouping role has no AT-SPI role of its own) and a top-level window as a frame.
+ROLES = {
+    "text": "text",
+    "combo": "combo box",
+    "list": "list",
+    "button": "push button",
+    "option": "radio button",
+    "check": "check box",
+    "label": "label",
+    "group": "panel",
+    "progress": "progress bar",
+}
+WINDOW_ROLE = "frame"
+
+
+def spoken_name(node):
+    """The name a screen reader speaks for the object. Qt on Linux names a combo
+    box by its current item, on purpose (QAccessibleComboBox::text: "on Linux we
+    use relations for this"): what the box is called is the label it is
+    labelled-by, which the reader speaks before the item."""
+    if node.role == "combo box":
+        return " ".join(label.name for label in node.labelled_by())
+    return node.name
+
+# As the program starts on a prefix with both zip tools: months added to the
+# file names, and the tools' presence ticked.
+CHECKED_AT_START = {"optYes": True, "optNo": False, "chkWinZip": True, "chkAddon": True}
+
+# Where a control the actions need is not found by its name, it is found by its
+# tooltip, so that the handlers are checked even while a name is wrong.
+TOOLTIPS = {
+    "txtSpecificBackupFileName": "Enter name of zip file to be created",
+    "txtExampleFileName": "Path & File Name Specific Directory will be zipped up to",
+    "txtUsers": "Default is Current User Name logged in",
+    "txtSpecificUserFileName":
+        "User's My Documents directory will be zipped up to this Path & File Name",
+    "txtDefaultPath": "Path where all Directories and Files will be zipped to",
+    "cmbFileNameMonth": "Select the Month that is added to the file name of zip created",
+    "optYes": "Add the Month to the file name of zip created",
+    "optNo": "Remove the Month from the file name of zip created",
+}
+
+TYPED_LABEL = "Holiday Photos"
+WAIT_FOR_HANDLERS = 10.0  # seconds
+WAIT_FOR_WINDOW = 90.0
+
+
+@dataclass(frozen=True)
+class Row:
+    control: str
+    role: str
+    name: str
+    label: str  # empty for none
+
+
+def read_table(path, vendor):
+    rows = []
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 4:
+                raise ValueError(f"{path}:{number}: four fields expected: {line!r}")
+            control, role, name, label = fields
+            if role not in ROLES:
+                raise ValueError(f"{path}:{number}: unknown role {role!r}")
+            rows.append(Row(control, role, vendor if name == "$VENDOR" else name,
+                            "" if label == "-" else label))
+    return rows
+
+
+# --- finding each row's object ---
+
+
+def groups_of(rows):
+    """The frame each row stands under in the table: the last group row before it."""
+    groups, current = {}, None
+    for row in rows:
+        if row.role == "group":
+            current = row.control
+            groups[row.control] = None
+        else:
+            groups[row.control] = current
+    return groups
+
+
+def within(group, node):
+    """Whether node belongs to group: its child in the tree, or drawn inside it."""
+    parent = node.parent
+    while parent is not None:
+        if parent is group:
+            return True
+        parent = parent.parent
+    return group.contains(node)
+
+
+def match_rows(rows, nodes):
+    """Each row's object, each object taken once: first by name and role, then,
+    for rows still without one, by name alone (to report the role it has).
+    Where a name stands more than once, the one within the row's frame."""
+    groups = groups_of(rows)
+    matched, used = {}, set()
+
+    def take(row, fits):
+        pool = [n for n in nodes[1:] if n.index not in used and fits(n)]
+        group = matched.get(groups[row.control])
+        if len(pool) > 1 and group is not None:
+            pool = [n for n in pool if within(group, n)] or pool
+        if pool:
+            matched[row.control] = pool[0]
+            used.add(pool[0].index)
+
+    for row in rows:
+        take(row, lambda n, row=row: spoken_name(n) == row.name and n.role == ROLES[row.role])
+    for row in rows:
+        if row.control not in matched:
+            take(row, lambda n, row=row: spoken_name(n) == row.name)
+    return matched
+
+
+# --- the checks of each row ---
+
+
+@dataclass
+class Finding:
+    row: Row
+    node: object  # the Node, or None
+    problems: list
+
+    @property
+    def ok(self):
+        return not self.problems
+
+
+def label_problems(row, node, matched):
+    label = matched.get(row.label)
+    if label is None:
+        return [f"its label {row.label} is not found"]
+    problems = []
+    if not any(target == node.accessible for target in label.label_for()):
+        problems.append(f"{row.label} is not label-for it")
+    # Qt ties the control back to a label only when both have the same parent.
+    if label.parent is node.parent and not any(
+            target == label.accessible for target in node.labelled_by()):
+        problems.append(f"not labelled-by {row.label}")
+    return problems
+
+
+def state_problems(row, node):
+    problems = [f"not {state}" for state in ("showing", "visible") if not node.has(state)]
+    if row.control in CHECKED_AT_START:
+        wanted = CHECKED_AT_START[row.control]
+        if node.has("checked") != wanted:
+            problems.append("not checked" if wanted else "checked")
+    return problems
+
+
+def check_row(row, node, matched):
+    if node is None:
+        return Finding(row, None, ["not found"])
+    problems = []
+    if node.role != ROLES[row.role]:
+        problems.append(f"role {node.role!r}")
+    if row.label:
+        problems += label_problems(row, node, matched)
+    problems += state_problems(row, node)
+    return Finding(row, node, problems)
+
+
+def check_window(window):
+    problems = []
+    if window.role != WINDOW_ROLE:
+        problems.append(f"the main window's role is {window.role!r}, not {WINDOW_ROLE!r}")
+    if window.name != CAPTION:
+        problems.append(f"the main window's name is {window.name!r}, not {CAPTION!r}")
+    return problems
+
+
+def found_name(node):
+    if node is None:
+        return "-"
+    if spoken_name(node) == node.name:
+        return repr(node.name)
+    return f"{spoken_name(node)!r} (labelled-by; its own name {node.name!r})"
+
+
+def print_findings(findings, out):
+    headers = ("control", "expected role", "found role", "expected name", "found name", "result")
+    lines = []
+    for finding in findings:
+        row, node = finding.row, finding.node
+        lines.append((row.control, ROLES[row.role], node.role if node else "-", repr(row.name),
+                      found_name(node),
+                      "ok" if finding.ok else "; ".join(finding.problems)))
+    widths = [max(len(headers[i]), *(len(line[i]) for line in lines)) for i in range(5)]
+    for line in [headers] + lines:
+        cells = [line[i].ljust(widths[i]) for i in range(5)]
+        print(" | ".join(cells + [line[5]]), file=out)
+
+
+def unclaimed_hints(rows, nodes, matched, out):
+    """For rows not found, the objects of their role that no row took, as the
+    likely place of the control under another name."""
+    taken = {node.index for node in matched.values()}
+    missing_roles = {ROLES[row.role] for row in rows if row.control not in matched}
+    for role in sorted(missing_roles):
+        names = [
+            repr(n.name) for n in nodes[1:]
+            if n.role == role and n.index not in taken and n.has("showing")
+        ]
+        if names:
+            print(f"  {role} objects no row matched: {', '.join(names)}", file=out)
+
+
+# --- the actions ---
+
+
+def wait_until(condition, timeout):
+    deadline = time.monotonic() + timeout
+    while True:
+        if condition():
+            return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+
+
+def qualified(path):
+    return path if path.endswith("\\") else path + "\\"
+
+
+class Actions:
+    """Works controls as assistive software does and reads back what followed."""
+
+    def __init__(self, nodes, matched):
+        self.nodes = nodes
+        self.matched = matched
+        self.problems = []
+
+    def node(self, control):
+        found = self.matched.get(control)
+        if found is None:
+            tooltip = TOOLTIPS.get(control)
+            found = next((n for n in self.nodes if tooltip and n.description == tooltip), None)
+        if found is None:
+            raise LookupError(f"{control} is found neither by its name nor by its tooltip")
+        return found
+
+    def text(self, control):
+        return self.node(control).text_now()
+
+    def word_for(self, control, state):
+        """"checked" or "not checked", say, as the control stands now."""
+        return state if state in self.node(control).states_now() else "not " + state
+
+    def expect(self, what, control, wanted, read):
+        if wait_until(lambda: read() == wanted, WAIT_FOR_HANDLERS):
+            return True
+        self.problems.append(f"{what}: {control} is {read()!r}, expected {wanted!r}")
+        return False
+
+    def run(self):
+        today = datetime.date.today()
+        year, month = str(today.year), f"{today.month:02d}"
+        destination = qualified(self.text("txtDefaultPath"))
+        user = self.text("txtUsers")
+        self.expect("at the start", "txtSpecificUserFileName",
+                    f"{destination}{user}-{year}{month}.zip",
+                    lambda: self.text("txtSpecificUserFileName"))
+        typed = self.type_label(destination, year, month)
+        self.toggle_no(destination, user, year, typed)
+        return self.problems
+
+    def type_label(self, destination, year, month):
+        field = self.node("txtSpecificBackupFileName")
+        field.accessible.queryEditableText().setTextContents(TYPED_LABEL)
+        what = f"after setTextContents({TYPED_LABEL!r}) on txtSpecificBackupFileName"
+        return self.expect(what, "txtExampleFileName",
+                           f"{destination}{TYPED_LABEL}-{year}{month}.zip",
+                           lambda: self.text("txtExampleFileName"))
+
+    def toggle_no(self, destination, user, year, typed):
+        option = self.node("optNo")
+        action = option.accessible.queryAction()
+        names = [action.getName(i).lower() for i in range(action.nActions)]
+        chosen = next((names.index(n) for n in ("toggle", "press", "click") if n in names), 0)
+        action.doAction(chosen)
+        what = f"after the action {names[chosen]!r} of optNo"
+        for control, wanted in (("optNo", True), ("optYes", False)):
+            self.expect(what, control, "checked" if wanted else "not checked",
+                        lambda c=control: self.word_for(c, "checked"))
+        self.expect(what, "txtSpecificUserFileName", f"{destination}{user}-{year}.zip",
+                    lambda: self.text("txtSpecificUserFileName"))
+        if typed:  # else the program never had the label, and no example name
+            self.expect(what, "txtExampleFileName", f"{destination}{TYPED_LABEL}-{year}.zip",
+                        lambda: self.text("txtExampleFileName"))
+        self.expect(what, "cmbFileNameMonth", "not showing",
+                    lambda: self.word_for("cmbFileNameMonth", "showing"))
+
+
+# --- the run ---
+
+
+def main_window_of(application):
+    windows = [application.getChildAtIndex(i) for i in range(application.childCount)]
+    named = [w for w in windows if w.name == CAPTION]
+    return (named or windows)[0], windows
+
+
+def check(rows, nodes, out):
+    matched = match_rows(rows, nodes)
+    findings = [check_row(row, matched.get(row.control), matched) for row in rows]
+    window_problems = check_window(nodes[0])
+    try:
+        action_problems = Actions(nodes, matched).run()
+    except (LookupError, NotImplementedError) as error:
+        action_problems = [f"the actions could not run: {error!r}"]
+    failed = [f for f in findings if not f.ok]
+    if not failed and not window_problems and not action_problems:
+        print(f"The main window and its {len(rows)} controls read as the table says; "
+              "the action and the typed text ran their handlers.", file=out)
+        return True
+    print(f"{len(failed)} of {len(rows)} controls differ from the table "
+          "(found by name and role):", file=out)
+    print_findings(findings, out)
+    unclaimed_hints(rows, nodes, matched, out)
+    for problem in window_problems + action_problems:
+        print(f"- {problem}", file=out)
+    return False
+
+
+def run(arguments):
+    rows = read_table(arguments.table, arguments.vendor)
+    try:
+        with reader_session.ReaderSession(arguments.corvane) as session:
+            return read_window(arguments, rows, session)
+    except reader_session.SessionFailed as error:
+        print(f"The desktop did not come up: {error}\n{error.logs}", file=sys.stderr)
+        return 1
+
+
+def read_window(arguments, rows, session):
+    os.environ.update(session.environment)
+    try:
+        # Only now: pyatspi takes the buses named in the environment as it loads.
+        import accessible_tree
+    except ImportError as error:
+        print(f"SKIPPED: {error} (Debian's python3-pyatspi)", file=sys.stderr)
+        return SKIPPED
+    program = session.program
+    application = accessible_tree.find_application(program.pid, WAIT_FOR_WINDOW,
+                                                   lambda: program.poll() is None)
+    if application is None:
+        ended = "" if program.poll() is None else f" (it ended with code {program.returncode})"
+        print(f"The program showed no accessible window{ended}; its output:", file=sys.stderr)
+        print(session.program_log(), file=sys.stderr)
+        return 1
+    window, windows = main_window_of(application)
+    if arguments.dump:
+        for shown in windows:
+            accessible_tree.dump(accessible_tree.read_tree(shown), sys.stdout)
+        return 0
+    if len(windows) > 1:
+        print("More windows than the main one are open: "
+              f"{[(w.getRoleName(), w.name) for w in windows]}", file=sys.stdout)
+    passed = check(rows, accessible_tree.read_tree(window), sys.stdout)
+    if not passed and session.program_log():
+        print("The program's output:\n" + session.program_log())
+    return 0 if passed else 1
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--corvane", required=True, help="the window program to read")
+    parser.add_argument("--table", default=os.path.join(HERE, "main_window.tsv"))
+    parser.add_argument("--vendor", default="https://www.winzip.com",
+                        help="the vendor's address the program is built with ($VENDOR)")
+    parser.add_argument("--dump", action="store_true",
+                        help="print role, name, states and relations of every object")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    arguments = parse(argv)
+    missing = reader_session.missing_programs()
+    if missing:
+        print(f"SKIPPED: not installed: {', '.join(missing)}", file=sys.stderr)
+        return SKIPPED
+    reader_session.end_on_signals()
+    return run(arguments)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+// What Qt hands a screen reader for the Qt view, read through the interfaces
+// its AT-SPI bridge reads, on Qt's offscreen platform.
+#include "support/harness.h"
+#include "support/spoken_table.h"
+#include "view/desktop.h"
+#include "view/view_behaviours.h"
+#include "window/main_window.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using testing_support::Harness;
+
+QAccessible::Role qtRoleOf(const std::string& role) {
+    static const std::map<std::string, QAccessible::Role> roles{
+        {"text", QAccessible::EditableText},   {"combo", QAccessible::ComboBox},
+        {"list", QAccessible::List},           {"check", QAccessible::CheckBox},
+        {"option", QAccessible::RadioButton},  {"button", QAccessible::Button},
+        {"label", QAccessible::StaticText},    {"group", QAccessible::Grouping},
+        {"progress", QAccessible::ProgressBar}};
+    return roles.at(role);
+}
+
+class QtAccessibleTest : public testing::Test {
+protected:
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+
+    QtAccessibleTest() {
+        view_testing::startProgram(h);
+        QApplication::processEvents();
+    }
+
+    QWidget* widget(const std::string& control, const std::string& form = "frmCorvane") {
+        view::FormView* window = desktop.bridge().windowOf(form);
+        return window == nullptr ? nullptr : window->widget(control);
+    }
+
+    QAccessibleInterface* accessible(const std::string& control) {
+        QWidget* shown = widget(control);
+        return shown == nullptr ? nullptr : QAccessible::queryAccessibleInterface(shown);
+    }
+
+    // The labels tied to the control as relation says, from the side asked.
+    static std::vector<QObject*> related(QAccessibleInterface* from,
+                                         QAccessible::Relation relation) {
+        std::vector<QObject*> objects;
+        for (const auto& [other, kind] : from->relations(relation))
+            objects.push_back(other->object());
+        return objects;
+    }
+};
+
+TEST_F(QtAccessibleTest, EveryControlOfTheMainWindowHasTheTablesRoleNameAndLabel) {
+    const auto table =
+        testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress()));
+    for (const testing_support::SpokenRow& row : table) {
+        SCOPED_TRACE(row.control);
+        QAccessibleInterface* control = accessible(row.control);
+        ASSERT_NE(nullptr, control);
+        EXPECT_EQ(qtRoleOf(row.role), control->role());
+        if (row.role == "combo") {
+            // Qt on Linux gives a combo box's value as its name, and its name
+            // only as the label tied to it.
+            std::vector<std::string> names;
+            for (QObject* label : related(control, QAccessible::Label))
+                names.push_back(QAccessible::queryAccessibleInterface(label)
+                                    ->text(QAccessible::Name)
+                                    .toStdString());
+            EXPECT_NE(names.end(), std::find(names.begin(), names.end(), row.name));
+        } else {
+            EXPECT_EQ(row.name, control->text(QAccessible::Name).toStdString());
+        }
+        if (row.label.empty())
+            continue;
+        QAccessibleInterface* label = accessible(row.label);
+        ASSERT_NE(nullptr, label);
+        // Qt gives the related side and how it stands to the one asked.
+        const std::vector<QObject*> named = related(label, QAccessible::Labelled);
+        EXPECT_EQ(std::vector<QObject*>{widget(row.control)}, named) << "the label names it";
+        // Qt finds a field's label among the field's own siblings only.
+        if (widget(row.label)->parentWidget() == widget(row.control)->parentWidget()) {
+            const std::vector<QObject*> labels = related(control, QAccessible::Label);
+            EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), widget(row.label)));
+        }
+    }
+}
+
+TEST_F(QtAccessibleTest, WindowsAreAFrameADialogAndAStatusWindowReadOut) {
+    const struct {
+        const char* form;
+        QAccessible::Role role;
+    } cases[] = {{"frmCorvane", QAccessible::Window},
+                 {"frmBrowseUsers", QAccessible::Dialog},
+                 {"frmProgress", QAccessible::AlertMessage}};
+    for (const auto& c : cases) {
+        h.ui().show(c.form);
+        QApplication::processEvents();
+        view::FormView* window = desktop.bridge().windowOf(c.form);
+        ASSERT_NE(nullptr, window) << c.form;
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(window);
+        EXPECT_EQ(c.role, shown->role()) << c.form;
+        EXPECT_EQ(h.form(c.form)->appearance().caption,
+                  shown->text(QAccessible::Name).toStdString())
+            << c.form;
+    }
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(widget("pbrProgress", "frmProgress"));
+    EXPECT_EQ("Backup progress", bar->text(QAccessible::Name).toStdString());
+}
+
+// A screen reader toggles and writes without a click or a key: the model must
+// hear it as the user's own change and run the same handlers.
+TEST_F(QtAccessibleTest, ActionsThroughTheScreenReaderRunTheProgramsHandlers) {
+    corvane::MainWindow& main = h.main();
+    const std::string before = main.txtSpecificUserFileName.text();
+    ASSERT_NE(std::string::npos, before.find("-202405.zip")) << before;
+
+    QAccessibleInterface* no = accessible("optNo");
+    ASSERT_NE(nullptr, no->actionInterface());
+    no->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
+    EXPECT_TRUE(main.optNo.selected());
+    EXPECT_FALSE(main.optYes.selected());
+    EXPECT_EQ(std::string::npos, main.txtSpecificUserFileName.text().find("05.zip"))
+        << "the month leaves the file name as a click takes it out";
+    EXPECT_FALSE(accessible("optYes")->state().checked) << "one option shown as set";
+    EXPECT_TRUE(no->state().checked);
+
+    // Toggling the selected option again changes nothing, as a click would not.
+    no->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(main.optNo.selected());
+
+    QAccessibleInterface* label = accessible("txtSpecificBackupFileName");
+    ASSERT_NE(nullptr, label->editableTextInterface());
+    label->editableTextInterface()->replaceText(
+        0, static_cast<int>(label->text(QAccessible::Value).size()), "Photos");
+    QApplication::processEvents();
+    EXPECT_EQ("Photos", main.txtSpecificBackupFileName.text());
+    EXPECT_NE(std::string::npos, main.txtExampleFileName.text().find("Photos-2024.zip"))
+        << main.txtExampleFileName.text();
+
+    const bool ticked = main.chkWinZip.ticked();
+    accessible("chkWinZip")
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
+    EXPECT_EQ(accessible("chkWinZip")->state().checked, main.chkWinZip.ticked())
+        << "the box shows what the model holds after its click, ticked before: " << ticked;
+}
+
+} // namespace
