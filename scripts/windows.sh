@@ -26,4 +26,7 @@ source scripts/wine-env.sh build-win/wine
 trap wine_env_stop EXIT
 echo "Building the Windows programs and tests in build-win/"
 cmake --build build-win
-ctest --test-dir build-win --output-on-failure -j2
+# One test at a time: Wine runs every window on one desktop, where a second
+# program takes the activation (and the keyboard) from a view test, and the
+# fault suite's timed rows need the machine to themselves.
+ctest --test-dir build-win --output-on-failure -j1
