@@ -33,7 +33,7 @@ void uncoverField(HWND label, HWND field) {
         return;
     // The window owns its region once it is set.
     if (SetWindowRgn(label, shown.get(), FALSE) != 0)
-        shown.release();
+        static_cast<void>(shown.release());
 }
 
 bool liesBelow(HWND window, HWND other) {
