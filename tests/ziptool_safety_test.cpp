@@ -304,7 +304,7 @@ TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
             ::_exit(127);
         }
         // It says that it waits, and it does: nothing changes while the claim is held.
-        while (readHostFile(errors).find("waiting") == std::string::npos &&
+        while (readHostFile(errors).find('\n') == std::string::npos &&
                ::waitpid(waiting, nullptr, WNOHANG) == 0)
             ::usleep(10000);
         EXPECT_EQ(

@@ -73,8 +73,9 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
     const ArchiveFile file(*zipHost, options.zipFile);
     const auto lock = ArchiveLock::acquire(
         file, options.noWait ? ArchiveLock::Wait::No : ArchiveLock::Wait::Yes, [&] {
-            err << "corvane-zip: waiting for another run to finish writing " << options.zipFile
-                << '\n'
+            // One write, so that the line reaches a reader whole, never in pieces.
+            err << "corvane-zip: waiting for another run to finish writing " + options.zipFile +
+                       '\n'
                 << std::flush;
         });
     if (!lock) {

@@ -890,8 +890,24 @@ public:
     }
     void detach() override { m_bridge.reset(); }
 
+    // Wine hands a new window the activation, and with it the keyboard focus,
+    // through its desktop a moment after the window shows: a difference counts
+    // only once the window's messages have had time to settle.
     std::vector<std::string> differences() override {
-        view::win32::handleWaitingMessages();
+        constexpr int settleTries = 150; // 20 ms apart: 3 s in all
+        std::vector<std::string> found;
+        for (int tries = 0; tries < settleTries; ++tries) {
+            view::win32::handleWaitingMessages();
+            found = differencesNow();
+            if (found.empty())
+                break;
+            Sleep(20);
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::string> differencesNow() {
         std::vector<std::string> found;
         for (const toolkit::Form* form : m_ui->loadedForms()) {
             if (!form->visible())
@@ -917,7 +933,6 @@ public:
         return found;
     }
 
-private:
     toolkit::Application* m_ui = nullptr;
     std::unique_ptr<view::win32::WindowBridge> m_bridge;
 };
