@@ -5,11 +5,15 @@
 // mode. Each pair runs alternately for several rounds in one run, so that a
 // noisy machine weighs on both alike; the ratios of the medians count.
 //
-//   ziptool_bench <corvane-zip> [--shapes docs,small,large] [--scale S] [--rounds N] [--keep]
+//   ziptool_bench <corvane-zip> [--shapes docs,small,many,large] [--scale S] [--rounds N] [--keep]
 //
 // Shapes at scale 1: docs, a Documents tree of 20,000 files and 1.7 GB; small,
-// 300,000 files of 0 to 2 KB; large, one 2 GiB file, half of it random. The
-// exit code is 1 when a target is missed or an archive does not test whole.
+// 300,000 files of 0 to 2 KB; many, 1,000,000 such files; large, one 2 GiB
+// file, half of it random. Every shape is archived fresh and, but for large,
+// updated with nothing and then 1% of its files changed. Our peak memory is
+// held to one budget in every run, and the many-file shape to little more than
+// the small one's: memory must not grow with the number of files. The exit
+// code is 1 when a target is missed or an archive does not test whole.
 #include "bench_runs.h"
 #include "zip_trees.h"
 #include "ziptool/entry_check.h"
@@ -22,11 +26,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ftw.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -36,14 +42,18 @@ using bench::Contender;
 using bench::Run;
 
 constexpr const char* usage =
-    "usage: ziptool_bench <corvane-zip> [--shapes docs,small,large] [--scale S] [--rounds N] "
+    "usage: ziptool_bench <corvane-zip> [--shapes docs,small,many,large] [--scale S] [--rounds N] "
     "[--keep]\n";
 
 constexpr long memoryBudgetKiB = 64L * 1024;
+// How much more the many-file shape may take than the small one.
+constexpr long growthBudgetKiB = 10L * 1024;
+constexpr double manyFiles = 1000000;
+constexpr double smallFiles = 300000;
 
 struct Settings {
     std::string tool;
-    std::vector<std::string> shapes{"docs", "small", "large"};
+    std::vector<std::string> shapes{"docs", "small", "many", "large"};
     double scale = 1.0;
     int rounds = 3;
     bool keep = false;
@@ -117,7 +127,25 @@ struct FreshTargets {
     double pigz = 0; // 0: none
 };
 
-bool freshArchive(const Settings& settings, const Arena& arena, const FreshTargets& targets) {
+// Our peak against the budget, told whether or not it is met.
+bool memoryMet(const std::string& run, long peakKiB) {
+    const bool met = peakKiB <= memoryBudgetKiB;
+    std::printf("    %-42s %6ld MiB (target at most %ld MiB)  %s\n",
+                ("peak memory, " + run).c_str(), peakKiB / 1024, memoryBudgetKiB / 1024,
+                met ? "met" : "MISSED");
+    return met;
+}
+
+// A ratio with its target, or only the ratio where the shape has none (0).
+bool ratioMet(const std::string& what, double ours, double peer, double target) {
+    if (target > 0)
+        return bench::printRatio(what, ours, peer, target);
+    std::printf("    %-42s %6.2f\n", what.c_str(), ours / peer);
+    return true;
+}
+
+bool freshArchive(const Settings& settings, const Arena& arena, const FreshTargets& targets,
+                  long& peakKiB) {
     std::printf("  fresh archive\n");
     bool met = true;
     const Contender ours = ourFresh(settings, arena);
@@ -132,20 +160,10 @@ bool freshArchive(const Settings& settings, const Arena& arena, const FreshTarge
         const double target = peer.name[0] == 'z'   ? targets.zip
                               : peer.name[0] == 't' ? targets.pigz
                                                     : 0;
-        if (target > 0)
-            met = bench::printRatio("time against " + peer.name, our.median(), their.median(),
-                                    target) &&
-                  met;
-        else
-            std::printf("    %-42s %6.2f\n", ("time against " + peer.name).c_str(),
-                        our.median() / their.median());
-        if (our.peakKiB() > memoryBudgetKiB) {
-            std::printf("    peak memory %ld MiB: MISSED (target at most %ld MiB)\n",
-                        our.peakKiB() / 1024, memoryBudgetKiB / 1024);
-            met = false;
-        }
+        met = ratioMet("time against " + peer.name, our.median(), their.median(), target) && met;
+        peakKiB = std::max(peakKiB, our.peakKiB());
     }
-    return met;
+    return memoryMet("fresh", peakKiB) && met;
 }
 
 // The archive passes Info-ZIP's and Python's tests and extracts to the very
@@ -169,8 +187,21 @@ bool archiveTestsWhole(const std::string& path, const std::string& source) {
     return whole;
 }
 
-// Updates of the Documents tree: nothing changed, then 1% of the files.
-bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tree) {
+// The targets of one shape's updates against zip -u; 0: none.
+struct UpdateTargets {
+    double unchanged = 0;
+    double onePercent = 0;
+};
+
+// Our peaks of one shape's runs.
+struct Peaks {
+    long fresh = 0;
+    long update = 0; // the larger of the two updates'
+};
+
+// Updates of a tree: nothing changed, then 1% of the files.
+bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tree,
+             const UpdateTargets& targets, Peaks& peaks) {
     bool met = true;
     const auto ourUpdate = [&settings, &arena] {
         return bench::runCommand(
@@ -190,7 +221,10 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
                                                    {"zip -u", {}, zipUpdate}, settings.rounds);
         bench::printSeries("zip -u", their);
         bench::printSeries("corvane-zip -u", our);
-        met = bench::printRatio("time against zip -u", our.median(), their.median(), 0.5) && met;
+        met =
+            ratioMet("time against zip -u", our.median(), their.median(), targets.unchanged) && met;
+        met = memoryMet("update, nothing changed", our.peakKiB()) && met;
+        peaks.update = our.peakKiB();
     }
 
     std::printf("  update, 1%% of the files changed\n");
@@ -211,27 +245,31 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
                          {"zip -u", restore(zipSaved, arena.zip), zipUpdate}, settings.rounds);
     bench::printSeries("zip -u", their, sizeOf(arena.zip));
     bench::printSeries("corvane-zip -u", our, sizeOf(arena.ours));
-    met = bench::printRatio("time against zip -u (our fsync included)", our.median(),
-                            their.median(), 1.0) &&
+    met = ratioMet("time against zip -u (our fsync included)", our.median(), their.median(),
+                   targets.onePercent) &&
           met;
+    met = memoryMet("update, 1% changed", our.peakKiB()) && met;
+    peaks.update = std::max(peaks.update, our.peakKiB());
+    std::remove(ourSaved.c_str());
+    std::remove(zipSaved.c_str());
 
     // What checking the entries an update copies costs: every entry read back
     // and its CRC compared, on the tool's worker threads.
-    std::vector<zip_uint64_t> everyEntry;
+    uint64_t entries = 0;
     if (zip_t* archive = zip_open(arena.ours.c_str(), ZIP_RDONLY, nullptr)) {
-        for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-            everyEntry.push_back(static_cast<zip_uint64_t>(i));
+        entries = static_cast<uint64_t>(zip_get_num_entries(archive, 0));
         zip_discard(archive);
     }
     const auto start = std::chrono::steady_clock::now();
     const size_t damaged =
-        ziptool::damagedEntries(arena.ours, everyEntry,
+        ziptool::damagedEntries(arena.ours, entries,
                                 std::max(1u, std::thread::hardware_concurrency()))
             .size();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("    checking its %zu copied entries: %.2f s, %.0f%% of the update (%zu damaged)\n",
-                everyEntry.size(), seconds, 100.0 * seconds / our.median(), damaged);
+    std::printf(
+        "    checking its %llu copied entries: %.2f s, %.0f%% of the update (%zu damaged)\n",
+        static_cast<unsigned long long>(entries), seconds, 100.0 * seconds / our.median(), damaged);
     return met;
 }
 
@@ -245,6 +283,8 @@ bench::Tree madeApart(const std::string& shape, const std::string& folder, doubl
             bench::makeDocuments(folder, scale);
         else if (shape == "small")
             bench::makeSmallFiles(folder, scale);
+        else if (shape == "many")
+            bench::makeSmallFiles(folder, scale * manyFiles / smallFiles);
         else
             bench::makeLargeFile(folder, scale);
         ::_exit(0);
@@ -262,7 +302,25 @@ bench::Tree madeApart(const std::string& shape, const std::string& folder, doubl
     return tree;
 }
 
-bool benchShape(const Settings& settings, const std::string& drive, const std::string& shape) {
+// The many-file shape's peaks against the small one's: memory that grows with
+// the number of files shows here first.
+bool growthMet(const Peaks& small, const Peaks& many) {
+    std::printf("many files against small files\n");
+    bool met = true;
+    for (const auto& [run, smallKiB, manyKiB] : {std::tuple{"fresh", small.fresh, many.fresh},
+                                                 std::tuple{"update", small.update, many.update}}) {
+        const long grownKiB = manyKiB - smallKiB;
+        const bool within = grownKiB <= growthBudgetKiB;
+        std::printf("    %-42s %6ld MiB (target at most %ld MiB)  %s\n",
+                    ("peak memory grown, " + std::string(run)).c_str(), grownKiB / 1024,
+                    growthBudgetKiB / 1024, within ? "met" : "MISSED");
+        met = within && met;
+    }
+    return met;
+}
+
+bool benchShape(const Settings& settings, const std::string& drive, const std::string& shape,
+                Peaks& peaks) {
     Arena arena;
     arena.name = shape;
     arena.folder = drive + "/" + shape;
@@ -273,10 +331,11 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     std::printf("%s (scale %.2f): making the tree...\n", shape.c_str(), settings.scale);
     const FreshTargets targets = shape == "docs"    ? FreshTargets{0.2, 0.4}
                                  : shape == "small" ? FreshTargets{0.5, 1.0}
+                                 : shape == "many"  ? FreshTargets{}
                                                     : FreshTargets{0, 0.6};
     const bench::Tree tree = madeApart(shape, arena.folder, settings.scale);
     std::printf("  %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
-    bool met = freshArchive(settings, arena, targets);
+    bool met = freshArchive(settings, arena, targets, peaks.fresh);
     met = archiveTestsWhole(arena.ours, arena.folder) && met;
     if (shape == "docs") {
         const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
@@ -284,7 +343,12 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
                     static_cast<double>(sizeOf(arena.ours)) /
                         static_cast<double>(sizeOf(arena.zip)),
                     smaller ? "met" : "MISSED");
-        met = updates(settings, arena, tree) && smaller && met;
+        met = smaller && met;
+    }
+    if (shape != "large") {
+        const UpdateTargets updateTargets =
+            shape == "docs" ? UpdateTargets{0.5, 1.0} : UpdateTargets{};
+        met = updates(settings, arena, tree, updateTargets, peaks) && met;
         met = archiveTestsWhole(arena.ours, arena.folder) && met;
     }
     for (const std::string& file : {arena.ours, arena.zip, arena.tgz, arena.sevenZip})
@@ -346,8 +410,11 @@ int main(int argc, char** argv) {
     ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
 
     bool met = true;
+    std::map<std::string, Peaks> peaks;
     for (const std::string& shape : settings.shapes)
-        met = benchShape(settings, drive, shape) && met;
+        met = benchShape(settings, drive, shape, peaks[shape]) && met;
+    if (peaks.count("small") != 0 && peaks.count("many") != 0)
+        met = growthMet(peaks["small"], peaks["many"]) && met;
     std::printf("%s\n", met ? "every target met" : "some target MISSED");
     if (settings.keep)
         std::printf("kept in %s\n", root.c_str());
