@@ -2,7 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_index.h"
 
+#include "ziptool/directory_reader.h"
 #include "ziptool/entry_time.h"
+#include "ziptool/little_endian.h"
 #include "ziptool/native_file.h"
 
 #include <algorithm>
@@ -21,54 +23,11 @@ struct Indexed {
     StoredTime time;
 };
 
-uint16_t read16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t read32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
-uint64_t read64(const uint8_t* at) {
-    return static_cast<uint64_t>(read32(at)) | (static_cast<uint64_t>(read32(at + 4)) << 32);
-}
-
 std::optional<std::vector<uint8_t>> readAt(const NativeFile& file, uint64_t offset, uint64_t size) {
     std::vector<uint8_t> data(size);
     if (readFullyAt(file, data.data(), size, offset) != static_cast<int64_t>(size))
         return std::nullopt;
     return data;
-}
-
-// Where the central directory lies: from the end record, or the Zip64 one.
-struct Directory {
-    uint64_t offset = 0;
-    uint64_t size = 0;
-};
-
-std::optional<Directory> findDirectory(const NativeFile& file, uint64_t fileSize) {
-    constexpr uint64_t endRecord = 22;
-    const uint64_t tail = std::min<uint64_t>(fileSize, endRecord + 0xFFFF + 20);
-    const std::optional<std::vector<uint8_t>> data = readAt(file, fileSize - tail, tail);
-    if (!data || tail < endRecord)
-        return std::nullopt;
-    for (uint64_t at = tail - endRecord + 1; at-- > 0;) {
-        const uint8_t* record = data->data() + at;
-        if (read32(record) != 0x06054b50 || at + endRecord + read16(record + 20) != tail)
-            continue;
-        Directory directory{read32(record + 16), read32(record + 12)};
-        if (directory.offset != 0xFFFFFFFF && directory.size != 0xFFFFFFFF)
-            return directory;
-        // Zip64: the locator stands just before the end record.
-        if (at < 20 || read32(record - 20) != 0x07064b50)
-            return std::nullopt;
-        const std::optional<std::vector<uint8_t>> zip64 = readAt(file, read64(record - 20 + 8), 56);
-        if (!zip64 || read32(zip64->data()) != 0x06064b50)
-            return std::nullopt;
-        return Directory{read64(zip64->data() + 48), read64(zip64->data() + 40)};
-    }
-    return std::nullopt;
 }
 
 // The size a record gives, or its Zip64 field's, and the times it keeps.
@@ -116,9 +75,8 @@ bool archiveHoldsUnchanged(const std::string& path, const Scan& scan) {
     const std::optional<FileStatus> info = file.valid() ? statusOf(file) : std::nullopt;
     if (!info || !info->regular || info->size == 0)
         return false;
-    const std::optional<Directory> where = findDirectory(file, info->size);
-    // Read from the file, so checked without a sum that could wrap around.
-    if (!where || where->size > info->size || where->offset > info->size - where->size)
+    const std::optional<DirectoryPlace> where = findDirectory(file, info->size);
+    if (!where)
         return false;
     const std::optional<std::vector<uint8_t>> directory = readAt(file, where->offset, where->size);
     if (!directory)

@@ -304,8 +304,9 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         // The first write checks the old entries beside it, and is held back if
         // any is damaged: the next one takes those whose files are unchanged anew.
         std::optional<EntryCheck> check;
-        if (!damaged && zip_get_num_entries(archive.get(), 0) > 0) {
-            check.emplace(file.target(), workerCount());
+        const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+        if (!damaged && entries > 0) {
+            check.emplace(file.target(), static_cast<uint64_t>(entries), workerCount());
             gate.mayCommit = [&check] { return check->damaged().empty(); };
         }
         const std::vector<std::string> warnings =

@@ -2,113 +2,252 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/entry_check.h"
 
+#include "ziptool/directory_reader.h"
+#include "ziptool/little_endian.h"
+#include "ziptool/native_file.h"
 #include "ziptool/worker_threads.h"
 #include "ziptool/zip_archive.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <vector>
 
 namespace ziptool {
 
 namespace {
 
-// Entries up to this size are inflated whole by libdeflate, which is about
-// three times as fast as zlib; larger ones stream through libzip.
-constexpr zip_uint64_t wholeEntryLimit = 16u << 20;
+constexpr uint32_t localSignature = 0x04034b50;
+constexpr uint64_t localHeaderSize = 30;
+// Entries up to this size are inflated whole by libdeflate, about three times
+// as fast as zlib; larger ones stream through zlib in pieces, so that a thread
+// holds at most twice this however large the entries are.
+constexpr uint64_t wholeEntryLimit = 1u << 20;
+constexpr uint64_t pieceSize = 256u << 10;
+// Records handed to a thread at a time: fewer turns at the shared reader.
+constexpr size_t batchRecords = 64;
 
-struct Buffers {
-    std::vector<uint8_t> raw;
-    std::vector<uint8_t> plain;
-    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater{
-        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor};
+// The directory, read by every thread in turn.
+class SharedDirectory {
+public:
+    SharedDirectory(const NativeFile& file, DirectoryPlace place, uint64_t entries)
+        : m_reader(file, place), m_entries(entries) {}
+
+    // The next records, their names and extra fields dropped; none at the end.
+    std::vector<DirectoryRecord> take() {
+        const std::lock_guard lock(m_mutex);
+        std::vector<DirectoryRecord> batch;
+        while (batch.size() < batchRecords && m_taken < m_entries) {
+            std::optional<DirectoryRecord> record = m_reader.next();
+            if (!record)
+                break;
+            record->name = {};
+            record->extra = {};
+            batch.push_back(*record);
+            ++m_taken;
+        }
+        return batch;
+    }
+
+    // The entries libzip holds that the directory did not give: unreadable.
+    std::pair<uint64_t, uint64_t> unread() const { return {m_taken, m_entries}; }
+
+private:
+    std::mutex m_mutex;
+    DirectoryReader m_reader;
+    uint64_t m_entries;
+    uint64_t m_taken = 0;
 };
 
-// The entry's data as they lie in the archive, compressed.
-bool readRaw(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& raw, zip_uint64_t size) {
-    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
-    if (file == nullptr)
-        return false;
-    raw.resize(size);
-    const zip_int64_t got = zip_fread(file, raw.data(), size);
-    zip_fclose(file);
-    return got == static_cast<zip_int64_t>(size);
-}
+// One thread's means of checking entries.
+class Checker {
+public:
+    Checker(const std::string& path, const NativeFile& file, uint64_t fileSize)
+        : m_path(path), m_file(file), m_fileSize(fileSize) {}
 
-// libzip checks the CRC itself when it reaches an entry's end.
-bool intactStreamed(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& buffer) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
-    if (file == nullptr)
-        return false;
-    buffer.resize(1u << 20);
-    zip_int64_t got = 0;
-    while ((got = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-    }
-    zip_fclose(file);
-    return got == 0;
-}
-
-bool intact(zip_t* archive, zip_uint64_t index, Buffers& buffers) {
-    zip_stat_t st;
-    if (zip_stat_index(archive, index, 0, &st) != 0)
-        return false;
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method != ZIP_EM_NONE)
-        return true; // its CRC is of data only the password holder can see
-    const bool whole = st.size <= wholeEntryLimit && st.comp_size <= wholeEntryLimit;
-    if (st.comp_method == ZIP_CM_STORE && whole) {
-        return readRaw(archive, index, buffers.raw, st.comp_size) &&
-               libdeflate_crc32(0, buffers.raw.data(), buffers.raw.size()) == st.crc;
-    }
-    if (st.comp_method == ZIP_CM_DEFLATE && whole && buffers.inflater) {
-        if (!readRaw(archive, index, buffers.raw, st.comp_size))
+    bool intact(const DirectoryRecord& entry) {
+        if (entry.encrypted())
+            return true; // its CRC is of data only the password holder can see
+        const std::optional<uint64_t> data = dataStart(entry);
+        if (!data)
             return false;
-        buffers.plain.resize(st.size);
-        size_t produced = 0;
-        return libdeflate_deflate_decompress(
-                   buffers.inflater.get(), buffers.raw.data(), buffers.raw.size(),
-                   buffers.plain.data(), buffers.plain.size(), &produced) == LIBDEFLATE_SUCCESS &&
-               produced == st.size && libdeflate_crc32(0, buffers.plain.data(), produced) == st.crc;
+        if (entry.method == ZIP_CM_STORE)
+            return entry.size == entry.compressedSize && storedIntact(entry, *data);
+        if (entry.method == ZIP_CM_DEFLATE) {
+            const bool whole =
+                entry.size <= wholeEntryLimit && entry.compressedSize <= wholeEntryLimit;
+            return whole ? inflatedWholeIntact(entry, *data) : inflatedIntact(entry, *data);
+        }
+        return otherIntact(entry);
     }
-    if (!zip_compression_method_supported(static_cast<zip_int32_t>(st.comp_method), 0))
-        return true; // no way to tell here; copied as it is
-    return intactStreamed(archive, index, buffers.plain);
+
+private:
+    // Where the entry's data start, after its local header; none when the
+    // header is not there or the data would run past the file's end.
+    std::optional<uint64_t> dataStart(const DirectoryRecord& entry) {
+        uint8_t header[localHeaderSize];
+        if (m_fileSize < localHeaderSize || entry.localHeader > m_fileSize - localHeaderSize ||
+            readFullyAt(m_file, header, localHeaderSize, entry.localHeader) !=
+                static_cast<int64_t>(localHeaderSize) ||
+            read32(header) != localSignature)
+            return std::nullopt;
+        const uint64_t start =
+            entry.localHeader + localHeaderSize + read16(header + 26) + read16(header + 28);
+        if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
+            return std::nullopt;
+        return start;
+    }
+
+    // The next piece of at most pieceSize of [at, end) in m_raw.
+    bool readPiece(uint64_t& at, uint64_t end, size_t& length) {
+        length = static_cast<size_t>(std::min(pieceSize, end - at));
+        m_raw.resize(std::max<size_t>(length, 1));
+        if (readFullyAt(m_file, m_raw.data(), length, at) != static_cast<int64_t>(length))
+            return false;
+        at += length;
+        return true;
+    }
+
+    bool storedIntact(const DirectoryRecord& entry, uint64_t at) {
+        const uint64_t end = at + entry.compressedSize;
+        uint32_t crc = 0;
+        while (at < end) {
+            size_t length = 0;
+            if (!readPiece(at, end, length))
+                return false;
+            crc = libdeflate_crc32(crc, m_raw.data(), length);
+        }
+        return crc == entry.crc;
+    }
+
+    bool inflatedWholeIntact(const DirectoryRecord& entry, uint64_t at) {
+        if (!m_inflater)
+            throw std::bad_alloc();
+        const auto compressed = static_cast<size_t>(entry.compressedSize);
+        m_raw.resize(std::max<size_t>(compressed, 1));
+        m_plain.resize(std::max<size_t>(static_cast<size_t>(entry.size), 1));
+        if (readFullyAt(m_file, m_raw.data(), compressed, at) != static_cast<int64_t>(compressed))
+            return false;
+        size_t produced = 0;
+        return libdeflate_deflate_decompress(m_inflater.get(), m_raw.data(), compressed,
+                                             m_plain.data(), static_cast<size_t>(entry.size),
+                                             &produced) == LIBDEFLATE_SUCCESS &&
+               produced == entry.size && libdeflate_crc32(0, m_plain.data(), produced) == entry.crc;
+    }
+
+    bool inflatedIntact(const DirectoryRecord& entry, uint64_t at) {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+        const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, &inflateEnd);
+        const uint64_t end = at + entry.compressedSize;
+        m_plain.resize(pieceSize);
+        uint32_t crc = 0;
+        uint64_t produced = 0;
+        for (int status = Z_OK; status != Z_STREAM_END;) {
+            if (stream.avail_in == 0) {
+                size_t length = 0;
+                if (at == end || !readPiece(at, end, length))
+                    return false; // the data end before their stream does
+                stream.next_in = m_raw.data();
+                stream.avail_in = static_cast<uInt>(length);
+            }
+            stream.next_out = m_plain.data();
+            stream.avail_out = static_cast<uInt>(pieceSize);
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            if (status != Z_OK && status != Z_STREAM_END)
+                return false;
+            const size_t got = pieceSize - stream.avail_out;
+            crc = libdeflate_crc32(crc, m_plain.data(), got);
+            produced += got;
+            if (produced > entry.size)
+                return false;
+        }
+        return produced == entry.size && crc == entry.crc;
+    }
+
+    // Methods besides store and deflate, which other tools write now and then:
+    // through libzip, opened by this thread the first time it meets one.
+    bool otherIntact(const DirectoryRecord& entry) {
+        if (!zip_compression_method_supported(entry.method, 0))
+            return true; // no way to tell here; copied as it is
+        if (!m_archive)
+            m_archive.reset(zip_open(m_path.c_str(), ZIP_RDONLY, nullptr));
+        if (!m_archive)
+            return false;
+        zip_file_t* file = zip_fopen_index(m_archive.get(), entry.index, 0);
+        if (file == nullptr)
+            return false;
+        m_plain.resize(pieceSize);
+        zip_int64_t got = 0;
+        // libzip checks the CRC itself when it reaches the entry's end.
+        while ((got = zip_fread(file, m_plain.data(), m_plain.size())) > 0) {
+        }
+        zip_fclose(file);
+        return got == 0;
+    }
+
+    const std::string& m_path;
+    const NativeFile& m_file;
+    uint64_t m_fileSize;
+    std::vector<uint8_t> m_raw;
+    std::vector<uint8_t> m_plain;
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> m_inflater{
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor};
+    Archive m_archive;
+};
+
+// Every entry from `first` up to `count`: what cannot be read is damaged.
+void allDamaged(uint64_t first, uint64_t count, std::set<zip_uint64_t>& damaged) {
+    for (uint64_t index = first; index < count; ++index)
+        damaged.insert(index);
 }
 
 } // namespace
 
-std::set<zip_uint64_t> damagedEntries(const std::string& path,
-                                      const std::vector<zip_uint64_t>& indices, unsigned workers) {
+std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries, unsigned workers) {
     std::set<zip_uint64_t> damaged;
-    if (indices.empty())
+    if (entries == 0)
         return damaged;
+    const NativeFile file = openForReading(path);
+    const std::optional<FileStatus> info = file.valid() ? statusOf(file) : std::nullopt;
+    const std::optional<DirectoryPlace> place =
+        info ? findDirectory(file, info->size) : std::nullopt;
+    if (!place) {
+        allDamaged(0, entries, damaged);
+        return damaged;
+    }
+    SharedDirectory directory(file, *place, entries);
     std::mutex mutex;
-    const auto count =
-        static_cast<unsigned>(std::clamp<size_t>(workers, 1, std::max<size_t>(indices.size(), 1)));
-    runOnWorkers(count, [&](unsigned first, unsigned step) {
-        // Each thread reads through an archive of its own: libzip's are not shared.
-        const Archive archive(zip_open(path.c_str(), ZIP_RDONLY, nullptr));
-        Buffers buffers;
-        for (size_t i = first; i < indices.size(); i += step) {
-            if (archive && intact(archive.get(), indices[i], buffers))
-                continue;
-            const std::lock_guard lock(mutex);
-            damaged.insert(indices[i]);
+    const auto count = static_cast<unsigned>(std::clamp<uint64_t>(workers, 1, entries));
+    runOnWorkers(count, [&](unsigned, unsigned) {
+        Checker checker(path, file, info->size);
+        for (std::vector<DirectoryRecord> batch = directory.take(); !batch.empty();
+             batch = directory.take()) {
+            for (const DirectoryRecord& entry : batch) {
+                if (checker.intact(entry))
+                    continue;
+                const std::lock_guard lock(mutex);
+                damaged.insert(entry.index);
+            }
         }
     });
+    const auto [read, held] = directory.unread();
+    allDamaged(read, held, damaged);
     return damaged;
 }
 
-EntryCheck::EntryCheck(std::string path, unsigned workers)
-    : m_thread([this, path = std::move(path), workers] {
+EntryCheck::EntryCheck(std::string path, uint64_t entries, unsigned workers)
+    : m_thread([this, path = std::move(path), entries, workers] {
           try {
-              std::vector<zip_uint64_t> every;
-              if (const Archive archive{zip_open(path.c_str(), ZIP_RDONLY, nullptr)}) {
-                  for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i)
-                      every.push_back(static_cast<zip_uint64_t>(i));
-              }
-              m_damaged = damagedEntries(path, every, workers);
+              m_damaged = damagedEntries(path, entries, workers);
           } catch (...) {
               m_failure = std::current_exception();
           }

@@ -4,26 +4,30 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <exception>
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace ziptool {
 
-// The entries among `indices` of the archive at path whose data no longer match
-// their CRC (or cannot be read at all), read on `workers` threads. Copying such
-// an entry unread would carry the damage into every later archive. Encrypted
-// entries and methods this tool cannot decompress are taken as they are.
-std::set<zip_uint64_t> damagedEntries(const std::string& path,
-                                      const std::vector<zip_uint64_t>& indices, unsigned workers);
+// The entries of the archive at path whose data no longer match their CRC (or
+// cannot be read at all), read on `workers` threads; `entries` is how many the
+// archive holds as libzip opened it, and each is named by libzip's index.
+// Copying such an entry unread would carry the damage into every later
+// archive. Encrypted entries and methods this tool cannot decompress are taken
+// as they are. The central directory is read as a stream and the entries'
+// data in pieces of a bounded size, shared by the threads through one open
+// file, so the check's memory does not grow with the entries or the threads'
+// number beyond a few MiB each.
+std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries, unsigned workers);
 
-// The same check of every entry, run beside the write of the new archive: the
-// write waits for it only before the new archive would take the old one's place.
+// The same check, run beside the write of the new archive: the write waits for
+// it only before the new archive would take the old one's place.
 class EntryCheck {
 public:
-    EntryCheck(std::string path, unsigned workers);
+    EntryCheck(std::string path, uint64_t entries, unsigned workers);
     ~EntryCheck();
     EntryCheck(const EntryCheck&) = delete;
     EntryCheck& operator=(const EntryCheck&) = delete;

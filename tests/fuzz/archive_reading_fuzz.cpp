@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zip_error_fini(&error);
     if (!archive)
         return 0;
-    std::vector<zip_uint64_t> every;
     std::vector<uint8_t> raw(1u << 16);
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -97,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             static_cast<void>(zip_fread(entry, raw.data(), raw.size()));
             zip_fclose(entry);
         }
-        every.push_back(index);
     }
-    static_cast<void>(ziptool::damagedEntries(path, every, 1));
+    static_cast<void>(ziptool::damagedEntries(
+        path, static_cast<uint64_t>(zip_get_num_entries(archive.get(), 0)), 1));
     return 0;
 }

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+//
+// The check of the entries an update copies, on archives built here: each way
+// of storing an entry, damaged in its data or its local header, and
+// directories that end before libzip's count of entries.
+#include "support/temp_folder.h"
+#include "support/zip_contents.h"
+#include "support/zip_tool_fixture.h"
+#include "ziptool/entry_check.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::readHostFile;
+using testing_support::writeHostFile;
+
+// Text that compresses but not to nothing: a deflate stream of many blocks.
+std::string varied(size_t size) {
+    std::string text;
+    for (unsigned line = 0; text.size() < size; ++line)
+        text += "line " + std::to_string(line * 2654435761u % 100003) + " of the ledger\n";
+    text.resize(size);
+    return text;
+}
+
+struct Entry {
+    const char* name;
+    std::string data;
+    zip_int32_t method;
+};
+
+// Debian's libzip writes bzip2; the Windows build's has no bzip2 at all.
+bool bzip2Written() {
+    return zip_compression_method_supported(ZIP_CM_BZIP2, 1) != 0;
+}
+
+// The entries in this order: libzip's indices 0, 1, ...
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = {
+        {"letter.txt", varied(20000), ZIP_CM_DEFLATE},         // inflated whole
+        {"Ledger/2011.txt", varied(3u << 20), ZIP_CM_DEFLATE}, // inflated in pieces
+        {"Photos/holiday.jpg", testing_support::randomBytes(600000), ZIP_CM_STORE},
+        {"Notes/old.txt", varied(50000), bzip2Written() ? ZIP_CM_BZIP2 : ZIP_CM_DEFLATE},
+        {"empty.txt", "", ZIP_CM_STORE},
+    };
+    return all;
+}
+
+void writeArchive(const std::string& path) {
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(nullptr, archive);
+    for (const Entry& entry : entries()) {
+        zip_source_t* source = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
+        const zip_int64_t at = zip_file_add(archive, entry.name, source, 0);
+        ASSERT_GE(at, 0) << entry.name;
+        ASSERT_EQ(0,
+                  zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), entry.method, 0))
+            << entry.name;
+    }
+    ASSERT_EQ(0, zip_close(archive)) << "libzip could not write the archive";
+}
+
+enum class Damage { None, Data, LocalHeader };
+
+struct Row {
+    const char* what;
+    size_t entry;
+    Damage damage;
+};
+
+// Flips a byte of the entry's data, or of its local header's signature.
+void damage(const std::string& path, const Entry& entry, Damage how) {
+    std::string whole = readHostFile(path);
+    const std::string stored = testing_support::zipStoredData(path, entry.name);
+    const size_t name = whole.find(entry.name);
+    ASSERT_NE(std::string::npos, name);
+    if (how == Damage::LocalHeader) {
+        whole[name - 30] ^= 0x55; // the header's first byte, 30 bytes before its name
+    } else {
+        ASSERT_FALSE(stored.empty());
+        const size_t at = whole.find(stored, name);
+        ASSERT_NE(std::string::npos, at);
+        whole[at + stored.size() / 2] ^= 0x55;
+    }
+    writeHostFile(path, whole);
+}
+
+TEST(EntryCheckTest, FindsTheDamagedEntryWhateverItsMethodAndSize) {
+    const std::vector<Row> rows = {
+        {"nothing damaged", 0, Damage::None},
+        {"a small deflated entry", 0, Damage::Data},
+        {"a deflated entry of several MiB", 1, Damage::Data},
+        {"a stored entry", 2, Damage::Data},
+        {"a bzip2 entry, read through libzip (deflated on Windows)", 3, Damage::Data},
+        {"a local header", 2, Damage::LocalHeader},
+        {"an empty entry's local header", 4, Damage::LocalHeader},
+    };
+    const testing_support::TempFolder folder;
+    const std::string path = folder.path() + "/check.zip";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeArchive(path);
+        std::set<zip_uint64_t> expected;
+        if (row.damage != Damage::None) {
+            damage(path, entries()[row.entry], row.damage);
+            expected.insert(row.entry);
+        }
+        for (const unsigned workers : {1u, 3u})
+            EXPECT_EQ(expected, ziptool::damagedEntries(path, entries().size(), workers))
+                << workers << " workers";
+    }
+}
+
+TEST(EntryCheckTest, WhatTheDirectoryDoesNotReachIsDamaged) {
+    const testing_support::TempFolder folder;
+    const std::string path = folder.path() + "/check.zip";
+    writeArchive(path);
+    const size_t held = entries().size();
+    // libzip counting more entries than the directory's records.
+    EXPECT_EQ((std::set<zip_uint64_t>{held, held + 1}), ziptool::damagedEntries(path, held + 2, 2));
+    // A record that is no record: it and every one after it. (libzip, which
+    // the bzip2 entry is read through, refuses such an archive whole.)
+    std::string whole = readHostFile(path);
+    const size_t last = whole.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(std::string::npos, last);
+    whole[last + 3] = 0x09;
+    writeHostFile(path, whole);
+    const std::set<zip_uint64_t> found = ziptool::damagedEntries(path, held, 2);
+    EXPECT_EQ(1u, found.count(held - 1));
+    for (const zip_uint64_t intact : {0u, 1u, 2u})
+        EXPECT_EQ(0u, found.count(intact)) << intact;
+    // No archive at all.
+    writeHostFile(path, "not an archive");
+    EXPECT_EQ((std::set<zip_uint64_t>{0, 1}), ziptool::damagedEntries(path, 2, 2));
+}
+
+void put16(std::string& to, uint32_t value) {
+    to += static_cast<char>(value & 0xFF);
+    to += static_cast<char>((value >> 8) & 0xFF);
+}
+void put32(std::string& to, uint32_t value) {
+    put16(to, value & 0xFFFF);
+    put16(to, value >> 16);
+}
+void put64(std::string& to, uint64_t value) {
+    put32(to, static_cast<uint32_t>(value));
+    put32(to, static_cast<uint32_t>(value >> 32));
+}
+
+// One stored entry whose sizes and offset its central record leaves to the
+// Zip64 field, after other data, behind a Zip64 end record: what a tool
+// writing past 4 GiB makes, small.
+std::string zip64Archive(const std::string& data) {
+    const std::string name = "big.img";
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    std::string archive = "padding before the entry";
+    const uint64_t local = archive.size();
+    put32(archive, 0x04034b50);
+    for (const uint32_t field : {45u, 0u, 0u, 0u, 0u})
+        put16(archive, field);
+    put32(archive, crc);
+    put32(archive, static_cast<uint32_t>(data.size()));
+    put32(archive, static_cast<uint32_t>(data.size()));
+    put16(archive, static_cast<uint32_t>(name.size()));
+    put16(archive, 0);
+    archive += name + data;
+    const uint64_t directory = archive.size();
+    put32(archive, 0x02014b50);
+    for (const uint32_t field : {45u, 45u, 0u, 0u, 0u, 0u})
+        put16(archive, field);
+    put32(archive, crc);
+    put32(archive, 0xFFFFFFFF);
+    put32(archive, 0xFFFFFFFF);
+    put16(archive, static_cast<uint32_t>(name.size()));
+    put16(archive, 28);
+    for (const uint32_t field : {0u, 0u, 0u})
+        put16(archive, field);
+    put32(archive, 0);
+    put32(archive, 0xFFFFFFFF);
+    archive += name;
+    put16(archive, 0x0001);
+    put16(archive, 24);
+    put64(archive, data.size());
+    put64(archive, data.size());
+    put64(archive, local);
+    const uint64_t directorySize = archive.size() - directory;
+    const uint64_t zip64End = archive.size();
+    put32(archive, 0x06064b50);
+    put64(archive, 44);
+    put16(archive, 45);
+    put16(archive, 45);
+    put32(archive, 0);
+    put32(archive, 0);
+    put64(archive, 1);
+    put64(archive, 1);
+    put64(archive, directorySize);
+    put64(archive, directory);
+    put32(archive, 0x07064b50);
+    put32(archive, 0);
+    put64(archive, zip64End);
+    put32(archive, 1);
+    put32(archive, 0x06054b50);
+    for (const uint32_t field : {0u, 0u, 0xFFFFu, 0xFFFFu})
+        put16(archive, field);
+    put32(archive, 0xFFFFFFFF);
+    put32(archive, 0xFFFFFFFF);
+    put16(archive, 0);
+    return archive;
+}
+
+TEST(EntryCheckTest, ReadsSizesAndOffsetsFromTheZip64Field) {
+    const testing_support::TempFolder folder;
+    const std::string path = folder.path() + "/zip64.zip";
+    const std::string data = varied(5000);
+    writeHostFile(path, zip64Archive(data));
+    ASSERT_EQ(data, testing_support::zipContents(path)["big.img"]) << "libzip reads it otherwise";
+    EXPECT_EQ(std::set<zip_uint64_t>{}, ziptool::damagedEntries(path, 1, 1));
+    std::string damaged = zip64Archive(data);
+    damaged[damaged.find("line 1")] ^= 0x55;
+    writeHostFile(path, damaged);
+    EXPECT_EQ(std::set<zip_uint64_t>{0}, ziptool::damagedEntries(path, 1, 1));
+}
+
+} // namespace

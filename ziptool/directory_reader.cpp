@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/directory_reader.h"
+
+#include "ziptool/little_endian.h"
+
+#include <algorithm>
+
+namespace ziptool {
+
+namespace {
+
+constexpr uint32_t endSignature = 0x06054b50;
+constexpr uint32_t zip64EndSignature = 0x06064b50;
+constexpr uint32_t zip64LocatorSignature = 0x07064b50;
+constexpr uint32_t recordSignature = 0x02014b50;
+constexpr uint64_t endRecordSize = 22;
+constexpr uint64_t zip64LocatorSize = 20;
+constexpr uint64_t zip64EndSize = 56;
+constexpr uint64_t recordSize = 46;
+constexpr uint16_t zip64FieldId = 0x0001;
+// Larger than the largest record (three lengths of up to 65,535 bytes each).
+constexpr uint64_t windowSize = 1u << 20;
+
+bool readAt(const NativeFile& file, std::vector<uint8_t>& into, uint64_t offset, uint64_t size) {
+    into.resize(size);
+    return readFullyAt(file, into.data(), size, offset) == static_cast<int64_t>(size);
+}
+
+// The place the Zip64 end record gives, which the locator before the end
+// record at `locator` points to.
+std::optional<DirectoryPlace> zip64Place(const NativeFile& file, const uint8_t* locator) {
+    if (read32(locator) != zip64LocatorSignature)
+        return std::nullopt;
+    std::vector<uint8_t> record;
+    if (!readAt(file, record, read64(locator + 8), zip64EndSize) ||
+        read32(record.data()) != zip64EndSignature)
+        return std::nullopt;
+    return DirectoryPlace{read64(record.data() + 48), read64(record.data() + 40)};
+}
+
+// What the Zip64 field holds in place of the record's fields that say "see
+// there"; false when it lacks one of them.
+bool applyZip64(std::span<const uint8_t> extra, bool sizeThere, bool compressedThere,
+                bool offsetThere, DirectoryRecord& record) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const uint16_t id = read16(extra.data() + at);
+        const uint16_t length = read16(extra.data() + at + 2);
+        if (at + 4 + length > extra.size())
+            break;
+        if (id == zip64FieldId) {
+            const uint8_t* field = extra.data() + at + 4;
+            uint16_t used = 0;
+            for (auto [there, value] : {std::pair{sizeThere, &record.size},
+                                        std::pair{compressedThere, &record.compressedSize},
+                                        std::pair{offsetThere, &record.localHeader}}) {
+                if (!there)
+                    continue;
+                if (used + 8 > length)
+                    return false;
+                *value = read64(field + used);
+                used += 8;
+            }
+            return true;
+        }
+        at += 4 + length;
+    }
+    return !sizeThere && !compressedThere && !offsetThere;
+}
+
+} // namespace
+
+std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fileSize) {
+    if (fileSize < endRecordSize)
+        return std::nullopt;
+    const uint64_t tail = std::min<uint64_t>(fileSize, endRecordSize + 0xFFFF + zip64LocatorSize);
+    std::vector<uint8_t> data;
+    if (!readAt(file, data, fileSize - tail, tail))
+        return std::nullopt;
+    for (uint64_t at = tail - endRecordSize + 1; at-- > 0;) {
+        const uint8_t* record = data.data() + at;
+        if (read32(record) != endSignature || at + endRecordSize + read16(record + 20) != tail)
+            continue;
+        std::optional<DirectoryPlace> place =
+            DirectoryPlace{read32(record + 16), read32(record + 12)};
+        if (place->offset == 0xFFFFFFFF || place->size == 0xFFFFFFFF)
+            place =
+                at < zip64LocatorSize ? std::nullopt : zip64Place(file, record - zip64LocatorSize);
+        // Read from the file, so checked without a sum that could wrap around.
+        if (!place || place->size > fileSize || place->offset > fileSize - place->size)
+            return std::nullopt;
+        return place;
+    }
+    return std::nullopt;
+}
+
+DirectoryReader::DirectoryReader(const NativeFile& file, DirectoryPlace place)
+    : m_file(file), m_at(place.offset), m_end(place.offset + place.size) {}
+
+const uint8_t* DirectoryReader::window(uint64_t length) {
+    if (m_at >= m_windowStart && m_at - m_windowStart + length <= m_window.size())
+        return m_window.data() + (m_at - m_windowStart);
+    if (length > m_end - m_at)
+        return nullptr;
+    m_windowStart = m_at;
+    if (!readAt(m_file, m_window, m_at, std::min(windowSize, m_end - m_at)))
+        return nullptr;
+    return m_window.data();
+}
+
+std::optional<DirectoryRecord> DirectoryReader::next() {
+    if (m_malformed || m_at >= m_end)
+        return std::nullopt;
+    const uint8_t* fixed = window(recordSize);
+    if (fixed == nullptr || read32(fixed) != recordSignature) {
+        m_malformed = true;
+        return std::nullopt;
+    }
+    const uint64_t nameLength = read16(fixed + 28);
+    const uint64_t extraLength = read16(fixed + 30);
+    const uint64_t commentLength = read16(fixed + 32);
+    const uint64_t length = recordSize + nameLength + extraLength + commentLength;
+    const uint8_t* at = window(length);
+    if (at == nullptr) {
+        m_malformed = true;
+        return std::nullopt;
+    }
+    DirectoryRecord record;
+    record.index = m_index;
+    record.flags = read16(at + 8);
+    record.method = read16(at + 10);
+    record.dosTime = read16(at + 12);
+    record.dosDate = read16(at + 14);
+    record.crc = read32(at + 16);
+    record.compressedSize = read32(at + 20);
+    record.size = read32(at + 24);
+    record.localHeader = read32(at + 42);
+    record.name = std::string_view(reinterpret_cast<const char*>(at + recordSize), nameLength);
+    record.extra = std::span<const uint8_t>(at + recordSize + nameLength, extraLength);
+    if (!applyZip64(record.extra, record.size == 0xFFFFFFFF, record.compressedSize == 0xFFFFFFFF,
+                    record.localHeader == 0xFFFFFFFF, record)) {
+        m_malformed = true;
+        return std::nullopt;
+    }
+    m_at += length;
+    ++m_index;
+    return record;
+}
+
+} // namespace ziptool

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "ziptool/native_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace ziptool {
+
+// Where an archive's central directory lies, checked to lie inside the file.
+struct DirectoryPlace {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+// From the end record, or the Zip64 one it points to; none when the file has
+// neither or they point outside it.
+std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fileSize);
+
+// One central directory record as it lies in the archive, with what its Zip64
+// field adds. The views last until the reader's next record.
+struct DirectoryRecord {
+    uint64_t index = 0; // its place in the directory, from 0: libzip's index too
+    uint64_t localHeader = 0;
+    uint64_t compressedSize = 0;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    uint16_t method = 0;
+    uint16_t flags = 0;
+    uint16_t dosTime = 0;
+    uint16_t dosDate = 0;
+    std::string_view name;
+    std::span<const uint8_t> extra;
+
+    // Traditional or strong encryption: the CRC is of data only the password
+    // holder can see.
+    bool encrypted() const { return (flags & 0x0001) != 0; }
+};
+
+// The records of a central directory one after another, read through a window
+// of a fixed size: however many entries an archive holds, reading its
+// directory takes the same memory.
+class DirectoryReader {
+public:
+    DirectoryReader(const NativeFile& file, DirectoryPlace place);
+
+    // The next record; none at the directory's end or at a record that cannot
+    // be read whole (malformed tells which).
+    std::optional<DirectoryRecord> next();
+    bool malformed() const { return m_malformed; }
+
+private:
+    // The window holds [m_at, m_at + length), reading it anew where it does not.
+    const uint8_t* window(uint64_t length);
+
+    const NativeFile& m_file;
+    uint64_t m_at;
+    uint64_t m_end;
+    uint64_t m_index = 0;
+    std::vector<uint8_t> m_window;
+    uint64_t m_windowStart = 0;
+    bool m_malformed = false;
+};
+
+} // namespace ziptool
