@@ -10,6 +10,7 @@
 #include "view/view_behaviours.h"
 #include "view/win32/desktop.h"
 #include "view/win32/message_loop.h"
+#include "view/win32/ole_session.h"
 #include "view/win32/window_bridge.h"
 #include "window/main_window.h"
 
@@ -101,25 +102,9 @@ long systemRole(const std::string& model) {
     return -1;
 }
 
-// Initialises COM for the test's thread: the objects cross it as a screen
-// reader's would.
-class OleSession {
-public:
-    OleSession() : m_started(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~OleSession() {
-        if (m_started)
-            OleUninitialize();
-    }
-    OleSession(const OleSession&) = delete;
-    OleSession& operator=(const OleSession&) = delete;
-
-private:
-    bool m_started;
-};
-
 class Win32AccessibilityTest : public testing::Test {
 protected:
-    OleSession ole;
+    view::win32::OleSession ole;
     view::win32::Desktop desktop;
     Harness h{desktop.application()};
 

@@ -29,11 +29,11 @@
 #include "view/win32/desktop.h"
 #include "view/win32/install_tool.h"
 #include "view/win32/message_loop.h"
+#include "view/win32/ole_session.h"
 #include "view/win32/picture.h"
 
 #include <windows.h>
 
-#include <ole2.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -43,21 +43,6 @@
 #include <vector>
 
 namespace {
-
-// The folder browser is a COM dialog of the shell's.
-class OleSession {
-public:
-    OleSession() : m_started(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~OleSession() {
-        if (m_started)
-            OleUninitialize();
-    }
-    OleSession(const OleSession&) = delete;
-    OleSession& operator=(const OleSession&) = delete;
-
-private:
-    bool m_started;
-};
 
 std::vector<std::wstring> arguments() {
     int count = 0;
@@ -113,7 +98,7 @@ int report(const view::win32::ToolInstall& done) {
 
 int main() {
     useParentConsole();
-    const OleSession ole;
+    const view::win32::OleSession ole;
     const std::vector<std::wstring> all = arguments();
     if (const std::optional<int> code = commandline::runCommandLine(utf8Arguments(all)))
         return *code;
