@@ -179,6 +179,30 @@ TEST(Schedule, ASystemdTimerAndServiceRunTheJobAsTheButtonDoes) {
               std::string::npos);
 }
 
+// A line end in a path would end the unit's or the crontab's line there and
+// start one of the path's own making: neither adding nor removing such a job
+// touches the scheduler.
+TEST(Schedule, AJobWithALineEndInItsPathIsRefusedUntouched) {
+    for (const bool systemd : {true, false}) {
+        for (const char* frequency : {"monthly", "off"}) {
+            SCOPED_TRACE(std::string(systemd ? "systemd, " : "crontab, ") + frequency);
+            Scheduling s(systemd);
+            std::string errors;
+            EXPECT_EQ(s.corvane({"--schedule", frequency, "--backup-folder",
+                                 "D:\\a\n* * * * * touch /tmp/owned", "--label", "data"},
+                                &errors),
+                      12);
+            EXPECT_NE(errors.find("A job whose path or name holds a control character cannot be "
+                                  "scheduled."),
+                      std::string::npos)
+                << errors;
+            EXPECT_TRUE(s.unitFiles().empty());
+            EXPECT_FALSE(testing_support::hostExists(s.h.root() + "/crontab.txt"));
+            EXPECT_FALSE(testing_support::hostExists(s.h.root() + "/systemctl.log"));
+        }
+    }
+}
+
 TEST(Schedule, UnitsThatAreNotCorvanesStayAsTheyAre) {
     Scheduling s(true);
     ASSERT_EQ(s.corvane({"--schedule", "daily", "--backup-user", "bob"}), 0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "commandline/scheduler.h"
+#include "commandline/system_scheduler.h"
 
 #include "commandline/posix/crontab_edit.h"
 #include "commandline/posix/crontab_line.h"
@@ -86,18 +86,14 @@ ScheduleResult addCronLine(const Request& request, const std::string& program) {
                       jobDescription(request) + "\n  a line of the user's crontab"};
 }
 
-bool unsafeForALine(const Request& request, const std::string& program) {
-    const std::vector<std::string> arguments = jobArguments(request);
-    return holdsLineBreaker(program) || holdsLineBreaker(prefixSetting()) ||
-           std::any_of(arguments.begin(), arguments.end(),
-                       [](const std::string& a) { return holdsLineBreaker(a); });
-}
+} // namespace
 
-ScheduleResult add(const Request& request) {
+ScheduleResult addEntry(const Request& request) {
     const std::string program = ownProgram();
     if (program.empty())
         return failed("Corvane cannot tell where its own program is.");
-    if (unsafeForALine(request, program))
+    // The job's arguments are checked already; the line holds these too.
+    if (holdsLineBreaker(program) || holdsLineBreaker(prefixSetting()))
         return failed("A job whose path or name holds a control character cannot be scheduled.");
     if (systemdUserInstance())
         return addTimer(request, program);
@@ -106,7 +102,7 @@ ScheduleResult add(const Request& request) {
     return failed("There is neither a systemd user instance nor crontab to run the job.");
 }
 
-ScheduleResult remove(const Request& request) {
+ScheduleResult removeEntry(const Request& request) {
     const std::string folder = userUnitFolder();
     const std::string name = entryName(request);
     std::string said;
@@ -135,6 +131,8 @@ ScheduleResult remove(const Request& request) {
     return {true, said + "  for: " + jobDescription(request)};
 }
 
+namespace {
+
 // The value of a "Key=" line of a unit of ours.
 std::string unitValue(const std::string& path, const std::string& key) {
     FILE* file = std::fopen(path.c_str(), "re");
@@ -155,7 +153,9 @@ std::string unitValue(const std::string& path, const std::string& key) {
     return value;
 }
 
-ScheduleResult list() {
+} // namespace
+
+ScheduleResult listEntries() {
     std::string text;
     const std::string folder = userUnitFolder();
     for (const std::string& timer : ourTimers(folder)) {
@@ -175,21 +175,6 @@ ScheduleResult list() {
         return {true, "Corvane has scheduled nothing."};
     text.pop_back();
     return {true, text};
-}
-
-} // namespace
-
-ScheduleResult changeSchedule(const Request& request) {
-    switch (request.schedule) {
-    case ScheduleAction::Add:
-        return add(request);
-    case ScheduleAction::Remove:
-        return remove(request);
-    case ScheduleAction::List:
-    case ScheduleAction::None:
-        break;
-    }
-    return list();
 }
 
 } // namespace commandline

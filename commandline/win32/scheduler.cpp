@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "commandline/scheduler.h"
+#include "commandline/system_scheduler.h"
 
 #include "commandline/schedule_entry.h"
 #include "commandline/win32/run_schtasks.h"
@@ -70,7 +70,9 @@ std::wstring writeDefinition(const std::string& xml) {
     return path;
 }
 
-ScheduleResult add(const Request& request) {
+} // namespace
+
+ScheduleResult addEntry(const Request& request) {
     const std::string program = ownProgram();
     const std::wstring file =
         writeDefinition(taskDefinition(program, request, userName(), today()));
@@ -86,7 +88,7 @@ ScheduleResult add(const Request& request) {
                       jobDescription(request) + "\n  task " + taskName(request)};
 }
 
-ScheduleResult remove(const Request& request) {
+ScheduleResult removeEntry(const Request& request) {
     const SchtasksRun run = runSchtasks({"/Delete", "/TN", taskName(request), "/F"});
     if (run.exitCode != 0)
         return {false,
@@ -94,7 +96,7 @@ ScheduleResult remove(const Request& request) {
     return {true, "Removed the task " + taskName(request) + "\n  for: " + jobDescription(request)};
 }
 
-ScheduleResult list() {
+ScheduleResult listEntries() {
     const SchtasksRun run = runSchtasks({"/Query", "/TN", taskFolder, "/FO", "LIST", "/V"});
     if (run.exitCode != 0)
         return {false,
@@ -103,27 +105,6 @@ ScheduleResult list() {
     if (run.output.find_first_not_of(" \r\n") == std::string::npos)
         return {true, "The Task Scheduler listed nothing in " + std::string(taskFolder) + "."};
     return {true, run.output};
-}
-
-} // namespace
-
-ScheduleResult changeSchedule(const Request& request) {
-    const std::vector<std::string> arguments = jobArguments(request);
-    for (const std::string& argument : arguments) {
-        if (request.schedule != ScheduleAction::List && holdsLineBreaker(argument))
-            return {false,
-                    "A job whose path or name holds a control character cannot be scheduled."};
-    }
-    switch (request.schedule) {
-    case ScheduleAction::Add:
-        return add(request);
-    case ScheduleAction::Remove:
-        return remove(request);
-    case ScheduleAction::List:
-    case ScheduleAction::None:
-        break;
-    }
-    return list();
 }
 
 } // namespace commandline
