@@ -70,7 +70,7 @@ void writeArchive(const std::string& path) {
     ASSERT_EQ(0, zip_close(archive)) << "libzip could not write the archive";
 }
 
-enum class Damage { None, Data, LocalHeader };
+enum class Damage { None, Data, LocalHeader, CentralCrc };
 
 struct Row {
     const char* what;
@@ -86,6 +86,13 @@ void damage(const std::string& path, const Entry& entry, Damage how) {
     ASSERT_NE(std::string::npos, name);
     if (how == Damage::LocalHeader) {
         whole[name - 30] ^= 0x55; // the header's first byte, 30 bytes before its name
+    } else if (how == Damage::CentralCrc) {
+        // Only the CRC the central record gives, 46 bytes before its name.
+        const size_t central = whole.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(std::string::npos, central);
+        const size_t record = whole.find(entry.name, central);
+        ASSERT_NE(std::string::npos, record);
+        whole[record - 46 + 16] ^= 0x01;
     } else {
         ASSERT_FALSE(stored.empty());
         const size_t at = whole.find(stored, name);
@@ -102,6 +109,9 @@ TEST(EntryCheckTest, FindsTheDamagedEntryWhateverItsMethodAndSize) {
         {"a deflated entry of several MiB", 1, Damage::Data},
         {"a stored entry", 2, Damage::Data},
         {"a bzip2 entry, read through libzip (deflated on Windows)", 3, Damage::Data},
+        {"a small deflated entry's CRC", 0, Damage::CentralCrc},
+        {"a large deflated entry's CRC", 1, Damage::CentralCrc},
+        {"a stored entry's CRC", 2, Damage::CentralCrc},
         {"a local header", 2, Damage::LocalHeader},
         {"an empty entry's local header", 4, Damage::LocalHeader},
     };
@@ -121,13 +131,15 @@ TEST(EntryCheckTest, FindsTheDamagedEntryWhateverItsMethodAndSize) {
     }
 }
 
-TEST(EntryCheckTest, WhatTheDirectoryDoesNotReachIsDamaged) {
+TEST(EntryCheckTest, EveryEntryTheDirectoryCannotVouchForIsDamaged) {
     const testing_support::TempFolder folder;
     const std::string path = folder.path() + "/check.zip";
     writeArchive(path);
     const size_t held = entries().size();
     // libzip counting more entries than the directory's records.
     EXPECT_EQ((std::set<zip_uint64_t>{held, held + 1}), ziptool::damagedEntries(path, held + 2, 2));
+    // Fewer: another directory than libzip's, whose records its indices do not name.
+    EXPECT_EQ((std::set<zip_uint64_t>{0, 1, 2, 3}), ziptool::damagedEntries(path, held - 1, 2));
     // A record that is no record: it and every one after it. (libzip, which
     // the bzip2 entry is read through, refuses such an archive whole.)
     std::string whole = readHostFile(path);
@@ -139,6 +151,11 @@ TEST(EntryCheckTest, WhatTheDirectoryDoesNotReachIsDamaged) {
     EXPECT_EQ(1u, found.count(held - 1));
     for (const zip_uint64_t intact : {0u, 1u, 2u})
         EXPECT_EQ(0u, found.count(intact)) << intact;
+    // Bytes some tool appended after the end record: the directory is still
+    // the one libzip reads.
+    writeArchive(path);
+    writeHostFile(path, readHostFile(path) + "appended by another tool");
+    EXPECT_EQ(std::set<zip_uint64_t>{}, ziptool::damagedEntries(path, held, 2));
     // No archive at all.
     writeHostFile(path, "not an archive");
     EXPECT_EQ((std::set<zip_uint64_t>{0, 1}), ziptool::damagedEntries(path, 2, 2));
@@ -157,42 +174,64 @@ void put64(std::string& to, uint64_t value) {
     put32(to, static_cast<uint32_t>(value >> 32));
 }
 
-// One stored entry whose sizes and offset its central record leaves to the
-// Zip64 field, after other data, behind a Zip64 end record: what a tool
+// Raw deflate, as zip entries hold it.
+std::string deflated(const std::string& data) {
+    z_stream stream{};
+    EXPECT_EQ(Z_OK, deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY));
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// What a Zip64 central record leaves to its Zip64 field.
+enum class InZip64 { SizesAndOffset, OffsetOnly };
+
+// One deflated entry, after other data, behind a Zip64 end record, whose
+// central record leaves sizes or offset to the Zip64 field: what a tool
 // writing past 4 GiB makes, small.
-std::string zip64Archive(const std::string& data) {
+std::string zip64Archive(const std::string& data, InZip64 what) {
     const std::string name = "big.img";
+    const std::string stored = deflated(data);
     const auto crc = static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const bool sizes = what == InZip64::SizesAndOffset;
     std::string archive = "padding before the entry";
     const uint64_t local = archive.size();
     put32(archive, 0x04034b50);
-    for (const uint32_t field : {45u, 0u, 0u, 0u, 0u})
+    for (const uint32_t field : {45u, 0u, 8u, 0u, 0u})
         put16(archive, field);
     put32(archive, crc);
-    put32(archive, static_cast<uint32_t>(data.size()));
+    put32(archive, static_cast<uint32_t>(stored.size()));
     put32(archive, static_cast<uint32_t>(data.size()));
     put16(archive, static_cast<uint32_t>(name.size()));
     put16(archive, 0);
-    archive += name + data;
+    archive += name + stored;
     const uint64_t directory = archive.size();
     put32(archive, 0x02014b50);
-    for (const uint32_t field : {45u, 45u, 0u, 0u, 0u, 0u})
+    for (const uint32_t field : {45u, 45u, 0u, 8u, 0u, 0u})
         put16(archive, field);
     put32(archive, crc);
-    put32(archive, 0xFFFFFFFF);
-    put32(archive, 0xFFFFFFFF);
+    put32(archive, sizes ? 0xFFFFFFFF : static_cast<uint32_t>(stored.size()));
+    put32(archive, sizes ? 0xFFFFFFFF : static_cast<uint32_t>(data.size()));
     put16(archive, static_cast<uint32_t>(name.size()));
-    put16(archive, 28);
+    put16(archive, sizes ? 28 : 12);
     for (const uint32_t field : {0u, 0u, 0u})
         put16(archive, field);
     put32(archive, 0);
     put32(archive, 0xFFFFFFFF);
     archive += name;
     put16(archive, 0x0001);
-    put16(archive, 24);
-    put64(archive, data.size());
-    put64(archive, data.size());
+    put16(archive, sizes ? 24 : 8);
+    if (sizes) {
+        put64(archive, data.size()); // the uncompressed size comes first
+        put64(archive, stored.size());
+    }
     put64(archive, local);
     const uint64_t directorySize = archive.size() - directory;
     const uint64_t zip64End = archive.size();
@@ -222,14 +261,51 @@ std::string zip64Archive(const std::string& data) {
 TEST(EntryCheckTest, ReadsSizesAndOffsetsFromTheZip64Field) {
     const testing_support::TempFolder folder;
     const std::string path = folder.path() + "/zip64.zip";
-    const std::string data = varied(5000);
-    writeHostFile(path, zip64Archive(data));
-    ASSERT_EQ(data, testing_support::zipContents(path)["big.img"]) << "libzip reads it otherwise";
-    EXPECT_EQ(std::set<zip_uint64_t>{}, ziptool::damagedEntries(path, 1, 1));
-    std::string damaged = zip64Archive(data);
-    damaged[damaged.find("line 1")] ^= 0x55;
-    writeHostFile(path, damaged);
-    EXPECT_EQ(std::set<zip_uint64_t>{0}, ziptool::damagedEntries(path, 1, 1));
+    const std::string data = varied(50000);
+    for (const InZip64 what : {InZip64::SizesAndOffset, InZip64::OffsetOnly}) {
+        SCOPED_TRACE(what == InZip64::OffsetOnly ? "the offset only" : "sizes and offset");
+        const std::string archive = zip64Archive(data, what);
+        writeHostFile(path, archive);
+        ASSERT_EQ(data, testing_support::zipContents(path)["big.img"])
+            << "libzip reads it otherwise";
+        EXPECT_EQ(std::set<zip_uint64_t>{}, ziptool::damagedEntries(path, 1, 1));
+        std::string damaged = archive;
+        damaged[archive.find(deflated(data)) + 1000] ^= 0x55;
+        writeHostFile(path, damaged);
+        EXPECT_EQ(std::set<zip_uint64_t>{0}, ziptool::damagedEntries(path, 1, 1));
+    }
+}
+
+// More records than the reader's window holds at once, checked by several
+// threads: the damaged entry lies in a later window than the first.
+TEST(EntryCheckTest, ADirectoryLargerThanItsWindowIsReadWhole) {
+    const testing_support::TempFolder folder;
+    const std::string path = folder.path() + "/many.zip";
+    constexpr zip_uint64_t count = 20000;
+    constexpr zip_uint64_t late = 19000;
+    std::vector<std::string> texts;
+    for (zip_uint64_t i = 0; i < count; ++i)
+        texts.push_back("the entry numbered " + std::to_string(i) + " of a long folder");
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(nullptr, archive);
+    for (zip_uint64_t i = 0; i < count; ++i) {
+        const std::string name =
+            "Mail/folder " + std::to_string(i / 200) + "/message " + std::to_string(i) + ".eml";
+        zip_source_t* source = zip_source_buffer(archive, texts[i].data(), texts[i].size(), 0);
+        const zip_int64_t at = zip_file_add(archive, name.c_str(), source, 0);
+        ASSERT_EQ(static_cast<zip_int64_t>(i), at);
+        zip_set_file_compression(archive, i, ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(0, zip_close(archive));
+    std::string whole = readHostFile(path);
+    ASSERT_GT(whole.size() - whole.find(std::string("PK\x01\x02", 4)), 1u << 20)
+        << "the directory fits one window";
+    EXPECT_EQ(std::set<zip_uint64_t>{}, ziptool::damagedEntries(path, count, 3));
+    const size_t at = whole.find(texts[late]);
+    ASSERT_NE(std::string::npos, at);
+    whole[at + 4] ^= 0x55;
+    writeHostFile(path, whole);
+    EXPECT_EQ(std::set<zip_uint64_t>{late}, ziptool::damagedEntries(path, count, 3));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ziptool/little_endian.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ziptool {
 
@@ -68,34 +69,50 @@ bool applyZip64(std::span<const uint8_t> extra, bool sizeThere, bool compressedT
     return !sizeThere && !compressedThere && !offsetThere;
 }
 
+// The place the end record at `at` of the file's tail gives, where it lies
+// inside the file; a Zip64 locator before the record is followed, as libzip
+// follows it, whatever the record's own fields say.
+std::optional<DirectoryPlace> placeOf(const NativeFile& file, uint64_t fileSize,
+                                      const std::vector<uint8_t>& tail, uint64_t at) {
+    const uint8_t* record = tail.data() + at;
+    const bool zip64 =
+        at >= zip64LocatorSize && read32(record - zip64LocatorSize) == zip64LocatorSignature;
+    const std::optional<DirectoryPlace> place =
+        zip64 ? zip64Place(file, record - zip64LocatorSize)
+              : DirectoryPlace{read32(record + 16), read32(record + 12)};
+    // Read from the file, so checked without a sum that could wrap around.
+    if (!place || place->size > fileSize || place->offset > fileSize - place->size)
+        return std::nullopt;
+    return place;
+}
+
 } // namespace
 
 std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fileSize) {
     if (fileSize < endRecordSize)
         return std::nullopt;
-    const uint64_t tail = std::min<uint64_t>(fileSize, endRecordSize + 0xFFFF + zip64LocatorSize);
-    std::vector<uint8_t> data;
-    if (!readAt(file, data, fileSize - tail, tail))
+    const uint64_t length = std::min<uint64_t>(fileSize, endRecordSize + 0xFFFF + zip64LocatorSize);
+    std::vector<uint8_t> tail;
+    if (!readAt(file, tail, fileSize - length, length))
         return std::nullopt;
-    for (uint64_t at = tail - endRecordSize + 1; at-- > 0;) {
-        const uint8_t* record = data.data() + at;
-        if (read32(record) != endSignature || at + endRecordSize + read16(record + 20) != tail)
-            continue;
-        std::optional<DirectoryPlace> place =
-            DirectoryPlace{read32(record + 16), read32(record + 12)};
-        if (place->offset == 0xFFFFFFFF || place->size == 0xFFFFFFFF)
-            place =
-                at < zip64LocatorSize ? std::nullopt : zip64Place(file, record - zip64LocatorSize);
-        // Read from the file, so checked without a sum that could wrap around.
-        if (!place || place->size > fileSize || place->offset > fileSize - place->size)
-            return std::nullopt;
-        return place;
+    // First an end record whose comment ends the file; then one followed by
+    // bytes some tool appended, which libzip accepts too.
+    for (const bool exact : {true, false}) {
+        for (uint64_t at = length - endRecordSize + 1; at-- > 0;) {
+            const uint8_t* record = tail.data() + at;
+            const uint64_t end = at + endRecordSize + read16(record + 20);
+            if (read32(record) != endSignature || (exact ? end != length : end > length))
+                continue;
+            if (std::optional<DirectoryPlace> place = placeOf(file, fileSize, tail, at))
+                return place;
+        }
     }
     return std::nullopt;
 }
 
 DirectoryReader::DirectoryReader(const NativeFile& file, DirectoryPlace place)
-    : m_file(file), m_at(place.offset), m_end(place.offset + place.size) {}
+    : m_file(file), m_at(place.offset),
+      m_end(place.offset + std::min(place.size, UINT64_MAX - place.offset)) {}
 
 const uint8_t* DirectoryReader::window(uint64_t length) {
     if (m_at >= m_windowStart && m_at - m_windowStart + length <= m_window.size())
@@ -137,11 +154,11 @@ std::optional<DirectoryRecord> DirectoryReader::next() {
     record.localHeader = read32(at + 42);
     record.name = std::string_view(reinterpret_cast<const char*>(at + recordSize), nameLength);
     record.extra = std::span<const uint8_t>(at + recordSize + nameLength, extraLength);
-    if (!applyZip64(record.extra, record.size == 0xFFFFFFFF, record.compressedSize == 0xFFFFFFFF,
-                    record.localHeader == 0xFFFFFFFF, record)) {
-        m_malformed = true;
-        return std::nullopt;
-    }
+    // A record whose Zip64 field lacks a value it refers to still has its
+    // length: the entries after it can be read.
+    record.usable =
+        applyZip64(record.extra, record.size == 0xFFFFFFFF, record.compressedSize == 0xFFFFFFFF,
+                   record.localHeader == 0xFFFFFFFF, record);
     m_at += length;
     ++m_index;
     return record;

@@ -34,6 +34,7 @@ struct DirectoryRecord {
     uint16_t flags = 0;
     uint16_t dosTime = 0;
     uint16_t dosDate = 0;
+    bool usable = true; // false: its Zip64 field lacks a size or offset it needs
     std::string_view name;
     std::span<const uint8_t> extra;
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ziptool {
@@ -29,7 +30,10 @@ constexpr uint64_t localHeaderSize = 30;
 // holds at most twice this however large the entries are.
 constexpr uint64_t wholeEntryLimit = 1u << 20;
 constexpr uint64_t pieceSize = 256u << 10;
-// Records handed to a thread at a time: fewer turns at the shared reader.
+// What a thread takes from the shared reader at a time: records until their
+// data come to this, so that few small entries cost few turns at the reader
+// and large ones still spread over every thread.
+constexpr uint64_t batchBytes = 4u << 20;
 constexpr size_t batchRecords = 64;
 
 // The directory, read by every thread in turn.
@@ -42,20 +46,25 @@ public:
     std::vector<DirectoryRecord> take() {
         const std::lock_guard lock(m_mutex);
         std::vector<DirectoryRecord> batch;
-        while (batch.size() < batchRecords && m_taken < m_entries) {
+        uint64_t bytes = 0;
+        while (batch.size() < batchRecords && bytes < batchBytes && m_taken < m_entries) {
             std::optional<DirectoryRecord> record = m_reader.next();
             if (!record)
                 break;
             record->name = {};
             record->extra = {};
+            bytes += record->compressedSize;
             batch.push_back(*record);
             ++m_taken;
         }
         return batch;
     }
 
-    // The entries libzip holds that the directory did not give: unreadable.
-    std::pair<uint64_t, uint64_t> unread() const { return {m_taken, m_entries}; }
+    // Whether the directory read is the one libzip counted: neither shorter
+    // (what it did not give is unreadable) nor longer (another directory, whose
+    // records libzip's indices do not name). Once every thread is done.
+    bool matchesCount() { return m_taken == m_entries && !m_reader.next(); }
+    uint64_t taken() const { return m_taken; }
 
 private:
     std::mutex m_mutex;
@@ -64,13 +73,49 @@ private:
     uint64_t m_taken = 0;
 };
 
+// libzip, for the methods besides store and deflate that other tools write now
+// and then: one archive for every thread, opened the first time one is met, so
+// that such entries never cost a whole directory per thread.
+class SharedLibzip {
+public:
+    explicit SharedLibzip(const std::string& path) : m_path(path) {}
+
+    bool intact(zip_uint64_t index, std::vector<uint8_t>& buffer) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_archive && !m_tried) {
+            m_tried = true;
+            m_archive.reset(zip_open(m_path.c_str(), ZIP_RDONLY, nullptr));
+        }
+        if (!m_archive)
+            return false;
+        zip_file_t* file = zip_fopen_index(m_archive.get(), index, 0);
+        if (file == nullptr)
+            return false;
+        buffer.resize(pieceSize);
+        zip_int64_t got = 0;
+        // libzip checks the CRC itself when it reaches the entry's end.
+        while ((got = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+        }
+        zip_fclose(file);
+        return got == 0;
+    }
+
+private:
+    const std::string& m_path;
+    std::mutex m_mutex;
+    Archive m_archive;
+    bool m_tried = false;
+};
+
 // One thread's means of checking entries.
 class Checker {
 public:
-    Checker(const std::string& path, const NativeFile& file, uint64_t fileSize)
-        : m_path(path), m_file(file), m_fileSize(fileSize) {}
+    Checker(SharedLibzip& libzip, const NativeFile& file, uint64_t fileSize)
+        : m_libzip(libzip), m_file(file), m_fileSize(fileSize) {}
 
     bool intact(const DirectoryRecord& entry) {
+        if (!entry.usable)
+            return false;
         if (entry.encrypted())
             return true; // its CRC is of data only the password holder can see
         const std::optional<uint64_t> data = dataStart(entry);
@@ -79,6 +124,10 @@ public:
         if (entry.method == ZIP_CM_STORE)
             return entry.size == entry.compressedSize && storedIntact(entry, *data);
         if (entry.method == ZIP_CM_DEFLATE) {
+            // No stream at all for no data, which some tools write and
+            // libzip reads as an empty file.
+            if (entry.compressedSize == 0)
+                return entry.size == 0 && entry.crc == 0;
             const bool whole =
                 entry.size <= wholeEntryLimit && entry.compressedSize <= wholeEntryLimit;
             return whole ? inflatedWholeIntact(entry, *data) : inflatedIntact(entry, *data);
@@ -173,35 +222,19 @@ private:
         return produced == entry.size && crc == entry.crc;
     }
 
-    // Methods besides store and deflate, which other tools write now and then:
-    // through libzip, opened by this thread the first time it meets one.
     bool otherIntact(const DirectoryRecord& entry) {
         if (!zip_compression_method_supported(entry.method, 0))
             return true; // no way to tell here; copied as it is
-        if (!m_archive)
-            m_archive.reset(zip_open(m_path.c_str(), ZIP_RDONLY, nullptr));
-        if (!m_archive)
-            return false;
-        zip_file_t* file = zip_fopen_index(m_archive.get(), entry.index, 0);
-        if (file == nullptr)
-            return false;
-        m_plain.resize(pieceSize);
-        zip_int64_t got = 0;
-        // libzip checks the CRC itself when it reaches the entry's end.
-        while ((got = zip_fread(file, m_plain.data(), m_plain.size())) > 0) {
-        }
-        zip_fclose(file);
-        return got == 0;
+        return m_libzip.intact(entry.index, m_plain);
     }
 
-    const std::string& m_path;
+    SharedLibzip& m_libzip;
     const NativeFile& m_file;
     uint64_t m_fileSize;
     std::vector<uint8_t> m_raw;
     std::vector<uint8_t> m_plain;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> m_inflater{
         libdeflate_alloc_decompressor(), &libdeflate_free_decompressor};
-    Archive m_archive;
 };
 
 // Every entry from `first` up to `count`: what cannot be read is damaged.
@@ -225,10 +258,11 @@ std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries,
         return damaged;
     }
     SharedDirectory directory(file, *place, entries);
+    SharedLibzip libzip(path);
     std::mutex mutex;
     const auto count = static_cast<unsigned>(std::clamp<uint64_t>(workers, 1, entries));
     runOnWorkers(count, [&](unsigned, unsigned) {
-        Checker checker(path, file, info->size);
+        Checker checker(libzip, file, info->size);
         for (std::vector<DirectoryRecord> batch = directory.take(); !batch.empty();
              batch = directory.take()) {
             for (const DirectoryRecord& entry : batch) {
@@ -239,8 +273,8 @@ std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries,
             }
         }
     });
-    const auto [read, held] = directory.unread();
-    allDamaged(read, held, damaged);
+    if (!directory.matchesCount())
+        allDamaged(directory.taken() < entries ? directory.taken() : 0, entries, damaged);
     return damaged;
 }
 

@@ -19,8 +19,9 @@ namespace ziptool {
 // archive. Encrypted entries and methods this tool cannot decompress are taken
 // as they are. The central directory is read as a stream and the entries'
 // data in pieces of a bounded size, shared by the threads through one open
-// file, so the check's memory does not grow with the entries or the threads'
-// number beyond a few MiB each.
+// file (entries of the rarer methods through one libzip archive for all), so
+// the check's memory does not grow with the entries, nor with the threads
+// beyond a few MiB each.
 std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries, unsigned workers);
 
 // The same check, run beside the write of the new archive: the write waits for
