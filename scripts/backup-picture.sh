@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the main window during a running backup, with its progress window over
-# it, on Qt's offscreen platform: a made-up Documents folder of a few tens of MB
+# it, on Qt's offscreen platform: a made-up Documents folder of about 150 MB
 # in a temporary home and prefix, backed up by the user backup's ZIP button.
 #   bash scripts/backup-picture.sh [FILE]     (default: corvane-backup.png)
 set -euo pipefail
@@ -14,7 +14,9 @@ echo "Making a Documents folder to back up in $demo/home"
 mkdir -p "$demo/home/Documents/Photos" "$demo/home/Documents/Letters"
 for i in $(seq 1 60); do
   head -c 400000 /dev/urandom >"$demo/home/Documents/Photos/photo-$i.jpg"
-  seq 1 30000 >"$demo/home/Documents/Letters/letter-$i.txt"
+  seq 1 300000 >"$demo/home/Documents/Letters/letter-$i.txt"
 done
+# On one CPU: the backup must outlast the picture's moment, however many cores
+# the machine has.
 HOME="$demo/home" CORVANE_PREFIX="$demo/prefix" QT_QPA_PLATFORM=offscreen \
-  build/view/corvane --picture "$picture" --window frmProgress
+  taskset -c 0 build/view/corvane --picture "$picture" --window frmProgress

@@ -10,6 +10,7 @@ backup_check() {
   user=$(wine cmd /c echo %USERNAME% | tr -d '\r')
   documents="$WINEPREFIX/drive_c/users/$user/Documents"
   # Enough to keep the tool busy while the picture is taken: the bar must move.
+  # The ledger is text, which takes the deflater's time.
   python3 - "$documents" <<'PY'
 import os, random, sys
 root = sys.argv[1]
@@ -22,12 +23,17 @@ for folder in range(20):
             out.write(random.randbytes(size // 2) + b"a" * (size - size // 2))
 with open(f"{root}/large.bin", "xb") as out:
     out.write(random.randbytes(64 << 20))
+with open(f"{root}/ledger.txt", "x") as out:
+    out.writelines(f"entry {n}: {random.randrange(10**9)}\n" for n in range(4_000_000))
 PY
 
   # The destination is there, as after a first backup: the question whether to
   # make it is not this check's.
   mkdir -p "$WINEPREFIX/drive_c/Backup Zips"
-  wine "$programs/corvane.exe" --picture 'C:\backup.png' --window frmProgress | tr -d '\r' ||
+  # On one CPU, so that the backup outlasts the picture's moment however many
+  # cores the machine has.
+  taskset -c 0 wine "$programs/corvane.exe" --picture 'C:\backup.png' --window frmProgress |
+    tr -d '\r' ||
     fail "the backup through the window program failed"
   [ -s "$WINEPREFIX/drive_c/backup.png" ] || fail "no picture of the backup"
   # Named after the profile folder, whose letter case Windows does not care for.

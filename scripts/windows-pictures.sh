@@ -49,7 +49,7 @@ documents="$WINEPREFIX/drive_c/users/$user/Documents"
 mkdir -p "$WINEPREFIX/drive_c/Backup Zips" "$documents/Photos" "$documents/Letters"
 for i in $(seq 1 60); do
   head -c 400000 /dev/urandom >"$documents/Photos/photo-$i.jpg"
-  seq 1 30000 >"$documents/Letters/letter-$i.txt"
+  seq 1 300000 >"$documents/Letters/letter-$i.txt"
 done
 
 # Wine reads the DPI when a program starts: each program started below draws
@@ -62,7 +62,9 @@ for dpi in 96 144 192; do
   # A backup with nothing to change ends before its window can be pictured.
   rm -f "$WINEPREFIX/drive_c/Backup Zips/"*.zip
   for window in frmCorvane frmBrowseUsers frmHelp frmEULA FolderBrowser MessageBox frmProgress; do
-    timeout 120 wine "$program" --picture "$pictures\\windows-$window-$dpi.png" --window "$window" |
+    # On one CPU: the backup pictured must outlast the picture's moment,
+    # however many cores the machine has.
+    timeout 120 taskset -c 0 wine "$program" --picture "$pictures\\windows-$window-$dpi.png" --window "$window" |
       tr -d '\r'
   done
 done
