@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 #include "support/harness.h"
 #include "support/host_path.h"
+#include "support/local_date.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
@@ -22,34 +23,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
 
 using testing_support::Harness;
+using testing_support::localToday;
+using testing_support::localYearMonth;
 using testing_support::StandIn;
 
 const std::string settingsFile = "C:\\Program Files\\Corvane\\DefaultDestinationPath.txt";
-
-// The date the command reads from the system, for the button's world to match.
-platform::Date today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-std::string yearMonth() {
-    const platform::Date date = today();
-    char text[8];
-    std::snprintf(text, sizeof text, "%04d%02d", date.year, date.month);
-    return text;
-}
 
 // What the command printed, with the line ends the box texts have.
 std::string asBoxes(const std::string& printed) {
@@ -124,7 +107,7 @@ Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
 
 // The button's run of the same job in the model, clicked as a user would.
 void clickButton(Harness& h, const Case& c) {
-    const platform::Date date = today();
+    const platform::Date date = localToday();
     h.setToday(date.year, date.month, date.day);
     h.start();
     if (c.arguments[0] == "--backup-user") {
@@ -245,8 +228,8 @@ TEST(BackupCommands, TheArchiveIsTheButtonsOwn) {
         ordinaryWorld(command);
         ASSERT_EQ(runCorvane(command, arguments).exitCode, 0);
         const std::string zip = arguments[0] == "--backup-user"
-                                    ? "D:\\Zips\\Bob-" + yearMonth() + ".zip"
-                                    : "D:\\Zips\\Data-" + yearMonth() + ".zip";
+                                    ? "D:\\Zips\\Bob-" + localYearMonth() + ".zip"
+                                    : "D:\\Zips\\Data-" + localYearMonth() + ".zip";
         EXPECT_TRUE(command.exists(zip)) << zip;
         // A second run updates the same archive, as the button's second click does.
         EXPECT_EQ(runCorvane(command, arguments).exitCode, 0);
@@ -270,7 +253,7 @@ TEST(BackupCommands, RefusedCommandLinesSayWhyAndChangeNothing) {
         const Ran ran = runCorvane(command, arguments);
         EXPECT_EQ(ran.exitCode, 2) << arguments[0];
         EXPECT_NE(ran.errors.find("corvane --help"), std::string::npos) << ran.errors;
-        EXPECT_FALSE(command.exists("D:\\Zips\\Bob-" + yearMonth() + ".zip"));
+        EXPECT_FALSE(command.exists("D:\\Zips\\Bob-" + localYearMonth() + ".zip"));
     }
 }
 
@@ -333,7 +316,7 @@ TEST(BackupCommands, TwoJobsOnOneArchiveTakeTurns) {
                                                   CORVANE_PROGRAM});
     testing_support::unsetEnvironment("CORVANE_PREFIX");
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(command.exists("D:\\Zips\\Bob-" + yearMonth() + ".zip"));
+    EXPECT_TRUE(command.exists("D:\\Zips\\Bob-" + localYearMonth() + ".zip"));
 }
 #endif
 

@@ -6,13 +6,13 @@
 // command they hold run as the timer or cron would run it. systemctl and crontab
 // are programs of the test's on PATH that write down what they are asked.
 #include "support/harness.h"
+#include "support/local_date.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -25,15 +25,6 @@ using testing_support::writeHostFile;
 
 // A folder name that a shell, systemd or cron would each read otherwise.
 const std::string trickyFolder = "D:\\100% $HOME\\a;b";
-
-std::string yearMonth() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
-    return text;
-}
 
 void makeProgram(const std::string& path, const std::string& script) {
     writeHostFile(path, "#!/bin/sh\n" + script);
@@ -93,7 +84,9 @@ struct Scheduling {
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string zip() const { return "D:\\Zips\\Data-" + yearMonth() + ".zip"; }
+    std::string zip() const {
+        return "D:\\Zips\\Data-" + testing_support::localYearMonth() + ".zip";
+    }
 };
 
 std::string lineWith(const std::string& text, const std::string& key) {

@@ -6,11 +6,11 @@
 // again, and the command of the definition run as the scheduler would run it.
 #include "platform/command_line.h"
 #include "support/harness.h"
+#include "support/local_date.h"
 #include "support/run_command.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -53,14 +53,6 @@ std::string unescaped(std::string text) {
     return text;
 }
 
-std::string yearMonth() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_s(&local, &now);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
-    return text;
-}
 #endif
 
 // The definition as Corvane hands it to the Task Scheduler, and its command run
@@ -109,7 +101,7 @@ TEST(ScheduleWindows, TheTasksCommandRunsTheJobAsTheButtonDoes) {
     std::string errors;
     EXPECT_EQ(testing_support::runCommand(run, &errors), 0) << errors;
     testing_support::unsetEnvironment("CORVANE_PREFIX");
-    EXPECT_TRUE(h.exists("D:\\Zips\\Data-" + yearMonth() + ".zip"));
+    EXPECT_TRUE(h.exists("D:\\Zips\\Data-" + testing_support::localYearMonth() + ".zip"));
 #endif
 }
 
