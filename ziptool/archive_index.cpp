@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,19 +32,17 @@ std::optional<std::vector<uint8_t>> readAt(const NativeFile& file, uint64_t offs
 }
 
 // The size a record gives, or its Zip64 field's, and the times it keeps.
-Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLength) {
+Indexed describe(const DirectoryRecord& record) {
     Indexed entry;
-    entry.size = read32(record + 24);
-    entry.time.dos = {read16(record + 12), read16(record + 14)};
-    for (uint32_t at = 0; at + 4 <= extraLength;) {
-        const uint16_t id = read16(extra + at);
-        const uint16_t length = read16(extra + at + 2);
-        const uint8_t* field = extra + at + 4;
-        if (at + 4 + length > extraLength)
+    entry.size = record.size;
+    entry.time.dos = {record.dosTime, record.dosDate};
+    const std::span<const uint8_t> extra = record.extra;
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const uint16_t id = read16(extra.data() + at);
+        const uint16_t length = read16(extra.data() + at + 2);
+        if (at + 4 + length > extra.size())
             break;
-        if (id == 0x0001 && entry.size == 0xFFFFFFFF && length >= 8)
-            entry.size = read64(field);
-        readTimeField(id, field, length, entry.time);
+        readTimeField(id, extra.data() + at + 4, length, entry.time);
         at += 4 + length;
     }
     return entry;
@@ -52,18 +51,14 @@ Indexed describe(const uint8_t* record, const uint8_t* extra, uint16_t extraLeng
 std::optional<std::unordered_map<std::string_view, Indexed>>
 indexDirectory(const std::vector<uint8_t>& directory) {
     std::unordered_map<std::string_view, Indexed> entries;
-    for (size_t at = 0; at + 46 <= directory.size();) {
+    for (size_t at = 0; at + directoryRecordSize <= directory.size();) {
         const uint8_t* record = directory.data() + at;
-        if (read32(record) != 0x02014b50)
+        const std::optional<uint64_t> length = recordLength(record);
+        if (!length || *length > directory.size() - at)
             return std::nullopt;
-        const uint16_t nameLength = read16(record + 28);
-        const uint16_t extraLength = read16(record + 30);
-        const uint16_t commentLength = read16(record + 32);
-        if (at + 46 + nameLength + extraLength + commentLength > directory.size())
-            return std::nullopt;
-        const std::string_view name(reinterpret_cast<const char*>(record + 46), nameLength);
-        entries.emplace(name, describe(record, record + 46 + nameLength, extraLength));
-        at += 46 + nameLength + extraLength + commentLength;
+        const DirectoryRecord found = recordAt(record, entries.size());
+        entries.emplace(found.name, describe(found));
+        at += *length;
     }
     return entries;
 }

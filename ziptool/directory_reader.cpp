@@ -18,7 +18,6 @@ constexpr uint32_t recordSignature = 0x02014b50;
 constexpr uint64_t endRecordSize = 22;
 constexpr uint64_t zip64LocatorSize = 20;
 constexpr uint64_t zip64EndSize = 56;
-constexpr uint64_t recordSize = 46;
 constexpr uint16_t zip64FieldId = 0x0001;
 // Larger than the largest record (three lengths of up to 65,535 bytes each).
 constexpr uint64_t windowSize = 1u << 20;
@@ -125,25 +124,17 @@ const uint8_t* DirectoryReader::window(uint64_t length) {
     return m_window.data();
 }
 
-std::optional<DirectoryRecord> DirectoryReader::next() {
-    if (m_malformed || m_at >= m_end)
+std::optional<uint64_t> recordLength(const uint8_t* fixed) {
+    if (read32(fixed) != recordSignature)
         return std::nullopt;
-    const uint8_t* fixed = window(recordSize);
-    if (fixed == nullptr || read32(fixed) != recordSignature) {
-        m_malformed = true;
-        return std::nullopt;
-    }
-    const uint64_t nameLength = read16(fixed + 28);
-    const uint64_t extraLength = read16(fixed + 30);
-    const uint64_t commentLength = read16(fixed + 32);
-    const uint64_t length = recordSize + nameLength + extraLength + commentLength;
-    const uint8_t* at = window(length);
-    if (at == nullptr) {
-        m_malformed = true;
-        return std::nullopt;
-    }
+    return directoryRecordSize + read16(fixed + 28) + read16(fixed + 30) + read16(fixed + 32);
+}
+
+DirectoryRecord recordAt(const uint8_t* at, uint64_t index) {
+    const uint16_t nameLength = read16(at + 28);
+    const uint16_t extraLength = read16(at + 30);
     DirectoryRecord record;
-    record.index = m_index;
+    record.index = index;
     record.flags = read16(at + 8);
     record.method = read16(at + 10);
     record.dosTime = read16(at + 12);
@@ -152,14 +143,29 @@ std::optional<DirectoryRecord> DirectoryReader::next() {
     record.compressedSize = read32(at + 20);
     record.size = read32(at + 24);
     record.localHeader = read32(at + 42);
-    record.name = std::string_view(reinterpret_cast<const char*>(at + recordSize), nameLength);
-    record.extra = std::span<const uint8_t>(at + recordSize + nameLength, extraLength);
+    record.name =
+        std::string_view(reinterpret_cast<const char*>(at + directoryRecordSize), nameLength);
+    record.extra = std::span<const uint8_t>(at + directoryRecordSize + nameLength, extraLength);
     // A record whose Zip64 field lacks a value it refers to still has its
     // length: the entries after it can be read.
     record.usable =
         applyZip64(record.extra, record.size == 0xFFFFFFFF, record.compressedSize == 0xFFFFFFFF,
                    record.localHeader == 0xFFFFFFFF, record);
-    m_at += length;
+    return record;
+}
+
+std::optional<DirectoryRecord> DirectoryReader::next() {
+    if (m_malformed || m_at >= m_end)
+        return std::nullopt;
+    const uint8_t* fixed = window(directoryRecordSize);
+    const std::optional<uint64_t> length = fixed == nullptr ? std::nullopt : recordLength(fixed);
+    const uint8_t* at = length ? window(*length) : nullptr;
+    if (at == nullptr) {
+        m_malformed = true;
+        return std::nullopt;
+    }
+    DirectoryRecord record = recordAt(at, m_index);
+    m_at += *length;
     ++m_index;
     return record;
 }

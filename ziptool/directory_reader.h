@@ -43,6 +43,14 @@ struct DirectoryRecord {
     bool encrypted() const { return (flags & 0x0001) != 0; }
 };
 
+// The whole length of the record whose fixed part lies at `fixed`, which holds
+// directoryRecordSize bytes; none when it is no central directory record.
+inline constexpr uint64_t directoryRecordSize = 46;
+std::optional<uint64_t> recordLength(const uint8_t* fixed);
+// The record lying whole at `at` (recordLength bytes), the index-th of its
+// directory; its views point into those bytes.
+DirectoryRecord recordAt(const uint8_t* at, uint64_t index);
+
 // The records of a central directory one after another, read through a window
 // of a fixed size: however many entries an archive holds, reading its
 // directory takes the same memory.

@@ -60,11 +60,16 @@ public:
         return batch;
     }
 
-    // Whether the directory read is the one libzip counted: neither shorter
-    // (what it did not give is unreadable) nor longer (another directory, whose
-    // records libzip's indices do not name). Once every thread is done.
-    bool matchesCount() { return m_taken == m_entries && !m_reader.next(); }
-    uint64_t taken() const { return m_taken; }
+    // How many of libzip's entries, from the first, the directory read vouches
+    // for once every thread is done: all when it is the directory libzip
+    // counted; those it gave when it ends early; none when it holds more
+    // records than libzip counted, which makes it another directory, whose
+    // records libzip's indices do not name.
+    uint64_t vouchedFor() {
+        if (m_taken < m_entries)
+            return m_taken;
+        return m_reader.next() ? 0 : m_entries;
+    }
 
 private:
     std::mutex m_mutex;
@@ -273,8 +278,7 @@ std::set<zip_uint64_t> damagedEntries(const std::string& path, uint64_t entries,
             }
         }
     });
-    if (!directory.matchesCount())
-        allDamaged(directory.taken() < entries ? directory.taken() : 0, entries, damaged);
+    allDamaged(directory.vouchedFor(), entries, damaged);
     return damaged;
 }
 

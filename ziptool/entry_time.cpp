@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/entry_time.h"
 
+#include "ziptool/little_endian.h"
+
 #include <algorithm>
 #include <ctime>
 #include <limits>
@@ -16,11 +18,6 @@ constexpr int64_t ticksPerSecond = 10000000;
 // Windows keeps them.
 constexpr int64_t ntfsFirst = -windowsEpoch;
 constexpr int64_t ntfsLast = std::numeric_limits<int64_t>::max() / ticksPerSecond - windowsEpoch;
-
-uint32_t read32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
 
 void append(std::vector<uint8_t>& data, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -110,13 +107,12 @@ void readTimeField(uint16_t id, const uint8_t* data, uint16_t length, StoredTime
         return;
     // Reserved, then attributes by tag and size; tag 1 holds the three times.
     for (uint32_t at = 4; at + 4 <= length;) {
-        const uint16_t tag = static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
-        const uint16_t size = static_cast<uint16_t>(data[at + 2] | (data[at + 3] << 8));
+        const uint16_t tag = read16(data + at);
+        const uint16_t size = read16(data + at + 2);
         if (at + 4 + size > length)
             return;
         if (tag == 0x0001 && size >= 8) {
-            stored.ntfs = static_cast<int64_t>(uint64_t{read32(data + at + 4)} |
-                                               (uint64_t{read32(data + at + 8)} << 32));
+            stored.ntfs = static_cast<int64_t>(read64(data + at + 4));
             return;
         }
         at += 4 + size;
