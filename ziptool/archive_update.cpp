@@ -5,15 +5,21 @@
 #include "ziptool/archive_index.h"
 #include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
+#include "ziptool/directory_reader.h"
 #include "ziptool/entry_check.h"
-#include "ziptool/file_source.h"
+#include "ziptool/entry_copy.h"
+#include "ziptool/fresh_entry.h"
 #include "ziptool/native_file.h"
 #include "ziptool/progress_report.h"
 #include "ziptool/system_error.h"
 #include "ziptool/zip_archive.h"
+#include "ziptool/zip_stream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -23,6 +29,14 @@
 namespace ziptool {
 
 namespace {
+
+// Asked, when set, just before the new archive would take the old one's place:
+// false holds it back (heldBack), and what it throws is kept for the caller.
+struct CommitGate {
+    std::function<bool()> mayCommit;
+    bool heldBack = false;
+    std::exception_ptr failure;
+};
 
 // Input held by finished and running compressions at once.
 constexpr uint64_t pipelineBudget = 16u << 20;
@@ -36,36 +50,42 @@ platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
                            "); it is left as it is"};
 }
 
-// The old archive's file, or none when the zip path holds nothing yet. An empty
-// file is no archive, whatever libzip would make of it.
-platform::Result<NativeFile> openOld(const ArchiveFile& file) {
-    NativeFile old = openForReading(file.target());
-    if (!old.valid()) {
+// The archive being updated: its file, which libzip reads and the entries
+// kept are copied from, and libzip's reading of it, which goes first. It
+// stays where it is made, since libzip's source refers to the file.
+struct OldArchive {
+    NativeFile file;
+    FileStatus status;
+    Archive archive;
+};
+using Old = std::unique_ptr<OldArchive>;
+
+platform::Error unreadable(const ArchiveFile& file, const std::string& why) {
+    return platform::Error{"Cannot read " + file.shownName() + ": " + why};
+}
+
+// The old archive opened for reading, or none when the zip path holds nothing
+// yet. An empty file is no archive, whatever libzip would make of it.
+platform::Result<Old> openOld(const ArchiveFile& file) {
+    NativeFile opened = openForReading(file.target());
+    if (!opened.valid()) {
         const SystemCode error = lastSystemError();
         if (isMissing(error))
-            return NativeFile();
+            return Old();
         return systemFailure("Cannot read " + file.shownName(), error);
     }
-    const std::optional<FileStatus> info = statusOf(old);
+    const std::optional<FileStatus> info = statusOf(opened);
     if (!info)
         return systemFailure("Cannot read " + file.shownName(), lastSystemError());
     if (!info->regular)
         return notAnArchive(file, "not a file");
     if (info->size == 0)
         return notAnArchive(file, "an empty file");
-    return old;
-}
-
-// The archive opened for update: read from the old file, written to a new one.
-platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& committed,
-                                        CommitGate& gate) {
-    platform::Result<NativeFile> old = openOld(file);
-    if (!old)
-        return old.error();
+    auto old = std::make_unique<OldArchive>(OldArchive{std::move(opened), *info, {}});
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = archiveSource(file, std::move(old).value(), committed, gate, &error);
-    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, &error);
+    zip_source_t* source = archiveSource(old->file, old->status, &error);
+    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source);
@@ -77,11 +97,12 @@ platform::Result<Archive> openForUpdate(const ArchiveFile& file, Committed& comm
         // The source reads by offset and never fails a seek: a seek error is
         // libzip's finding that an offset the archive gives lies out of reach.
         if (code == ZIP_ER_READ || code == ZIP_ER_OPEN)
-            return platform::Error{"Cannot read " + file.shownName() + ": " + text};
+            return unreadable(file, text);
         return notAnArchive(file, text);
     }
     zip_error_fini(&error);
-    return Archive(archive);
+    old->archive.reset(archive);
+    return old;
 }
 
 // The entry still shows the file as it is: same size, and the same time at the
@@ -105,7 +126,7 @@ std::vector<FreshFile> planFresh(zip_t* archive, const Scan& scan, bool onlyChan
             continue;
         FreshFile file;
         file.entry = &entry;
-        file.replaces = locateEntry(archive, entry.name());
+        file.replaces = archive == nullptr ? -1 : locateEntry(archive, entry.name());
         if (file.replaces < 0) {
             fresh.push_back(file);
             continue;
@@ -124,24 +145,6 @@ std::vector<FreshFile> planFresh(zip_t* archive, const Scan& scan, bool onlyChan
     return fresh;
 }
 
-bool addNew(FreshFile& file, WriteShared& shared) {
-    const SourceEntry& entry = *file.entry;
-    zip_t* to = shared.archive;
-    const zip_int64_t added = entry.folder
-                                  ? zip_dir_add(to, entry.name(), nameEncoding(entry.name()))
-                                  : addFile(file, shared);
-    if (added < 0)
-        return false;
-    const auto at = static_cast<zip_uint64_t>(added);
-    // Unix modes on every system: extracted, a file is rw-r--r--, a folder rwxr-xr-x.
-    constexpr zip_uint32_t folderMode = 0040755;
-    constexpr zip_uint32_t fileMode = 0100644;
-    setModificationTime(to, at, entry.mtime);
-    zip_file_set_external_attributes(to, at, 0, ZIP_OPSYS_UNIX,
-                                     (entry.folder ? folderMode : fileMode) << 16);
-    return true;
-}
-
 // The pipeline's jobs of a file: the whole file, or the chunks of a large one.
 uint64_t jobCount(const FreshFile& file) {
     if (file.entry->folder || file.sample.packing == Packing::Store)
@@ -151,7 +154,7 @@ uint64_t jobCount(const FreshFile& file) {
     return (file.entry->size + chunkSize - 1) / chunkSize;
 }
 
-// Numbers each file's first job, in the order libzip will write the entries.
+// Numbers each file's first job, in the order the entries are written.
 void numberJobs(std::vector<FreshFile>& fresh) {
     uint64_t next = 0;
     for (FreshFile& file : fresh) {
@@ -194,39 +197,101 @@ void reportStart(const std::vector<FreshFile>& fresh, ProgressReport& progress) 
     progress.starting(files, bytes);
 }
 
-// One attempt at writing the new archive; files that change while being read
-// end it, and are named in problems.
-platform::Status writeArchive(const ArchiveFile& file, Archive opened, const Scan& scan,
-                              std::vector<FreshFile>& fresh, ReadProblems& problems,
-                              const Committed& committed, const PathNamer& shownPath,
-                              ProgressReport& progress) {
+// Copies the old entries that no fresh file replaces, in the old archive's
+// order, each as it lies. The directory read must be the one libzip counted,
+// whose indices the plan and the check speak of.
+platform::Status copyKept(OldArchive& old, const std::vector<FreshFile>& fresh, ZipStream& stream,
+                          const ArchiveFile& file) {
+    const zip_int64_t counted = zip_get_num_entries(old.archive.get(), 0);
+    if (counted <= 0)
+        return platform::success();
+    std::vector<uint64_t> replaced;
     for (const FreshFile& entry : fresh)
         if (entry.replaces >= 0)
-            zip_delete(opened.get(), static_cast<zip_uint64_t>(entry.replaces));
+            replaced.push_back(static_cast<uint64_t>(entry.replaces));
+    std::sort(replaced.begin(), replaced.end());
+    const std::optional<DirectoryPlace> place = findDirectory(old.file, old.status.size);
+    if (!place)
+        return notAnArchive(file, "its central directory cannot be found");
+    DirectoryReader reader(old.file, *place);
+    ReadAhead ahead(old.file, old.status.size);
+    auto next = replaced.begin();
+    for (uint64_t index = 0; index < static_cast<uint64_t>(counted); ++index) {
+        const std::optional<DirectoryRecord> record = reader.next();
+        if (!record)
+            return notAnArchive(file, "its central directory cannot be read whole");
+        if (next != replaced.end() && *next == index) {
+            ++next;
+            continue;
+        }
+        if (platform::Status copied = copyEntry(ahead, *record, stream, file.shownName()); !copied)
+            return copied;
+    }
+    return platform::success();
+}
+
+// The archive's own comment, kept as it was.
+std::span<const uint8_t> commentOf(const Old& old) {
+    if (!old)
+        return {};
+    int length = 0;
+    const char* comment = zip_get_archive_comment(old->archive.get(), &length, ZIP_FL_ENC_RAW);
+    if (comment == nullptr || length <= 0)
+        return {};
+    return {reinterpret_cast<const uint8_t*>(comment), static_cast<size_t>(length)};
+}
+
+bool mayCommit(CommitGate& gate) {
+    if (!gate.mayCommit)
+        return true;
+    try {
+        return gate.mayCommit();
+    } catch (...) {
+        gate.failure = std::current_exception();
+        return false;
+    }
+}
+
+// One attempt at writing the new archive: the old entries kept, then the
+// fresh ones, then the directory. Files that change while being read end it,
+// and are named in problems. Once written whole, and if the gate lets it, it
+// takes the old archive's place.
+platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan,
+                              std::vector<FreshFile>& fresh, ReadProblems& problems,
+                              Committed& committed, CommitGate& gate, ProgressReport& progress) {
+    platform::Result<TemporaryArchive> created = file.createTemporary();
+    if (!created)
+        return created.error();
+    TemporaryArchive temporary = std::move(created).value();
     numberJobs(fresh);
+    // Compressing the fresh files while the kept entries are copied.
     CompressionPipeline pipeline(scan.root, jobsOf(fresh), workerCount(), pipelineBudget);
-    WriteShared shared{opened.get(), scan, pipeline, problems, progress, {}};
-    // Discarded, the archive closes the source being read, which reads through
-    // shared: it goes first.
-    Archive archive = std::move(opened);
+    ZipStream stream(
+        temporary.file(), [&file] { return file.createTemporary(); }, file.shownName());
     reportStart(fresh, progress);
-    for (FreshFile& added : fresh) {
-        if (!addNew(added, shared))
-            return platform::Error{"Cannot add " + shownPath(scan.hostPath(*added.entry)) + ": " +
-                                   archiveError(archive.get())};
+    if (old) {
+        if (platform::Status copied = copyKept(*old, fresh, stream, file); !copied)
+            return copied;
     }
-    if (zip_close(archive.get()) == 0) {
-        // zip_close freed it; on failure the archive stays open for the deleter to discard.
-        static_cast<void>(archive.release());
-        return platform::success();
+    FreshWrite write{scan, pipeline, stream, problems, progress, {}};
+    for (const FreshFile& added : fresh) {
+        if (platform::Status written = writeFresh(added, write); !written)
+            return written;
     }
-    if (!problems.fatal.empty())
-        return platform::Error{problems.fatal};
+    if (platform::Status finished = stream.finish(commentOf(old)); !finished)
+        return finished;
+    if (!mayCommit(gate)) {
+        gate.heldBack = true;
+        return platform::Error{"held back"};
+    }
+    const bool creating = !old;
+    // Windows replaces no file that is still open, even by this process;
+    // nothing reads the old archive once the new one is written.
+    old.reset();
+    committed = file.commit(std::move(temporary), creating);
     if (!committed.status)
         return committed.status.error();
-    if (zip_error_code_zip(zip_get_error(archive.get())) == ZIP_ER_MEMORY)
-        throw std::bad_alloc(); // the tool's failure, not the archive's
-    return platform::Error{"Cannot write " + file.shownName() + ": " + archiveError(archive.get())};
+    return platform::success();
 }
 
 // Leaves out the files that cannot be opened, naming them, before anything is
@@ -275,8 +340,7 @@ void sample(const Scan& scan, std::vector<FreshFile>& fresh) {
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged, const PathNamer& shownPath,
-                                              ProgressReport& progress) {
+                                              bool onlyChanged, ProgressReport& progress) {
     UpdateOutcome outcome;
     if (onlyChanged && archiveHoldsUnchanged(file.target(), scan))
         return outcome; // nothing would change: the archive stays as it is
@@ -285,16 +349,15 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
     // entry copied unread would carry its damage on.
     std::optional<std::set<zip_uint64_t>> damaged;
     for (;;) {
-        Committed committed;
-        CommitGate gate;
-        platform::Result<Archive> opened = openForUpdate(file, committed, gate);
+        platform::Result<Old> opened = openOld(file);
         if (!opened)
             return opened.error();
-        Archive archive = std::move(opened).value();
+        Old old = std::move(opened).value();
+        zip_t* archive = old ? old->archive.get() : nullptr;
 
         const std::set<zip_uint64_t> none;
         std::vector<FreshFile> fresh =
-            planFresh(archive.get(), scan, onlyChanged, excluded, damaged ? *damaged : none);
+            planFresh(archive, scan, onlyChanged, excluded, damaged ? *damaged : none);
         if (fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
         sample(scan, fresh);
@@ -303,18 +366,21 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             return outcome;
         // The first write checks the old entries beside it, and is held back if
         // any is damaged: the next one takes those whose files are unchanged anew.
+        CommitGate gate;
         std::optional<EntryCheck> check;
-        const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+        const zip_int64_t entries = archive == nullptr ? 0 : zip_get_num_entries(archive, 0);
         if (!damaged && entries > 0) {
             check.emplace(file.target(), static_cast<uint64_t>(entries), workerCount());
             gate.mayCommit = [&check] { return check->damaged().empty(); };
         }
         const std::vector<std::string> warnings =
-            damagedKept(archive.get(), damaged ? *damaged : none, fresh, file);
+            archive == nullptr ? std::vector<std::string>{}
+                               : damagedKept(archive, damaged ? *damaged : none, fresh, file);
 
         ReadProblems problems;
-        const platform::Status written = writeArchive(file, std::move(archive), scan, fresh,
-                                                      problems, committed, shownPath, progress);
+        Committed committed;
+        const platform::Status written =
+            writeArchive(file, std::move(old), scan, fresh, problems, committed, gate, progress);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {
@@ -322,7 +388,9 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
                 std::rethrow_exception(gate.failure);
             if (gate.heldBack)
                 continue;
-            if (problems.files.empty() || !problems.fatal.empty())
+            if (!problems.fatal.empty())
+                return platform::Error{problems.fatal};
+            if (problems.files.empty())
                 return written.error();
             // A file changed under us: leave it out and write the archive again.
             for (const ReadProblem& problem : problems.files) {

@@ -6,7 +6,6 @@
 #include "ziptool/archive_file.h"
 #include "ziptool/source_scan.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,6 @@ struct UpdateOutcome {
 
 class ProgressReport;
 
-// A host path as messages name it.
-using PathNamer = std::function<std::string(const std::string& hostPath)>;
-
 // Writes the archive that `scan` asks for. Entries of the old archive that the
 // scan does not replace are copied as they lie, byte for byte, whoever wrote
 // them (names, comments, encrypted data and all), once their data pass their
@@ -31,7 +27,6 @@ using PathNamer = std::function<std::string(const std::string& hostPath)>;
 // is written. Nothing is written when nothing would change. Each write is told
 // to `progress` as it goes.
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
-                                              bool onlyChanged, const PathNamer& shownPath,
-                                              ProgressReport& progress);
+                                              bool onlyChanged, ProgressReport& progress);
 
 } // namespace ziptool

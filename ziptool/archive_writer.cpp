@@ -55,7 +55,7 @@ bool ArchiveWriter::writeOut(const uint8_t* data, uint64_t length, uint64_t at) 
 }
 
 void ArchiveWriter::startWriteback() {
-    if (m_bufferStart < m_writtenBack + writebackDistance)
+    if (m_writeback == Writeback::Never || m_bufferStart < m_writtenBack + writebackDistance)
         return;
     const uint64_t until = m_bufferStart - writebackDistance / 2;
     ziptool::startWriteback(m_file, m_writtenBack, until - m_writtenBack);

@@ -9,15 +9,20 @@
 
 namespace ziptool {
 
-// Writes the new archive to an open file through a buffer of about 1 MiB. libzip
-// goes back to each entry's local header once the entry's data are written;
-// while that header is still in the buffer, going back costs nothing, and once
-// it has been written out, it is patched in place. Writeback to the disk starts
+// Writes to an open file through a buffer of about 1 MiB. A large entry's local
+// header is written again once its data are written; while that header is
+// still in the buffer, going back costs nothing, and once it has been written
+// out, it is patched in place. For the archive, writeback to the disk starts
 // only for what lies well behind the position, so that the flush before the
-// rename finds little to wait for and nothing is written out twice.
+// rename finds little to wait for and nothing is written out twice; a scratch
+// file that is read back and thrown away is never written out on purpose.
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(const NativeFile& file) : m_file(file) { m_buffer.reserve(batchSize); }
+    enum class Writeback { Start, Never };
+    explicit ArchiveWriter(const NativeFile& file, Writeback writeback = Writeback::Start)
+        : m_file(file), m_writeback(writeback) {
+        m_buffer.reserve(batchSize);
+    }
 
     // Each returns false on a failure of the system (lastSystemError tells).
     bool write(const uint8_t* data, uint64_t length);
@@ -35,6 +40,7 @@ private:
     void startWriteback();
 
     const NativeFile& m_file;
+    Writeback m_writeback;
     std::vector<uint8_t> m_buffer; // the file's bytes from m_bufferStart on
     uint64_t m_bufferStart = 0;
     uint64_t m_position = 0;

@@ -146,6 +146,8 @@ DirectoryRecord recordAt(const uint8_t* at, uint64_t index) {
     record.name =
         std::string_view(reinterpret_cast<const char*>(at + directoryRecordSize), nameLength);
     record.extra = std::span<const uint8_t>(at + directoryRecordSize + nameLength, extraLength);
+    record.bytes = std::span<const uint8_t>(at, directoryRecordSize + nameLength + extraLength +
+                                                    read16(at + 32));
     // A record whose Zip64 field lacks a value it refers to still has its
     // length: the entries after it can be read.
     record.usable =

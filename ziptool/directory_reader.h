@@ -37,6 +37,7 @@ struct DirectoryRecord {
     bool usable = true; // false: its Zip64 field lacks a size or offset it needs
     std::string_view name;
     std::span<const uint8_t> extra;
+    std::span<const uint8_t> bytes; // the whole record
 
     // Traditional or strong encryption: the CRC is of data only the password
     // holder can see.

@@ -19,11 +19,6 @@ constexpr int64_t ticksPerSecond = 10000000;
 constexpr int64_t ntfsFirst = -windowsEpoch;
 constexpr int64_t ntfsLast = std::numeric_limits<int64_t>::max() / ticksPerSecond - windowsEpoch;
 
-void append(std::vector<uint8_t>& data, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 int64_t ntfsTicksOf(int64_t mtime) {
     return (std::clamp(mtime, ntfsFirst, ntfsLast) + windowsEpoch) * ticksPerSecond;
 }
@@ -82,17 +77,17 @@ std::vector<ExtraField> timeFieldsOf(int64_t mtime) {
     std::vector<ExtraField> fields;
     if (extendedHolds(mtime)) {
         std::vector<uint8_t> data{0x01}; // the modification time alone
-        append(data, static_cast<uint32_t>(mtime), 4);
+        put(data, static_cast<uint32_t>(mtime), 4);
         fields.push_back({extendedTimestampId, std::move(data)});
     }
     if (!extendedIsUnambiguous(mtime)) {
         // Reserved, then the one attribute: the three times, all this one.
         std::vector<uint8_t> data;
-        append(data, 0, 4);
-        append(data, 0x0001, 2);
-        append(data, 24, 2);
+        put(data, 0, 4);
+        put(data, 0x0001, 2);
+        put(data, 24, 2);
         for (int time = 0; time < 3; ++time)
-            append(data, static_cast<uint64_t>(ntfsTicksOf(mtime)), 8);
+            put(data, static_cast<uint64_t>(ntfsTicksOf(mtime)), 8);
         fields.push_back({ntfsTimesId, std::move(data)});
     }
     return fields;

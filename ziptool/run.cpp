@@ -66,9 +66,7 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
         return ExitStatus::Failure;
     }
     // Named the way the caller named the source: by Windows path.
-    const PathNamer shownPath = [&prefix](const std::string& host) {
-        return prefix.windowsPath(host);
-    };
+    const auto shownPath = [&prefix](const std::string& host) { return prefix.windowsPath(host); };
 
     const ArchiveFile file(*zipHost, options.zipFile);
     const auto lock = ArchiveLock::acquire(
@@ -87,7 +85,7 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
                                  options.paths, file.ownFiles());
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
-        updateArchive(file, scan, options.update, shownPath, progress);
+        updateArchive(file, scan, options.update, progress);
     if (!outcome) {
         err << "corvane-zip: " << outcome.error().text << '\n';
         return ExitStatus::Failure;

@@ -6,16 +6,20 @@
 // allocation sized by a number read from the file. It goes where an update
 // goes: the quick look at the central directory; the archive opened through
 // the tool's own source, each entry found by name, its times and its data as
-// they lie; and the check of every entry's data.
+// they lie; the check of every entry's data; and the copy of every entry, as
+// an update copies those it keeps, into a new archive in memory.
 #include "ziptool/archive_index.h"
 #include "ziptool/archive_io.h"
+#include "ziptool/directory_reader.h"
 #include "ziptool/entry_check.h"
+#include "ziptool/entry_copy.h"
 #include "ziptool/zip_archive.h"
 
 #include <zip.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -61,6 +65,25 @@ const ziptool::Scan& someFiles() {
     return scan;
 }
 
+// Each entry copied as an update keeps it, until the first that cannot be.
+void copyEveryEntry(const ziptool::NativeFile& opened, uint64_t size) {
+    const std::optional<ziptool::DirectoryPlace> place = ziptool::findDirectory(opened, size);
+    if (!place)
+        return;
+    const MemoryFile copy(nullptr, 0);
+    const ziptool::NativeFile to = copy.open();
+    // A directory that outgrows memory goes nowhere: its file cannot be made.
+    ziptool::ZipStream stream(
+        to, [] { return platform::Result<ziptool::TemporaryArchive>(platform::Error{"none"}); },
+        "C:\\archive.zip");
+    ziptool::DirectoryReader reader(opened, *place);
+    ziptool::ReadAhead ahead(opened, size);
+    while (const std::optional<ziptool::DirectoryRecord> record = reader.next())
+        if (!ziptool::copyEntry(ahead, *record, stream, "C:\\archive.zip"))
+            return;
+    static_cast<void>(stream.finish({}));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = file.path();
     static_cast<void>(ziptool::archiveHoldsUnchanged(path, someFiles()));
 
-    // Never written: the target only names the archive in messages.
-    const ziptool::ArchiveFile named("/nonexistent/archive.zip", "C:\\archive.zip");
-    ziptool::Committed committed;
-    ziptool::CommitGate gate;
+    const ziptool::NativeFile opened = file.open();
+    const std::optional<ziptool::FileStatus> status = ziptool::statusOf(opened);
+    if (!status)
+        std::abort();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = ziptool::archiveSource(named, file.open(), committed, gate, &error);
+    zip_source_t* source = ziptool::archiveSource(opened, *status, &error);
     const ziptool::Archive archive(
         source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive && source != nullptr)
@@ -99,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static_cast<void>(ziptool::damagedEntries(
         path, static_cast<uint64_t>(zip_get_num_entries(archive.get(), 0)), 1));
+    copyEveryEntry(opened, status->size);
     return 0;
 }
