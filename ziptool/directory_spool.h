@@ -23,7 +23,7 @@ class DirectorySpool {
 public:
     using MakeFile = std::function<platform::Result<TemporaryArchive>()>;
     // failure: how a failure to write the spool is worded, before the system's reason.
-    DirectorySpool(MakeFile makeFile, std::string failure, uint64_t inMemory = 4u << 20)
+    DirectorySpool(MakeFile makeFile, std::string failure, uint64_t inMemory)
         : m_makeFile(std::move(makeFile)), m_failure(std::move(failure)), m_inMemory(inMemory) {}
     DirectorySpool(const DirectorySpool&) = delete;
     DirectorySpool& operator=(const DirectorySpool&) = delete;

@@ -19,29 +19,43 @@ constexpr uint16_t descriptorFlag = 0x0008;
 constexpr uint16_t zip64FieldId = 0x0001;
 constexpr uint32_t seeZip64 = 0xFFFFFFFF;
 
+// Whether a record of the archive starts at `at`: what follows an entry.
+bool recordStartsAt(ReadAhead& old, uint64_t at) {
+    const uint8_t* bytes = old.view(at, 4);
+    if (bytes == nullptr)
+        return false;
+    const uint32_t signature = read32(bytes);
+    return signature == localSignature || signature == 0x02014b50 || signature == 0x06064b50 ||
+           signature == 0x06054b50;
+}
+
 // The length of the data descriptor after the data, in whichever of its four
 // forms (with or without its signature, 32- or 64-bit sizes) holds the
-// record's CRC and sizes; none when no form does.
+// record's CRC and sizes; none when no form does. Where more than one does
+// (an empty entry's sizes read the same either way), the one that another
+// record follows.
 std::optional<uint64_t> descriptorLength(ReadAhead& old, uint64_t at,
                                          const DirectoryRecord& record) {
+    std::optional<uint64_t> first;
     for (const bool signature : {true, false}) {
         for (const bool wide : {false, true}) {
             const uint64_t sizes = wide ? 16 : 8;
             const uint64_t length = (signature ? 4 : 0) + 4 + sizes;
             const uint8_t* bytes = old.view(at, length);
-            if (bytes == nullptr)
-                continue;
-            if (signature && read32(bytes) != descriptorSignature)
+            if (bytes == nullptr || (signature && read32(bytes) != descriptorSignature))
                 continue;
             const uint8_t* fields = bytes + (signature ? 4 : 0);
             const uint64_t compressed = wide ? read64(fields + 4) : read32(fields + 4);
             const uint64_t size = wide ? read64(fields + 12) : read32(fields + 8);
-            if (read32(fields) == record.crc && compressed == record.compressedSize &&
-                size == record.size)
+            if (read32(fields) != record.crc || compressed != record.compressedSize ||
+                size != record.size)
+                continue;
+            if (recordStartsAt(old, at + length))
                 return length;
+            first = first.value_or(length);
         }
     }
-    return std::nullopt;
+    return first;
 }
 
 // Where the Zip64 field keeps the record's offset, from the record's start;

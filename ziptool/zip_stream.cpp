@@ -7,9 +7,9 @@
 namespace ziptool {
 
 ZipStream::ZipStream(const NativeFile& file, DirectorySpool::MakeFile makeSpool,
-                     const std::string& shownName)
+                     const std::string& shownName, uint64_t spoolInMemory)
     : m_writer(file),
-      m_spool(std::move(makeSpool), "Cannot write the new archive for " + shownName),
+      m_spool(std::move(makeSpool), "Cannot write the new archive for " + shownName, spoolInMemory),
       m_failure("Cannot write the new archive for " + shownName) {}
 
 platform::Status ZipStream::failed() const {

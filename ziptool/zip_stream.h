@@ -20,9 +20,10 @@ namespace ziptool {
 // entries there are.
 class ZipStream {
 public:
-    // shownName: the archive as messages name it.
+    // shownName: the archive as messages name it. spoolInMemory: how much of
+    // the directory is kept in memory before it goes to a file of makeSpool's.
     ZipStream(const NativeFile& file, DirectorySpool::MakeFile makeSpool,
-              const std::string& shownName);
+              const std::string& shownName, uint64_t spoolInMemory = 4u << 20);
 
     // A new entry: its local header at the position, its data to follow. Sets
     // entry.localHeader.
