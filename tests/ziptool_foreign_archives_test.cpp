@@ -2,13 +2,17 @@
 // Copyright (c) 2026 Corvane developers
 //
 // Archives damaged since the zip tool wrote them: damage is never carried on
-// unseen. Info-ZIP's archives, kept byte for byte, are the fault suite's
-// (tests/faults, the interop loop), which runs Info-ZIP beside the tool.
+// unseen; and a name another tool stored in its own code page. Info-ZIP's archives, kept byte for
+// byte, are the fault suite's (tests/faults, the interop loop), which runs Info-ZIP beside the
+// tool.
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
 
+#include <zip.h>
+
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,35 @@ TEST_F(ForeignArchivesTest, ARunThatWritesNothingLeavesADamagedEntryAlone) {
     const std::string damaged = archiveDamagedAt("letter.txt");
     EXPECT_EQ(ExitStatus::Success, zipUp()) << err;
     EXPECT_TRUE(damaged == readHostFile(zip)) << "an update with nothing to write wrote";
+}
+
+} // namespace
+
+namespace {
+
+// Tools of the Windows world name entries in code page 437 without the UTF-8
+// flag: "café.txt" is stored as the bytes "caf\x82.txt". An update finds such
+// an entry by the name it stands for and replaces it, rather than keeping it
+// beside a second entry that extracts to the same file.
+TEST_F(ZipToolTest, AnEntryNamedInCodePage437IsFoundByItsName) {
+    makeHostFolder(zips);
+    zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(nullptr, archive);
+    static const char old[] = "the old text";
+    zip_source_t* source = zip_source_buffer(archive, old, sizeof old - 1, 0);
+    ASSERT_LE(0, zip_file_add(archive, "caf\x82.txt", source, ZIP_FL_ENC_CP437));
+    ASSERT_EQ(0, zip_close(archive));
+    writeHostFile(docs + "/café.txt", "the new, longer text");
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    // libzip shows the old entry's name as "café.txt" too: one such name is one entry.
+    zip_t* written = zip_open(zip.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(nullptr, written);
+    int named = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(written, 0); ++i)
+        named += std::string(zip_get_name(written, static_cast<zip_uint64_t>(i), 0)) == "café.txt";
+    zip_discard(written);
+    EXPECT_EQ(1, named);
+    EXPECT_EQ("the new, longer text", zipContents(zip).at("café.txt"));
 }
 
 } // namespace

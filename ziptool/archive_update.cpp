@@ -2,17 +2,15 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/archive_update.h"
 
-#include "ziptool/archive_index.h"
-#include "ziptool/archive_io.h"
 #include "ziptool/compression_pipeline.h"
 #include "ziptool/directory_reader.h"
 #include "ziptool/entry_check.h"
 #include "ziptool/entry_copy.h"
 #include "ziptool/fresh_entry.h"
 #include "ziptool/native_file.h"
+#include "ziptool/old_directory.h"
 #include "ziptool/progress_report.h"
 #include "ziptool/system_error.h"
-#include "ziptool/zip_archive.h"
 #include "ziptool/zip_stream.h"
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <variant>
 
 namespace ziptool {
 
@@ -50,94 +49,77 @@ platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
                            "); it is left as it is"};
 }
 
-// The archive being updated: its file, which libzip reads and the entries
-// kept are copied from, and libzip's reading of it, which goes first. It
-// stays where it is made, since libzip's source refers to the file.
+// The archive being updated: its file, which the entries kept are copied
+// from, and its directory. It stays where it is made, since the directory
+// reads through the file.
 struct OldArchive {
     NativeFile file;
     FileStatus status;
-    Archive archive;
+    std::optional<OldDirectory> directory;
 };
 using Old = std::unique_ptr<OldArchive>;
 
-platform::Error unreadable(const ArchiveFile& file, const std::string& why) {
-    return platform::Error{"Cannot read " + file.shownName() + ": " + why};
+platform::Error unreadable(const ArchiveFile& file) {
+    return systemFailure("Cannot read " + file.shownName(), lastSystemError());
 }
 
 // The old archive opened for reading, or none when the zip path holds nothing
-// yet. An empty file is no archive, whatever libzip would make of it.
+// yet. An empty file is no archive, whatever a reader would make of it.
 platform::Result<Old> openOld(const ArchiveFile& file) {
     NativeFile opened = openForReading(file.target());
     if (!opened.valid()) {
-        const SystemCode error = lastSystemError();
-        if (isMissing(error))
+        if (isMissing(lastSystemError()))
             return Old();
-        return systemFailure("Cannot read " + file.shownName(), error);
+        return unreadable(file);
     }
     const std::optional<FileStatus> info = statusOf(opened);
     if (!info)
-        return systemFailure("Cannot read " + file.shownName(), lastSystemError());
+        return unreadable(file);
     if (!info->regular)
         return notAnArchive(file, "not a file");
     if (info->size == 0)
         return notAnArchive(file, "an empty file");
     auto old = std::make_unique<OldArchive>(OldArchive{std::move(opened), *info, {}});
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = archiveSource(old->file, old->status, &error);
-    zip_t* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        if (source != nullptr)
-            zip_source_free(source);
-        const int code = zip_error_code_zip(&error);
-        const std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        if (code == ZIP_ER_MEMORY)
-            throw std::bad_alloc(); // the tool's failure, not the archive's
-        // The source reads by offset and never fails a seek: a seek error is
-        // libzip's finding that an offset the archive gives lies out of reach.
-        if (code == ZIP_ER_READ || code == ZIP_ER_OPEN)
-            return unreadable(file, text);
-        return notAnArchive(file, text);
-    }
-    zip_error_fini(&error);
-    old->archive.reset(archive);
+    std::variant<OldDirectory, std::string> directory = OldDirectory::read(old->file, info->size);
+    if (const std::string* why = std::get_if<std::string>(&directory))
+        return notAnArchive(file, *why);
+    old->directory.emplace(std::move(std::get<OldDirectory>(directory)));
     return old;
 }
 
 // The entry still shows the file as it is: same size, and the same time at the
 // precision the entry keeps.
-bool entryMatches(zip_t* archive, zip_uint64_t index, const SourceEntry& file) {
-    zip_stat_t st;
-    if (zip_stat_index(archive, index, 0, &st) != 0 || st.size != file.size)
-        return false;
-    return timeMatches(storedTimeOf(archive, index, st), file.mtime);
+bool entryMatches(OldDirectory& directory, uint64_t index, const SourceEntry& file) {
+    const std::optional<DirectoryRecord> record = directory.record(index);
+    return record && record->size == file.size &&
+           timeMatches(directory.storedTime(*record), file.mtime);
 }
 
 // Files left out of this update: they could not be read.
 using Excluded = std::set<const SourceEntry*>;
 
 // The files to store anew, in name order.
-std::vector<FreshFile> planFresh(zip_t* archive, const Scan& scan, bool onlyChanged,
-                                 const Excluded& excluded, const std::set<zip_uint64_t>& damaged) {
+std::vector<FreshFile> planFresh(OldDirectory* directory, const Scan& scan, bool onlyChanged,
+                                 const Excluded& excluded, const std::set<uint64_t>& damaged) {
     std::vector<FreshFile> fresh;
     for (const SourceEntry& entry : scan.entries) {
         if (excluded.count(&entry) != 0)
             continue;
         FreshFile file;
         file.entry = &entry;
-        file.replaces = archive == nullptr ? -1 : locateEntry(archive, entry.name());
-        if (file.replaces < 0) {
+        const std::optional<uint64_t> old =
+            directory == nullptr ? std::nullopt : directory->locate(entry.name());
+        if (!old) {
             fresh.push_back(file);
             continue;
         }
-        const auto at = static_cast<zip_uint64_t>(file.replaces);
-        const bool kept = entry.folder || (onlyChanged && damaged.count(at) == 0 &&
-                                           entryMatches(archive, at, entry));
+        file.replaces = static_cast<int64_t>(*old);
+        const bool kept = entry.folder || (onlyChanged && damaged.count(*old) == 0 &&
+                                           entryMatches(*directory, *old, entry));
         if (!kept)
             fresh.push_back(file);
     }
-    // Held until the archive is closed, beside libzip's own entries.
+    // Held until the archive is written.
     fresh.shrink_to_fit();
     std::sort(fresh.begin(), fresh.end(), [](const FreshFile& a, const FreshFile& b) {
         return std::strcmp(a.entry->name(), b.entry->name()) < 0;
@@ -198,28 +180,21 @@ void reportStart(const std::vector<FreshFile>& fresh, ProgressReport& progress) 
 }
 
 // Copies the old entries that no fresh file replaces, in the old archive's
-// order, each as it lies. The directory read must be the one libzip counted,
-// whose indices the plan and the check speak of.
+// order, each as it lies, reading the directory that was indexed once more.
 platform::Status copyKept(OldArchive& old, const std::vector<FreshFile>& fresh, ZipStream& stream,
                           const ArchiveFile& file) {
-    const zip_int64_t counted = zip_get_num_entries(old.archive.get(), 0);
-    if (counted <= 0)
-        return platform::success();
     std::vector<uint64_t> replaced;
     for (const FreshFile& entry : fresh)
         if (entry.replaces >= 0)
             replaced.push_back(static_cast<uint64_t>(entry.replaces));
     std::sort(replaced.begin(), replaced.end());
-    const std::optional<DirectoryPlace> place = findDirectory(old.file, old.status.size);
-    if (!place)
-        return notAnArchive(file, "its central directory cannot be found");
-    DirectoryReader reader(old.file, *place);
+    DirectoryReader reader(old.file, old.directory->place());
     ReadAhead ahead(old.file, old.status.size);
     auto next = replaced.begin();
-    for (uint64_t index = 0; index < static_cast<uint64_t>(counted); ++index) {
+    for (uint64_t index = 0; index < old.directory->entries(); ++index) {
         const std::optional<DirectoryRecord> record = reader.next();
         if (!record)
-            return notAnArchive(file, "its central directory cannot be read whole");
+            return unreadable(file);
         if (next != replaced.end() && *next == index) {
             ++next;
             continue;
@@ -228,17 +203,6 @@ platform::Status copyKept(OldArchive& old, const std::vector<FreshFile>& fresh, 
             return copied;
     }
     return platform::success();
-}
-
-// The archive's own comment, kept as it was.
-std::span<const uint8_t> commentOf(const Old& old) {
-    if (!old)
-        return {};
-    int length = 0;
-    const char* comment = zip_get_archive_comment(old->archive.get(), &length, ZIP_FL_ENC_RAW);
-    if (comment == nullptr || length <= 0)
-        return {};
-    return {reinterpret_cast<const uint8_t*>(comment), static_cast<size_t>(length)};
 }
 
 bool mayCommit(CommitGate& gate) {
@@ -278,7 +242,8 @@ platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan
         if (platform::Status written = writeFresh(added, write); !written)
             return written;
     }
-    if (platform::Status finished = stream.finish(commentOf(old)); !finished)
+    const std::vector<uint8_t> comment = old ? old->directory->comment() : std::vector<uint8_t>{};
+    if (platform::Status finished = stream.finish(comment); !finished)
         return finished;
     if (!mayCommit(gate)) {
         gate.heldBack = true;
@@ -309,18 +274,18 @@ void leaveOutUnreadable(const Scan& scan, std::vector<FreshFile>& fresh, Exclude
 }
 
 // Damaged entries that no fresh copy replaces stay as they are, and are named.
-std::vector<std::string> damagedKept(zip_t* archive, const std::set<zip_uint64_t>& damaged,
+std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uint64_t>& damaged,
                                      const std::vector<FreshFile>& fresh, const ArchiveFile& file) {
     std::vector<std::string> warnings;
-    for (const zip_uint64_t index : damaged) {
+    for (const uint64_t index : damaged) {
         const bool replaced = std::any_of(fresh.begin(), fresh.end(), [&](const FreshFile& f) {
-            return f.replaces == static_cast<zip_int64_t>(index);
+            return f.replaces == static_cast<int64_t>(index);
         });
         if (replaced)
             continue;
-        const char* name = zip_get_name(archive, index, 0);
-        warnings.push_back("the entry " + std::string(name == nullptr ? "?" : name) + " of " +
-                           file.shownName() +
+        const std::optional<DirectoryRecord> record = directory.record(index);
+        const std::string name = record ? std::string(record->name) : "?";
+        warnings.push_back("the entry " + name + " of " + file.shownName() +
                            " fails its check and has no file to take it from: it is kept as it is");
     }
     return warnings;
@@ -342,22 +307,22 @@ void sample(const Scan& scan, std::vector<FreshFile>& fresh) {
 platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
                                               bool onlyChanged, ProgressReport& progress) {
     UpdateOutcome outcome;
-    if (onlyChanged && archiveHoldsUnchanged(file.target(), scan))
-        return outcome; // nothing would change: the archive stays as it is
     Excluded excluded;
     // Entries whose data fail their check, known once a check has ended: an
     // entry copied unread would carry its damage on.
-    std::optional<std::set<zip_uint64_t>> damaged;
+    std::optional<std::set<uint64_t>> damaged;
     for (;;) {
         platform::Result<Old> opened = openOld(file);
         if (!opened)
             return opened.error();
         Old old = std::move(opened).value();
-        zip_t* archive = old ? old->archive.get() : nullptr;
+        OldDirectory* directory = old ? &*old->directory : nullptr;
 
-        const std::set<zip_uint64_t> none;
+        const std::set<uint64_t> none;
         std::vector<FreshFile> fresh =
-            planFresh(archive, scan, onlyChanged, excluded, damaged ? *damaged : none);
+            planFresh(directory, scan, onlyChanged, excluded, damaged ? *damaged : none);
+        if (directory != nullptr && directory->failed())
+            return unreadable(file);
         if (fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
         sample(scan, fresh);
@@ -368,14 +333,14 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         // any is damaged: the next one takes those whose files are unchanged anew.
         CommitGate gate;
         std::optional<EntryCheck> check;
-        const zip_int64_t entries = archive == nullptr ? 0 : zip_get_num_entries(archive, 0);
+        const uint64_t entries = directory == nullptr ? 0 : directory->entries();
         if (!damaged && entries > 0) {
-            check.emplace(file.target(), static_cast<uint64_t>(entries), workerCount());
+            check.emplace(file.target(), entries, workerCount());
             gate.mayCommit = [&check] { return check->damaged().empty(); };
         }
         const std::vector<std::string> warnings =
-            archive == nullptr ? std::vector<std::string>{}
-                               : damagedKept(archive, damaged ? *damaged : none, fresh, file);
+            directory == nullptr ? std::vector<std::string>{}
+                                 : damagedKept(*directory, damaged ? *damaged : none, fresh, file);
 
         ReadProblems problems;
         Committed committed;

@@ -36,7 +36,8 @@ std::optional<DirectoryPlace> zip64Place(const NativeFile& file, const uint8_t* 
     if (!readAt(file, record, read64(locator + 8), zip64EndSize) ||
         read32(record.data()) != zip64EndSignature)
         return std::nullopt;
-    return DirectoryPlace{read64(record.data() + 48), read64(record.data() + 40)};
+    return DirectoryPlace{read64(record.data() + 48), read64(record.data() + 40),
+                          read64(record.data() + 32)};
 }
 
 // What the Zip64 field holds in place of the record's fields that say "see
@@ -76,12 +77,15 @@ std::optional<DirectoryPlace> placeOf(const NativeFile& file, uint64_t fileSize,
     const uint8_t* record = tail.data() + at;
     const bool zip64 =
         at >= zip64LocatorSize && read32(record - zip64LocatorSize) == zip64LocatorSignature;
-    const std::optional<DirectoryPlace> place =
+    std::optional<DirectoryPlace> place =
         zip64 ? zip64Place(file, record - zip64LocatorSize)
-              : DirectoryPlace{read32(record + 16), read32(record + 12)};
+              : DirectoryPlace{read32(record + 16), read32(record + 12), read16(record + 10)};
     // Read from the file, so checked without a sum that could wrap around.
     if (!place || place->size > fileSize || place->offset > fileSize - place->size)
         return std::nullopt;
+    // The tail was read from fileSize - tail.size() on; the comment lies in it.
+    place->commentOffset = fileSize - tail.size() + at + endRecordSize;
+    place->commentLength = read16(record + 20);
     return place;
 }
 
@@ -167,6 +171,7 @@ std::optional<DirectoryRecord> DirectoryReader::next() {
         return std::nullopt;
     }
     DirectoryRecord record = recordAt(at, m_index);
+    record.position = m_at;
     m_at += *length;
     ++m_index;
     return record;

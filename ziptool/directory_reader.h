@@ -12,10 +12,14 @@
 
 namespace ziptool {
 
-// Where an archive's central directory lies, checked to lie inside the file.
+// Where an archive's central directory lies, checked to lie inside the file,
+// how many entries its end record counts, and where the archive's comment lies.
 struct DirectoryPlace {
     uint64_t offset = 0;
     uint64_t size = 0;
+    uint64_t entries = 0;
+    uint64_t commentOffset = 0;
+    uint16_t commentLength = 0;
 };
 
 // From the end record, or the Zip64 one it points to; none when the file has
@@ -25,7 +29,8 @@ std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fil
 // One central directory record as it lies in the archive, with what its Zip64
 // field adds. The views last until the reader's next record.
 struct DirectoryRecord {
-    uint64_t index = 0; // its place in the directory, from 0: libzip's index too
+    uint64_t index = 0;    // its place in the directory, from 0: libzip's index too
+    uint64_t position = 0; // where it lies in the archive, as a reader found it
     uint64_t localHeader = 0;
     uint64_t compressedSize = 0;
     uint64_t size = 0;

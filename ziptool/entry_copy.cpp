@@ -87,24 +87,6 @@ platform::Error damaged(const DirectoryRecord& record, const std::string& archiv
 
 } // namespace
 
-const uint8_t* ReadAhead::view(uint64_t offset, uint64_t length) {
-    if (length > windowSize || offset > m_size || length > m_size - offset)
-        return nullptr;
-    if (offset >= m_windowStart && offset - m_windowStart + length <= m_window.size())
-        return m_window.data() + (offset - m_windowStart);
-    const uint64_t wanted = std::min(windowSize, m_size - offset);
-    m_window.resize(wanted);
-    const int64_t got = readFullyAt(m_file, m_window.data(), wanted, offset);
-    if (got < 0) {
-        m_failed = true;
-        m_window.clear();
-        return nullptr;
-    }
-    m_window.resize(static_cast<size_t>(got));
-    m_windowStart = offset;
-    return length <= m_window.size() ? m_window.data() : nullptr;
-}
-
 platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipStream& to,
                            const std::string& archiveName) {
     const auto unread = [&](const std::string& why) -> platform::Status {

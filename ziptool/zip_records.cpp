@@ -4,7 +4,7 @@
 
 #include "ziptool/entry_time.h"
 #include "ziptool/little_endian.h"
-#include "ziptool/zip_archive.h"
+#include "ziptool/name_encoding.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ uint16_t neededVersion(const NewEntry& entry, bool zip64) {
 uint16_t flagsOf(const NewEntry& entry) {
     const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return !ascii && nameEncoding(entry.name) == ZIP_FL_ENC_UTF_8 ? utf8Flag : 0;
+    return !ascii && validUtf8(entry.name) ? utf8Flag : 0;
 }
 
 uint32_t field32(uint64_t value) {

@@ -4,18 +4,13 @@
 // libFuzzer target: whatever lies at the zip path, the zip tool's own reading of
 // an old archive must end in an answer, never in a crash, a hang or an
 // allocation sized by a number read from the file. It goes where an update
-// goes: the quick look at the central directory; the archive opened through
-// the tool's own source, each entry found by name, its times and its data as
-// they lie; the check of every entry's data; and the copy of every entry, as
-// an update copies those it keeps, into a new archive in memory.
-#include "ziptool/archive_index.h"
-#include "ziptool/archive_io.h"
+// goes: the directory indexed, each entry found by its name and by others,
+// its times read; the check of every entry's data; and the copy of every
+// entry, as an update copies those it keeps, into a new archive in memory.
 #include "ziptool/directory_reader.h"
 #include "ziptool/entry_check.h"
 #include "ziptool/entry_copy.h"
-#include "ziptool/zip_archive.h"
-
-#include <zip.h>
+#include "ziptool/old_directory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +18,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -88,40 +84,26 @@ void copyEveryEntry(const ziptool::NativeFile& opened, uint64_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemoryFile file(data, size);
-    const std::string path = file.path();
-    static_cast<void>(ziptool::archiveHoldsUnchanged(path, someFiles()));
-
     const ziptool::NativeFile opened = file.open();
     const std::optional<ziptool::FileStatus> status = ziptool::statusOf(opened);
     if (!status)
         std::abort();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = ziptool::archiveSource(opened, *status, &error);
-    const ziptool::Archive archive(
-        source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive && source != nullptr)
-        zip_source_free(source);
-    zip_error_fini(&error);
-    if (!archive)
+    auto read = ziptool::OldDirectory::read(opened, status->size);
+    auto* directory = std::get_if<ziptool::OldDirectory>(&read);
+    if (directory == nullptr)
         return 0;
-    std::vector<uint8_t> raw(1u << 16);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        zip_stat_t st;
-        if (zip_stat_index(archive.get(), index, 0, &st) != 0)
+    for (const ziptool::SourceEntry& entry : someFiles().entries)
+        static_cast<void>(directory->locate(entry.name()));
+    for (uint64_t index = 0; index < directory->entries(); ++index) {
+        const std::optional<ziptool::DirectoryRecord> record = directory->record(index);
+        if (!record)
             continue;
-        static_cast<void>(
-            ziptool::timeMatches(ziptool::storedTimeOf(archive.get(), index, st), 1700000000));
-        if (const char* name = zip_get_name(archive.get(), index, 0))
-            static_cast<void>(ziptool::locateEntry(archive.get(), name));
-        if (zip_file_t* entry = zip_fopen_index(archive.get(), index, ZIP_FL_COMPRESSED)) {
-            static_cast<void>(zip_fread(entry, raw.data(), raw.size()));
-            zip_fclose(entry);
-        }
+        const std::string name(record->name);
+        static_cast<void>(ziptool::timeMatches(directory->storedTime(*record), 1700000000));
+        static_cast<void>(directory->locate(name));
     }
-    static_cast<void>(ziptool::damagedEntries(
-        path, static_cast<uint64_t>(zip_get_num_entries(archive.get(), 0)), 1));
+    static_cast<void>(directory->comment());
+    static_cast<void>(ziptool::damagedEntries(file.path(), directory->entries(), 1));
     copyEveryEntry(opened, status->size);
     return 0;
 }

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/old_directory.h"
+
+#include "ziptool/little_endian.h"
+#include "ziptool/name_encoding.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ziptool {
+
+namespace {
+
+constexpr uint16_t utf8Flag = 0x0800;
+constexpr uint64_t localHeaderSize = 30;
+
+uint64_t hashOf(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
+// The name libzip shows for an entry named in code page 437: one that no flag
+// calls UTF-8 and that is no UTF-8 by itself.
+bool inCodePage437(const DirectoryRecord& record) {
+    return (record.flags & utf8Flag) == 0 && !validUtf8(record.name);
+}
+
+void readTimeFields(const uint8_t* extra, uint64_t length, StoredTime& stored) {
+    for (uint64_t at = 0; at + 4 <= length;) {
+        const uint16_t id = read16(extra + at);
+        const uint16_t size = read16(extra + at + 2);
+        if (at + 4 + size > length)
+            break;
+        readTimeField(id, extra + at + 4, size, stored);
+        at += 4 + size;
+    }
+}
+
+} // namespace
+
+std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& file,
+                                                           uint64_t fileSize) {
+    const std::optional<DirectoryPlace> place = findDirectory(file, fileSize);
+    if (!place)
+        return std::string("Not a zip archive");
+    OldDirectory directory(file, fileSize, *place);
+    // The count is the archive's word: room is made only for what its
+    // directory's size can hold.
+    const uint64_t fits = place->size / directoryRecordSize;
+    directory.m_positions.reserve(std::min(place->entries, fits));
+    directory.m_names.reserve(std::min(place->entries, fits));
+    DirectoryReader reader(file, *place);
+    for (uint64_t index = 0; index < place->entries; ++index) {
+        const std::optional<DirectoryRecord> record = reader.next();
+        if (!record)
+            return std::string("Zip archive inconsistent");
+        directory.m_positions.push_back(record->position);
+        directory.m_names.push_back({hashOf(record->name), index});
+        if (inCodePage437(*record))
+            directory.m_names.push_back({hashOf(utf8OfCodePage437(record->name)), index});
+    }
+    std::sort(directory.m_names.begin(), directory.m_names.end(),
+              [](const Named& a, const Named& b) {
+                  return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+              });
+    return directory;
+}
+
+std::optional<DirectoryRecord> OldDirectory::record(uint64_t index) {
+    if (index >= m_positions.size())
+        return std::nullopt;
+    const uint64_t position = m_positions[index];
+    const uint8_t* fixed = m_ahead.view(position, directoryRecordSize);
+    const std::optional<uint64_t> length = fixed == nullptr ? std::nullopt : recordLength(fixed);
+    const uint8_t* whole = length ? m_ahead.view(position, *length) : nullptr;
+    if (whole == nullptr)
+        return std::nullopt;
+    DirectoryRecord found = recordAt(whole, index);
+    found.position = position;
+    return found;
+}
+
+bool OldDirectory::nameIs(uint64_t index, std::string_view name) {
+    const std::optional<DirectoryRecord> found = record(index);
+    if (!found)
+        return false;
+    return found->name == name || (inCodePage437(*found) && utf8OfCodePage437(found->name) == name);
+}
+
+std::optional<uint64_t> OldDirectory::locate(std::string_view name) {
+    const uint64_t hash = hashOf(name);
+    auto at =
+        std::lower_bound(m_names.begin(), m_names.end(), hash,
+                         [](const Named& named, uint64_t wanted) { return named.hash < wanted; });
+    for (; at != m_names.end() && at->hash == hash; ++at)
+        if (nameIs(at->index, name))
+            return at->index;
+    return std::nullopt;
+}
+
+StoredTime OldDirectory::storedTime(const DirectoryRecord& record) {
+    StoredTime stored;
+    stored.dos = {record.dosTime, record.dosDate};
+    readTimeFields(record.extra.data(), record.extra.size(), stored);
+    if (stored.extended || stored.ntfs)
+        return stored;
+    // The local header's fields, which cost a read of their own, only where
+    // the record has none.
+    const uint64_t local = record.localHeader;
+    const uint8_t* header = m_ahead.view(local, localHeaderSize);
+    if (header == nullptr || read32(header) != 0x04034b50)
+        return stored;
+    const uint16_t nameLength = read16(header + 26);
+    const uint16_t extraLength = read16(header + 28);
+    if (const uint8_t* extra = m_ahead.view(local + localHeaderSize + nameLength, extraLength))
+        readTimeFields(extra, extraLength, stored);
+    return stored;
+}
+
+std::vector<uint8_t> OldDirectory::comment() {
+    const uint8_t* bytes = m_ahead.view(m_place.commentOffset, m_place.commentLength);
+    if (bytes == nullptr)
+        return {};
+    return {bytes, bytes + m_place.commentLength};
+}
+
+} // namespace ziptool

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "ziptool/directory_reader.h"
+#include "ziptool/entry_time.h"
+#include "ziptool/native_file.h"
+#include "ziptool/read_ahead.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ziptool {
+
+// The old archive's central directory, indexed by name in one pass: an update
+// asks it which entry a file would replace and what that entry keeps, and it
+// answers from the file through a window. For each entry it keeps only where
+// the record lies and its name's hash, a few dozen bytes where a library's
+// reading of the archive keeps hundreds.
+class OldDirectory {
+public:
+    // The archive's directory, or why it is no readable archive.
+    static std::variant<OldDirectory, std::string> read(const NativeFile& file, uint64_t fileSize);
+
+    const DirectoryPlace& place() const { return m_place; }
+    uint64_t entries() const { return m_positions.size(); }
+
+    // The first entry of this name, compared byte for byte; a UTF-8 name also
+    // finds an entry another tool named in code page 437, as libzip finds it.
+    std::optional<uint64_t> locate(std::string_view name);
+    // The index-th record; its views last until the next call.
+    std::optional<DirectoryRecord> record(uint64_t index);
+    // The times an entry keeps: its central record's fields, or its local
+    // header's where the record has none. Reads over the record's views.
+    StoredTime storedTime(const DirectoryRecord& record);
+    std::vector<uint8_t> comment();
+
+    // A read of the archive failed since it was indexed: what it answered
+    // since cannot be trusted.
+    bool failed() const { return m_ahead.failed(); }
+
+private:
+    struct Named {
+        uint64_t hash;
+        uint64_t index;
+    };
+
+    OldDirectory(const NativeFile& file, uint64_t fileSize, DirectoryPlace place)
+        : m_place(place), m_ahead(file, fileSize) {}
+    bool nameIs(uint64_t index, std::string_view name);
+
+    DirectoryPlace m_place;
+    std::vector<uint64_t> m_positions; // of each record, by index
+    std::vector<Named> m_names;        // by hash, then index
+    ReadAhead m_ahead;
+};
+
+} // namespace ziptool
