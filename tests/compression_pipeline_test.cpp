@@ -2,7 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 //
 // The zip tool's compression pipeline under what must not bring the tool down:
-// a worker that fails, and more files than its budget holds.
+// a worker that fails, more files than its budget holds, and jobs of every size
+// taken one after another while the workers wait for room.
 #include "support/host_path.h"
 #include "support/temp_folder.h"
 #include "support/zip_tool_fixture.h"
@@ -88,6 +89,36 @@ TEST_F(CompressionPipelineTest, EmptyFilesQueueNoMoreJobsThanTheBudgetHolds) {
     EXPECT_LT(seen, files / 10) << "jobs queued ahead of the writer";
     for (size_t job = 0; job < files; ++job)
         ASSERT_TRUE(pipeline.take(job).ok) << job;
+}
+
+// Workers that wait for room are woken once a quarter of the budget is free,
+// or room for a larger job: a run of small jobs, then one larger than that
+// quarter, then small ones again, must each find a worker. A wake-up missed
+// leaves the writer waiting for ever.
+TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
+    const std::string text(40u << 10, 'x');
+    testing_support::writeHostFile(root.path() + "/large.txt", text);
+    std::filesystem::last_write_time(testing_support::fsPath(root.path() + "/large.txt"),
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::sys_seconds(std::chrono::seconds(mtime))));
+    const ziptool::SourceEntry large{"large.txt", text.size(), mtime, 0, false};
+    constexpr size_t rounds = 30;
+    constexpr size_t perRound = 200; // the last of each round is the large file
+    size_t handedOut = 0;
+    JobSource jobs = [&]() -> std::optional<CompressionJob> {
+        if (handedOut == rounds * perRound)
+            return std::nullopt;
+        const bool isLarge = ++handedOut % perRound == 0;
+        return isLarge ? CompressionJob{&large, 0, large.size, true, true}
+                       : CompressionJob{&empty, 0, 0, true, true};
+    };
+    // A budget of 64 KiB: the large file's job takes more than a quarter of it.
+    CompressionPipeline pipeline(root.path(), jobs, 3, 64u << 10);
+    for (size_t job = 0; job < rounds * perRound; ++job) {
+        const ziptool::Compressed result = pipeline.take(job);
+        ASSERT_TRUE(result.ok) << job << ": " << result.reason;
+        EXPECT_EQ((job + 1) % perRound == 0 ? text.size() : 0u, result.inputSize) << job;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -251,6 +252,16 @@ void CompressionPipeline::workUntilStopped() {
     }
 }
 
+// Waiting workers are woken once a quarter of the budget is free, or room for
+// a larger pending job: woken for each job taken, each would start a batch of
+// one, and the hand-overs would cost more than compressing small files.
+bool CompressionPipeline::wokenAt(uint64_t held) const {
+    if (held == 0)
+        return true;
+    const uint64_t need = std::max(m_budget / 4, m_pending ? costOf(*m_pending) : 0);
+    return held <= m_budget && m_budget - held >= need;
+}
+
 Compressed CompressionPipeline::take(size_t index) {
     std::unique_lock lock(m_mutex);
     const auto ready = [&] {
@@ -262,13 +273,14 @@ Compressed CompressionPipeline::take(size_t index) {
     Started& done = started(index);
     Compressed result = std::move(done.result);
     done.state = State::Taken;
+    const uint64_t held = m_held;
     m_held -= costOf(done.job);
     while (!m_started.empty() && m_started.front().state == State::Taken) {
         m_started.pop_front();
         ++m_firstStarted;
     }
-    if (canStart())
-        m_workReady.notify_one();
+    if (!wokenAt(held) && canStart() && wokenAt(m_held))
+        m_workReady.notify_all();
     return result;
 }
 

@@ -96,6 +96,7 @@ private:
     void stop();
     // Whether the next job may start now; asks the source for it first.
     bool canStart();
+    bool wokenAt(uint64_t held) const;
     Started& started(size_t index) { return m_started[index - m_firstStarted]; }
 
     std::string m_root;
