@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -27,7 +28,8 @@ class CompressionPipelineTest : public testing::Test {
 protected:
     testing_support::TempFolder root;
     static constexpr int64_t mtime = 1700000000;
-    ziptool::SourceEntry empty{"empty.txt", 0, mtime, 0, false};
+    std::shared_ptr<const ziptool::JobFile> empty =
+        std::make_shared<ziptool::JobFile>(ziptool::JobFile{"empty.txt", 0, mtime, false});
 
     CompressionPipelineTest() {
         const std::string path = root.path() + "/empty.txt";
@@ -49,7 +51,7 @@ protected:
                 return std::nullopt;
             }
             ++handedOut;
-            return CompressionJob{&empty, 0, 0, true, true};
+            return CompressionJob{empty, 0, 0, true, true};
         };
     }
 };
@@ -101,7 +103,8 @@ TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
     std::filesystem::last_write_time(testing_support::fsPath(root.path() + "/large.txt"),
                                      std::filesystem::file_time_type::clock::from_sys(
                                          std::chrono::sys_seconds(std::chrono::seconds(mtime))));
-    const ziptool::SourceEntry large{"large.txt", text.size(), mtime, 0, false};
+    const auto large = std::make_shared<ziptool::JobFile>(
+        ziptool::JobFile{"large.txt", text.size(), mtime, false});
     constexpr size_t rounds = 30;
     constexpr size_t perRound = 200; // the last of each round is the large file
     size_t handedOut = 0;
@@ -109,8 +112,8 @@ TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
         if (handedOut == rounds * perRound)
             return std::nullopt;
         const bool isLarge = ++handedOut % perRound == 0;
-        return isLarge ? CompressionJob{&large, 0, large.size, true, true}
-                       : CompressionJob{&empty, 0, 0, true, true};
+        return isLarge ? CompressionJob{large, 0, large->size, true, true}
+                       : CompressionJob{empty, 0, 0, true, true};
     };
     // A budget of 64 KiB: the large file's job takes more than a quarter of it.
     CompressionPipeline pipeline(root.path(), jobs, 3, 64u << 10);

@@ -39,11 +39,26 @@ struct MemoryFolders {
     std::vector<std::string> opened;
 };
 
+// The scan's entries as its list hands them out, each path its own.
+struct Kept {
+    std::string path;
+    ziptool::SourceEntry entry;
+};
+std::vector<Kept> keptOf(const ziptool::Scan& scan) {
+    std::vector<Kept> kept;
+    ziptool::SourceList::Reader reader(scan.entries);
+    while (const std::optional<ziptool::SourceEntry> entry = reader.next())
+        kept.push_back({entry->path, *entry});
+    EXPECT_FALSE(reader.error());
+    EXPECT_EQ(scan.entries.size(), kept.size());
+    return kept;
+}
+
 // "path|name" of each entry, a folder's path ending in "/".
 std::vector<std::string> entriesOf(const ziptool::Scan& scan) {
     std::vector<std::string> entries;
-    for (const ziptool::SourceEntry& entry : scan.entries)
-        entries.push_back(std::string(entry.path) + "|" + entry.name());
+    for (const Kept& kept : keptOf(scan))
+        entries.push_back(kept.path + "|" + (kept.path.c_str() + kept.entry.nameStart));
     return entries;
 }
 
@@ -94,20 +109,21 @@ TEST(ScanWalkTest, KeepsEachFileAndEmptyFolderAsTheSystemFoundIt) {
     ziptool::ScanWalk walk("/source", "*", true, true);
     walk.walk(folders, "", "");
     const ziptool::Scan scan = walk.take();
-    ASSERT_EQ(3u, scan.entries.size());
-    const ziptool::SourceEntry& link = scan.entries[0];
-    EXPECT_STREQ("link.txt", link.path);
+    const std::vector<Kept> kept = keptOf(scan);
+    ASSERT_EQ(3u, kept.size());
+    const ziptool::SourceEntry& link = kept[0].entry;
+    EXPECT_EQ("link.txt", kept[0].path);
     EXPECT_EQ(uint64_t{5} << 32, link.size);
     EXPECT_EQ(-2, link.mtime);
     EXPECT_TRUE(link.viaLink);
     EXPECT_FALSE(link.folder);
-    const ziptool::SourceEntry& old = scan.entries[1];
-    EXPECT_STREQ("old/", old.path);
+    const ziptool::SourceEntry& old = kept[1].entry;
+    EXPECT_EQ("old/", kept[1].path);
     EXPECT_TRUE(old.folder);
     EXPECT_EQ(7, old.mtime);
     EXPECT_EQ(0u, old.size);
-    EXPECT_FALSE(scan.entries[2].viaLink);
-    EXPECT_EQ(42, scan.entries[2].mtime);
+    EXPECT_FALSE(kept[2].entry.viaLink);
+    EXPECT_EQ(42, kept[2].entry.mtime);
     EXPECT_EQ("/source", scan.root);
 }
 

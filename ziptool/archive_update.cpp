@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -95,110 +96,156 @@ bool entryMatches(OldDirectory& directory, uint64_t index, const SourceEntry& fi
            timeMatches(directory.storedTime(*record), file.mtime);
 }
 
-// Files left out of this update: they could not be read.
-using Excluded = std::set<const SourceEntry*>;
+// Files left out of this update, by path: they could not be read.
+using Excluded = std::set<std::string, std::less<>>;
 
-// The files to store anew, in name order.
-std::vector<FreshFile> planFresh(OldDirectory* directory, const Scan& scan, bool onlyChanged,
-                                 const Excluded& excluded, const std::set<uint64_t>& damaged) {
-    std::vector<FreshFile> fresh;
-    for (const SourceEntry& entry : scan.entries) {
-        if (excluded.count(&entry) != 0)
-            continue;
-        FreshFile file;
-        file.entry = &entry;
-        const std::optional<uint64_t> old =
-            directory == nullptr ? std::nullopt : directory->locate(entry.name());
-        if (!old) {
-            fresh.push_back(file);
-            continue;
-        }
-        file.replaces = static_cast<int64_t>(*old);
-        const bool kept = entry.folder || (onlyChanged && damaged.count(*old) == 0 &&
-                                           entryMatches(*directory, *old, entry));
-        if (!kept)
-            fresh.push_back(file);
-    }
-    // Held until the archive is written.
-    fresh.shrink_to_fit();
-    std::sort(fresh.begin(), fresh.end(), [](const FreshFile& a, const FreshFile& b) {
-        return std::strcmp(a.entry->name(), b.entry->name()) < 0;
-    });
-    return fresh;
-}
+// What a write is to store anew, and what of the old archive it replaces.
+struct Plan {
+    explicit Plan(const ArchiveFile& file)
+        : fresh([&file] { return file.createTemporary(); },
+                "Cannot keep the list of files to store beside " + file.shownName()) {}
 
-// The pipeline's jobs of a file: the whole file, or the chunks of a large one.
-uint64_t jobCount(const FreshFile& file) {
-    if (file.entry->folder || file.sample.packing == Packing::Store)
-        return 0;
-    if (file.sample.packing == Packing::Whole)
-        return 1;
-    return (file.entry->size + chunkSize - 1) / chunkSize;
-}
-
-// Numbers each file's first job, in the order the entries are written.
-void numberJobs(std::vector<FreshFile>& fresh) {
-    uint64_t next = 0;
-    for (FreshFile& file : fresh) {
-        file.slot = next;
-        next += jobCount(file);
-    }
-}
-
-// The jobs in that order, made as the pipeline asks for them.
-JobSource jobsOf(const std::vector<FreshFile>& fresh) {
-    return
-        [&fresh, file = size_t{0}, chunk = uint64_t{0}]() mutable -> std::optional<CompressionJob> {
-            for (; file < fresh.size(); ++file, chunk = 0) {
-                const SourceEntry& entry = *fresh[file].entry;
-                const uint64_t jobs = jobCount(fresh[file]);
-                if (chunk == jobs)
-                    continue;
-                if (fresh[file].sample.packing == Packing::Whole) {
-                    ++file;
-                    return CompressionJob{&entry, 0, entry.size, true, true};
-                }
-                const uint64_t offset = chunk++ * chunkSize;
-                return CompressionJob{&entry, offset, std::min(chunkSize, entry.size - offset),
-                                      false, chunk == jobs};
-            }
-            return std::nullopt;
-        };
-}
-
-// Tells the watcher how much this write is to store.
-void reportStart(const std::vector<FreshFile>& fresh, ProgressReport& progress) {
-    uint64_t files = 0;
+    FreshList fresh;            // in the order the scan found them
+    std::vector<bool> replaced; // the old entries fresh files take the place of
+    uint64_t files = 0;         // fresh files but folders, and their bytes
     uint64_t bytes = 0;
-    for (const FreshFile& entry : fresh) {
-        if (entry.entry->folder)
-            continue;
-        ++files;
-        bytes += entry.entry->size;
+};
+
+// Files that may go into the plan, sampled together on the worker threads
+// (how to pack each, and which cannot be read), a batch at a time.
+class Candidates {
+public:
+    static constexpr size_t batchSize = 16384;
+
+    void add(const SourceEntry& entry, int64_t replaces) {
+        m_entries.push_back(entry);
+        m_paths.emplace_back(entry.path);
+        m_replaces.push_back(replaces);
     }
-    progress.starting(files, bytes);
+    bool full() const { return m_entries.size() >= batchSize; }
+
+    // Puts the readable ones into the plan and leaves out the rest, naming
+    // them, before anything is written: however many there are, the archive
+    // is written once.
+    platform::Status sampleInto(Plan& plan, const Scan& scan, Excluded& excluded,
+                                UpdateOutcome& outcome) {
+        std::vector<const SourceEntry*> entries;
+        entries.reserve(m_entries.size());
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            m_entries[i].path = m_paths[i].c_str();
+            entries.push_back(&m_entries[i]);
+        }
+        const std::vector<Sample> samples = sampleFiles(scan, entries, workerCount());
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const SourceEntry& entry = m_entries[i];
+            if (samples[i].error != 0) {
+                excluded.insert(m_paths[i]);
+                outcome.skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
+                continue;
+            }
+            if (platform::Status added = plan.fresh.add(entry, m_replaces[i], samples[i].packing);
+                !added)
+                return added;
+            if (m_replaces[i] >= 0)
+                plan.replaced[static_cast<size_t>(m_replaces[i])] = true;
+            if (!entry.folder) {
+                ++plan.files;
+                plan.bytes += entry.size;
+            }
+        }
+        m_entries.clear();
+        m_paths.clear();
+        m_replaces.clear();
+        return platform::success();
+    }
+
+private:
+    std::vector<SourceEntry> m_entries;
+    std::vector<std::string> m_paths; // the entries' own
+    std::vector<int64_t> m_replaces;
+};
+
+// The files to store anew, in the order the scan found them: those the
+// archive lacks, and with onlyChanged those whose entry no longer shows them
+// or fails its check.
+platform::Status planFresh(Plan& plan, OldDirectory* directory, const Scan& scan, bool onlyChanged,
+                           Excluded& excluded, const std::set<uint64_t>& damaged,
+                           UpdateOutcome& outcome) {
+    plan.replaced.assign(directory == nullptr ? 0 : directory->entries(), false);
+    Candidates candidates;
+    SourceList::Reader reader(scan.entries);
+    while (const std::optional<SourceEntry> entry = reader.next()) {
+        if (excluded.count(std::string_view(entry->path)) != 0)
+            continue;
+        const std::optional<uint64_t> old =
+            directory == nullptr ? std::nullopt : directory->locate(entry->name());
+        if (old && (entry->folder || (onlyChanged && damaged.count(*old) == 0 &&
+                                      entryMatches(*directory, *old, *entry))))
+            continue; // kept as it is
+        candidates.add(*entry, old ? static_cast<int64_t>(*old) : -1);
+        if (candidates.full()) {
+            if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, outcome);
+                !sampled)
+                return sampled;
+        }
+    }
+    if (reader.error())
+        return *reader.error();
+    if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, outcome); !sampled)
+        return sampled;
+    return plan.fresh.close();
+}
+
+// The jobs of the fresh files in the order they are written, made as the
+// pipeline asks for them from a reader of their own.
+JobSource jobsOf(const FreshList& fresh) {
+    struct State {
+        explicit State(const FreshList& list) : reader(list) {}
+        FreshList::Reader reader;
+        std::shared_ptr<const JobFile> file;
+        bool whole = true;
+        uint64_t jobs = 0;
+        uint64_t chunk = 0;
+    };
+    auto state = std::make_shared<State>(fresh);
+    return [state]() -> std::optional<CompressionJob> {
+        while (state->chunk == state->jobs) {
+            const std::optional<FreshFile> next = state->reader.next();
+            if (!next) {
+                if (state->reader.error())
+                    throw std::runtime_error(state->reader.error()->text);
+                return std::nullopt;
+            }
+            const SourceEntry& entry = next->entry;
+            state->file = std::make_shared<const JobFile>(
+                JobFile{entry.path, entry.size, entry.mtime, entry.viaLink});
+            state->whole = next->packing == Packing::Whole;
+            state->jobs = jobCount(*next);
+            state->chunk = 0;
+        }
+        const JobFile& file = *state->file;
+        if (state->whole) {
+            ++state->chunk;
+            return CompressionJob{state->file, 0, file.size, true, true};
+        }
+        const uint64_t offset = state->chunk++ * chunkSize;
+        return CompressionJob{state->file, offset, std::min(chunkSize, file.size - offset), false,
+                              state->chunk == state->jobs};
+    };
 }
 
 // Copies the old entries that no fresh file replaces, in the old archive's
 // order, each as it lies, reading the directory that was indexed once more.
-platform::Status copyKept(OldArchive& old, const std::vector<FreshFile>& fresh, ZipStream& stream,
+platform::Status copyKept(OldArchive& old, const std::vector<bool>& replaced, ZipStream& stream,
                           const ArchiveFile& file) {
-    std::vector<uint64_t> replaced;
-    for (const FreshFile& entry : fresh)
-        if (entry.replaces >= 0)
-            replaced.push_back(static_cast<uint64_t>(entry.replaces));
-    std::sort(replaced.begin(), replaced.end());
     DirectoryReader reader(old.file, old.directory->place());
     ReadAhead ahead(old.file, old.status.size);
-    auto next = replaced.begin();
     for (uint64_t index = 0; index < old.directory->entries(); ++index) {
         const std::optional<DirectoryRecord> record = reader.next();
         if (!record)
             return unreadable(file);
-        if (next != replaced.end() && *next == index) {
-            ++next;
+        if (replaced[static_cast<size_t>(index)])
             continue;
-        }
         if (platform::Status copied = copyEntry(ahead, *record, stream, file.shownName()); !copied)
             return copied;
     }
@@ -220,28 +267,30 @@ bool mayCommit(CommitGate& gate) {
 // fresh ones, then the directory. Files that change while being read end it,
 // and are named in problems. Once written whole, and if the gate lets it, it
 // takes the old archive's place.
-platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan,
-                              std::vector<FreshFile>& fresh, ReadProblems& problems,
-                              Committed& committed, CommitGate& gate, ProgressReport& progress) {
+platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan, const Plan& plan,
+                              ReadProblems& problems, Committed& committed, CommitGate& gate,
+                              ProgressReport& progress) {
     platform::Result<TemporaryArchive> created = file.createTemporary();
     if (!created)
         return created.error();
     TemporaryArchive temporary = std::move(created).value();
-    numberJobs(fresh);
     // Compressing the fresh files while the kept entries are copied.
-    CompressionPipeline pipeline(scan.root, jobsOf(fresh), workerCount(), pipelineBudget);
+    CompressionPipeline pipeline(scan.root, jobsOf(plan.fresh), workerCount(), pipelineBudget);
     ZipStream stream(
         temporary.file(), [&file] { return file.createTemporary(); }, file.shownName());
-    reportStart(fresh, progress);
+    progress.starting(plan.files, plan.bytes);
     if (old) {
-        if (platform::Status copied = copyKept(*old, fresh, stream, file); !copied)
+        if (platform::Status copied = copyKept(*old, plan.replaced, stream, file); !copied)
             return copied;
     }
     FreshWrite write{scan, pipeline, stream, problems, progress, {}};
-    for (const FreshFile& added : fresh) {
-        if (platform::Status written = writeFresh(added, write); !written)
+    FreshList::Reader fresh(plan.fresh);
+    while (const std::optional<FreshFile> added = fresh.next()) {
+        if (platform::Status written = writeFresh(*added, write); !written)
             return written;
     }
+    if (fresh.error())
+        return *fresh.error();
     const std::vector<uint8_t> comment = old ? old->directory->comment() : std::vector<uint8_t>{};
     if (platform::Status finished = stream.finish(comment); !finished)
         return finished;
@@ -259,29 +308,12 @@ platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan
     return platform::success();
 }
 
-// Leaves out the files that cannot be opened, naming them, before anything is
-// written: however many there are, the archive is written once.
-void leaveOutUnreadable(const Scan& scan, std::vector<FreshFile>& fresh, Excluded& excluded,
-                        UpdateOutcome& outcome) {
-    const auto unreadable = [&](const FreshFile& file) {
-        if (file.sample.error == 0)
-            return false;
-        excluded.insert(file.entry);
-        outcome.skipped.push_back({scan.hostPath(*file.entry), systemReason(file.sample.error)});
-        return true;
-    };
-    fresh.erase(std::remove_if(fresh.begin(), fresh.end(), unreadable), fresh.end());
-}
-
 // Damaged entries that no fresh copy replaces stay as they are, and are named.
 std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uint64_t>& damaged,
-                                     const std::vector<FreshFile>& fresh, const ArchiveFile& file) {
+                                     const std::vector<bool>& replaced, const ArchiveFile& file) {
     std::vector<std::string> warnings;
     for (const uint64_t index : damaged) {
-        const bool replaced = std::any_of(fresh.begin(), fresh.end(), [&](const FreshFile& f) {
-            return f.replaces == static_cast<int64_t>(index);
-        });
-        if (replaced)
+        if (index < replaced.size() && replaced[static_cast<size_t>(index)])
             continue;
         const std::optional<DirectoryRecord> record = directory.record(index);
         const std::string name = record ? std::string(record->name) : "?";
@@ -289,17 +321,6 @@ std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uin
                            " fails its check and has no file to take it from: it is kept as it is");
     }
     return warnings;
-}
-
-// How to pack each file, and which cannot be read.
-void sample(const Scan& scan, std::vector<FreshFile>& fresh) {
-    std::vector<const SourceEntry*> entries;
-    entries.reserve(fresh.size());
-    for (const FreshFile& file : fresh)
-        entries.push_back(file.entry);
-    const std::vector<Sample> samples = sampleFiles(scan, entries, workerCount());
-    for (size_t i = 0; i < fresh.size(); ++i)
-        fresh[i].sample = samples[i];
 }
 
 } // namespace
@@ -319,16 +340,15 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         OldDirectory* directory = old ? &*old->directory : nullptr;
 
         const std::set<uint64_t> none;
-        std::vector<FreshFile> fresh =
-            planFresh(directory, scan, onlyChanged, excluded, damaged ? *damaged : none);
+        Plan plan(file);
+        if (platform::Status planned = planFresh(plan, directory, scan, onlyChanged, excluded,
+                                                 damaged ? *damaged : none, outcome);
+            !planned)
+            return planned.error();
         if (directory != nullptr && directory->failed())
             return unreadable(file);
-        if (fresh.empty())
+        if (plan.fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
-        sample(scan, fresh);
-        leaveOutUnreadable(scan, fresh, excluded, outcome);
-        if (fresh.empty())
-            return outcome;
         // The first write checks the old entries beside it, and is held back if
         // any is damaged: the next one takes those whose files are unchanged anew.
         CommitGate gate;
@@ -339,13 +359,14 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
             gate.mayCommit = [&check] { return check->damaged().empty(); };
         }
         const std::vector<std::string> warnings =
-            directory == nullptr ? std::vector<std::string>{}
-                                 : damagedKept(*directory, damaged ? *damaged : none, fresh, file);
+            directory == nullptr
+                ? std::vector<std::string>{}
+                : damagedKept(*directory, damaged ? *damaged : none, plan.replaced, file);
 
         ReadProblems problems;
         Committed committed;
         const platform::Status written =
-            writeArchive(file, std::move(old), scan, fresh, problems, committed, gate, progress);
+            writeArchive(file, std::move(old), scan, plan, problems, committed, gate, progress);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {
@@ -359,8 +380,8 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
                 return written.error();
             // A file changed under us: leave it out and write the archive again.
             for (const ReadProblem& problem : problems.files) {
-                excluded.insert(problem.file);
-                outcome.skipped.push_back({scan.hostPath(*problem.file), problem.reason});
+                excluded.insert(problem.path);
+                outcome.skipped.push_back({scan.hostPathOf(problem.path), problem.reason});
             }
             continue;
         }

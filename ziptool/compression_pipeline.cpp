@@ -42,7 +42,7 @@ namespace {
 
 // The file is still what the scan saw: a file of the same size and
 // modification time, not a FIFO or device put in its place.
-bool unchanged(const NativeFile& open, const SourceEntry& file) {
+bool unchanged(const NativeFile& open, const JobFile& file) {
     const std::optional<FileStatus> info = statusOf(open);
     return info && info->regular && info->size == file.size && info->mtime == file.mtime;
 }

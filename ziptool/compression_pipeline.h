@@ -2,12 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "ziptool/source_scan.h"
-
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,10 +17,19 @@ struct libdeflate_compressor;
 
 namespace ziptool {
 
+// The file a job reads, as the scan saw it, held by its jobs until the last
+// is done: the scan's list is read once, ahead of the write.
+struct JobFile {
+    std::string path; // below the source folder
+    uint64_t size = 0;
+    int64_t mtime = 0;
+    bool viaLink = false;
+};
+
 // A piece of work: a whole file, or one chunk of a large file. The outputs of a
 // file's chunks joined in order form one deflate stream.
 struct CompressionJob {
-    const SourceEntry* file = nullptr;
+    std::shared_ptr<const JobFile> file;
     uint64_t offset = 0;
     uint64_t length = 0;
     bool whole = true;

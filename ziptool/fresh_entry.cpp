@@ -3,6 +3,7 @@
 #include "ziptool/fresh_entry.h"
 
 #include "ziptool/compression_pipeline.h"
+#include "ziptool/little_endian.h"
 #include "ziptool/native_file.h"
 #include "ziptool/progress_report.h"
 #include "ziptool/system_error.h"
@@ -19,7 +20,7 @@ namespace {
 
 // Ends the write: the file is named, and the archive is written again without it.
 platform::Status fileFailed(const SourceEntry& entry, FreshWrite& write, std::string reason) {
-    write.problems.files.push_back({&entry, reason});
+    write.problems.files.push_back({entry.path, reason});
     return platform::Error{std::move(reason)};
 }
 
@@ -56,7 +57,7 @@ platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
 // A file read and compressed whole ahead of the write; one that did not shrink
 // goes in as it is.
 platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
-    const SourceEntry& entry = *file.entry;
+    const SourceEntry& entry = file.entry;
     const Compressed result = write.pipeline.take(file.slot);
     if (!result.ok)
         return jobFailed(entry, write, result);
@@ -75,7 +76,7 @@ platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
 // A large file's chunks in order, one deflate stream; its CRC and compressed
 // size are known once the last is in.
 platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
-    const SourceEntry& entry = *file.entry;
+    const SourceEntry& entry = file.entry;
     NewEntry chunked = entryOf(entry);
     chunked.deflated = true;
     chunked.zip64 = needsZip64(entry.size);
@@ -99,7 +100,7 @@ platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
 // A large file none of whose samples shrink, copied in as it is read; its CRC
 // is known at its end.
 platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
-    const SourceEntry& entry = *file.entry;
+    const SourceEntry& entry = file.entry;
     const NativeFile source =
         openForReading(write.scan.hostPath(entry), entry.viaLink ? Links::Follow : Links::Refuse);
     if (!source.valid())
@@ -134,12 +135,76 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
 
 } // namespace
 
+uint64_t jobCount(const FreshFile& file) {
+    if (file.entry.folder || file.packing == Packing::Store)
+        return 0;
+    if (file.packing == Packing::Whole)
+        return 1;
+    return (file.entry.size + chunkSize - 1) / chunkSize;
+}
+
+namespace {
+
+// Each file: the scan's entry as the scan's list keeps it, then the old entry
+// it replaces and its packing.
+constexpr uint64_t fixedSize = 4 + 4 + 8 + 8 + 1 + 8 + 1;
+constexpr uint8_t folderFlag = 1;
+constexpr uint8_t viaLinkFlag = 2;
+
+} // namespace
+
+FreshList::FreshList(Spool::MakeFile makeFile, std::string failure)
+    : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
+
+platform::Status FreshList::add(const SourceEntry& entry, int64_t replaces, Packing packing) {
+    const std::string_view path = entry.path;
+    std::vector<uint8_t> record;
+    record.reserve(fixedSize + path.size() + 1);
+    put(record, path.size(), 4);
+    put(record, entry.nameStart, 4);
+    put(record, entry.size, 8);
+    put(record, static_cast<uint64_t>(entry.mtime), 8);
+    put(record, (entry.folder ? folderFlag : 0) | (entry.viaLink ? viaLinkFlag : 0), 1);
+    put(record, static_cast<uint64_t>(replaces), 8);
+    put(record, static_cast<uint8_t>(packing), 1);
+    record.insert(record.end(), path.begin(), path.end());
+    record.push_back(0);
+    if (platform::Status kept = m_spool->append(record); !kept)
+        return kept;
+    ++m_count;
+    return platform::success();
+}
+
+std::optional<FreshFile> FreshList::Reader::next() {
+    if (m_spool.atEnd())
+        return std::nullopt;
+    const uint8_t* fixed = m_spool.next(fixedSize);
+    if (fixed == nullptr)
+        return std::nullopt;
+    FreshFile file;
+    const uint32_t length = read32(fixed);
+    file.entry.nameStart = read32(fixed + 4);
+    file.entry.size = read64(fixed + 8);
+    file.entry.mtime = static_cast<int64_t>(read64(fixed + 16));
+    file.entry.folder = (fixed[24] & folderFlag) != 0;
+    file.entry.viaLink = (fixed[24] & viaLinkFlag) != 0;
+    file.replaces = static_cast<int64_t>(read64(fixed + 25));
+    file.packing = static_cast<Packing>(fixed[33]);
+    const uint8_t* path = m_spool.next(uint64_t{length} + 1);
+    if (path == nullptr)
+        return std::nullopt;
+    file.entry.path = reinterpret_cast<const char*>(path);
+    file.slot = m_nextSlot;
+    m_nextSlot += jobCount(file);
+    return file;
+}
+
 platform::Status writeFresh(const FreshFile& file, FreshWrite& write) {
-    const SourceEntry& entry = *file.entry;
+    const SourceEntry& entry = file.entry;
     if (entry.folder)
         return writeFolder(entry, write);
     platform::Status written = platform::success();
-    switch (file.sample.packing) {
+    switch (file.packing) {
     case Packing::Whole:
         written = writeWhole(file, write);
         break;

@@ -5,8 +5,11 @@
 #include "platform/result.h"
 #include "ziptool/file_sampling.h"
 #include "ziptool/source_scan.h"
+#include "ziptool/spool.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@ namespace ziptool {
 // the archive is then written again without them. `fatal` names a failure of the
 // tool itself (no memory): then nothing is written.
 struct ReadProblem {
-    const SourceEntry* file;
+    std::string path; // below the source folder
     std::string reason;
 };
 struct ReadProblems {
@@ -26,13 +29,43 @@ struct ReadProblems {
 
 // A file a write stores anew: the scan's entry, the old entry it takes the
 // place of (-1: none), how it is packed, and the first of its jobs in the
-// pipeline. There is one for every such file until the write ends, so it
-// refers to the rest rather than holding it.
+// pipeline. Its path lasts until the list's reader hands out the next.
 struct FreshFile {
-    const SourceEntry* entry = nullptr;
+    SourceEntry entry;
     int64_t replaces = -1;
-    Sample sample;
+    Packing packing = Packing::Whole;
     uint64_t slot = 0;
+};
+
+// The pipeline's jobs of a file: the whole file, or the chunks of a large one.
+uint64_t jobCount(const FreshFile& file);
+
+// The files a write stores anew, in the order they are written, kept in a
+// spool: a first archive of a million files keeps no record of each in memory.
+class FreshList {
+public:
+    FreshList(Spool::MakeFile makeFile, std::string failure);
+
+    platform::Status add(const SourceEntry& entry, int64_t replaces, Packing packing);
+    platform::Status close() { return m_spool->close(); }
+    uint64_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+
+    // Hands out the files in order, each with the slot of its first job.
+    class Reader {
+    public:
+        explicit Reader(const FreshList& list) : m_spool(*list.m_spool) {}
+        std::optional<FreshFile> next();
+        const std::optional<platform::Error>& error() const { return m_spool.error(); }
+
+    private:
+        Spool::Reader m_spool;
+        uint64_t m_nextSlot = 0;
+    };
+
+private:
+    std::unique_ptr<Spool> m_spool;
+    uint64_t m_count = 0;
 };
 
 class CompressionPipeline;

@@ -6,7 +6,7 @@
 #include "ziptool/name_encoding.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 
 namespace ziptool {
 
@@ -15,8 +15,11 @@ namespace {
 constexpr uint16_t utf8Flag = 0x0800;
 constexpr uint64_t localHeaderSize = 30;
 
-uint64_t hashOf(std::string_view name) {
-    return std::hash<std::string_view>{}(name);
+uint32_t hashOf(std::string_view name) {
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
 
 // The name libzip shows for an entry named in code page 437: one that no flag
@@ -43,6 +46,10 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
     const std::optional<DirectoryPlace> place = findDirectory(file, fileSize);
     if (!place)
         return std::string("Not a zip archive");
+    // Each record's place kept in 32 bits, each index too: a directory of 4 GiB
+    // would hold some 90 million entries.
+    if (place->size > UINT32_MAX || place->entries > UINT32_MAX)
+        return std::string("too many entries for this tool");
     OldDirectory directory(file, fileSize, *place);
     // The count is the archive's word: room is made only for what its
     // directory's size can hold.
@@ -54,10 +61,11 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
         const std::optional<DirectoryRecord> record = reader.next();
         if (!record)
             return std::string("Zip archive inconsistent");
-        directory.m_positions.push_back(record->position);
-        directory.m_names.push_back({hashOf(record->name), index});
+        const auto at = static_cast<uint32_t>(index);
+        directory.m_positions.push_back(static_cast<uint32_t>(record->position - place->offset));
+        directory.m_names.push_back({hashOf(record->name), at});
         if (inCodePage437(*record))
-            directory.m_names.push_back({hashOf(utf8OfCodePage437(record->name)), index});
+            directory.m_names.push_back({hashOf(utf8OfCodePage437(record->name)), at});
     }
     std::sort(directory.m_names.begin(), directory.m_names.end(),
               [](const Named& a, const Named& b) {
@@ -69,7 +77,7 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
 std::optional<DirectoryRecord> OldDirectory::record(uint64_t index) {
     if (index >= m_positions.size())
         return std::nullopt;
-    const uint64_t position = m_positions[index];
+    const uint64_t position = m_place.offset + m_positions[index];
     const uint8_t* fixed = m_ahead.view(position, directoryRecordSize);
     const std::optional<uint64_t> length = fixed == nullptr ? std::nullopt : recordLength(fixed);
     const uint8_t* whole = length ? m_ahead.view(position, *length) : nullptr;

@@ -19,8 +19,8 @@ namespace ziptool {
 // The old archive's central directory, indexed by name in one pass: an update
 // asks it which entry a file would replace and what that entry keeps, and it
 // answers from the file through a window. For each entry it keeps only where
-// the record lies and its name's hash, a few dozen bytes where a library's
-// reading of the archive keeps hundreds.
+// its record lies in the directory and its name's hash, 12 bytes where a
+// library's reading of the archive keeps hundreds.
 class OldDirectory {
 public:
     // The archive's directory, or why it is no readable archive.
@@ -44,9 +44,10 @@ public:
     bool failed() const { return m_ahead.failed(); }
 
 private:
+    // A hash of 32 bits tells most names apart; the rest are compared.
     struct Named {
-        uint64_t hash;
-        uint64_t index;
+        uint32_t hash;
+        uint32_t index;
     };
 
     OldDirectory(const NativeFile& file, uint64_t fileSize, DirectoryPlace place)
@@ -54,7 +55,7 @@ private:
     bool nameIs(uint64_t index, std::string_view name);
 
     DirectoryPlace m_place;
-    std::vector<uint64_t> m_positions; // of each record, by index
+    std::vector<uint32_t> m_positions; // of each record from the directory's start, by index
     std::vector<Named> m_names;        // by hash, then index
     ReadAhead m_ahead;
 };

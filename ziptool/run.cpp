@@ -81,8 +81,14 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
         return ExitStatus::Failure;
     }
     file.removeLeftovers();
-    const Scan scan = scanSource(source->hostFolder, source->pattern, options.recurse,
-                                 options.paths, file.ownFiles());
+    const Scan scan = scanSource(
+        source->hostFolder, source->pattern, options.recurse, options.paths, file.ownFiles(),
+        [&file] { return file.createTemporary(); },
+        "Cannot keep the list of files to archive beside " + options.zipFile);
+    if (scan.failure) {
+        err << "corvane-zip: " << scan.failure->text << '\n';
+        return ExitStatus::Failure;
+    }
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
         updateArchive(file, scan, options.update, progress);

@@ -46,9 +46,12 @@ struct Decision {
 //   Place below(const Listed&, const Child&): where a folder to enter is.
 class ScanWalk {
 public:
-    ScanWalk(const std::string& root, const std::string& pattern, bool recurse, bool paths)
+    // The list is kept through files makeFile makes once it outgrows memory.
+    ScanWalk(const std::string& root, const std::string& pattern, bool recurse, bool paths,
+             Spool::MakeFile makeFile = {}, std::string failure = {})
         : m_pattern(pattern), m_recurse(recurse), m_paths(paths) {
         m_scan.root = root;
+        m_scan.entries = SourceList(std::move(makeFile), std::move(failure));
     }
 
     const std::string& root() const { return m_scan.root; }
@@ -89,7 +92,7 @@ public:
     // kept as a folder entry, so that the link that leads there stays visible.
     void keepEmpty(const std::string& relative, int64_t mtime) {
         if (m_paths && !relative.empty())
-            m_scan.add(relative, 0, true, 0, mtime);
+            m_scan.entries.add(relative, 0, true, 0, mtime);
     }
 
     // A file or folder left out, and why.
@@ -98,14 +101,15 @@ public:
     }
 
     Scan take() {
-        m_scan.settle();
+        if (platform::Status kept = m_scan.entries.close(); !kept)
+            m_scan.failure = kept.error();
         return std::move(m_scan);
     }
 
 private:
     void keepFile(const std::string& relative, const std::string& name, const Decision& file) {
         const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-        m_scan.add(relative + name, nameStart, false, file.size, file.mtime, file.viaLink);
+        m_scan.entries.add(relative + name, nameStart, false, file.size, file.mtime, file.viaLink);
     }
 
     platform::Wildcard m_pattern;

@@ -4,12 +4,14 @@
 
 #include "ziptool/system_error.h"
 
+#include <algorithm>
+
 namespace ziptool {
 
-ZipStream::ZipStream(const NativeFile& file, DirectorySpool::MakeFile makeSpool,
-                     const std::string& shownName, uint64_t spoolInMemory)
+ZipStream::ZipStream(const NativeFile& file, Spool::MakeFile makeSpool,
+                     const std::string& shownName, uint64_t inMemory)
     : m_writer(file),
-      m_spool(std::move(makeSpool), "Cannot write the new archive for " + shownName, spoolInMemory),
+      m_spool(std::move(makeSpool), "Cannot write the new archive for " + shownName, inMemory),
       m_failure("Cannot write the new archive for " + shownName) {}
 
 platform::Status ZipStream::failed() const {
@@ -53,8 +55,18 @@ platform::Status ZipStream::record(const std::vector<uint8_t>& central) {
 
 platform::Status ZipStream::finish(std::span<const uint8_t> comment) {
     const uint64_t directoryOffset = m_writer.position();
-    if (platform::Status copied = m_spool.copyTo(m_writer); !copied)
-        return copied;
+    if (platform::Status closed = m_spool.close(); !closed)
+        return closed;
+    Spool::Reader reader(m_spool);
+    for (uint64_t copied = 0; copied < m_spool.size();) {
+        const uint64_t length = std::min(Spool::Reader::windowSize, m_spool.size() - copied);
+        const uint8_t* piece = reader.next(length);
+        if (piece == nullptr)
+            return reader.error().value_or(platform::Error{m_failure});
+        if (platform::Status written = write(piece, length); !written)
+            return written;
+        copied += length;
+    }
     m_bytes.clear();
     appendDirectoryEnd(m_bytes, m_entries, directoryOffset, m_spool.size(), comment);
     if (platform::Status written = write(m_bytes.data(), m_bytes.size()); !written)

@@ -4,7 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/archive_writer.h"
-#include "ziptool/directory_spool.h"
+#include "ziptool/spool.h"
 #include "ziptool/zip_records.h"
 
 #include <cstdint>
@@ -20,10 +20,10 @@ namespace ziptool {
 // entries there are.
 class ZipStream {
 public:
-    // shownName: the archive as messages name it. spoolInMemory: how much of
+    // shownName: the archive as messages name it. inMemory: how much of
     // the directory is kept in memory before it goes to a file of makeSpool's.
-    ZipStream(const NativeFile& file, DirectorySpool::MakeFile makeSpool,
-              const std::string& shownName, uint64_t spoolInMemory = 4u << 20);
+    ZipStream(const NativeFile& file, Spool::MakeFile makeSpool, const std::string& shownName,
+              uint64_t inMemory = spoolInMemory);
 
     // A new entry: its local header at the position, its data to follow. Sets
     // entry.localHeader.
@@ -51,7 +51,7 @@ private:
     platform::Status failed() const;
 
     ArchiveWriter m_writer;
-    DirectorySpool m_spool;
+    Spool m_spool; // the central directory
     std::string m_failure;
     std::vector<uint8_t> m_bytes; // a record being made
     uint64_t m_entries = 0;

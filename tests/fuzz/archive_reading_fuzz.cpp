@@ -49,17 +49,8 @@ private:
     int m_fd;
 };
 
-const ziptool::Scan& someFiles() {
-    static const ziptool::Scan scan = [] {
-        ziptool::Scan made;
-        made.root = "/nonexistent";
-        made.add("letter.txt", 0, false, 20000, 1700000000);
-        made.add("Photos/", 0, true, 0, 1700000000);
-        made.add("Photos/holiday.jpg", 0, false, 50000, -302486400);
-        return made;
-    }();
-    return scan;
-}
+// Names a source holds, one of them no UTF-8.
+constexpr const char* someNames[] = {"letter.txt", "Photos/", "Photos/holiday.jpg", "caf\xe9.txt"};
 
 // Each entry copied as an update keeps it, until the first that cannot be.
 void copyEveryEntry(const ziptool::NativeFile& opened, uint64_t size) {
@@ -92,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* directory = std::get_if<ziptool::OldDirectory>(&read);
     if (directory == nullptr)
         return 0;
-    for (const ziptool::SourceEntry& entry : someFiles().entries)
-        static_cast<void>(directory->locate(entry.name()));
+    for (const char* name : someNames)
+        static_cast<void>(directory->locate(name));
     for (uint64_t index = 0; index < directory->entries(); ++index) {
         const std::optional<ziptool::DirectoryRecord> record = directory->record(index);
         if (!record)

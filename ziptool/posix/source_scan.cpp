@@ -181,8 +181,9 @@ private:
 } // namespace
 
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
-                const std::vector<std::string>& ownFiles) {
-    ScanWalk walk(hostFolder, pattern, recurse, paths);
+                const std::vector<std::string>& ownFiles, Spool::MakeFile makeFile,
+                std::string failure) {
+    ScanWalk walk(hostFolder, pattern, recurse, paths, std::move(makeFile), std::move(failure));
     Folders folders(walk, ownFiles);
     walk.walk(folders, Folders::Place{AT_FDCWD, hostFolder}, "");
     return walk.take();

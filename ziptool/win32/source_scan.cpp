@@ -305,8 +305,9 @@ private:
 } // namespace
 
 Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
-                const std::vector<std::string>& ownFiles) {
-    ScanWalk walk(hostFolder, pattern, recurse, paths);
+                const std::vector<std::string>& ownFiles, Spool::MakeFile makeFile,
+                std::string failure) {
+    ScanWalk walk(hostFolder, pattern, recurse, paths, std::move(makeFile), std::move(failure));
     Folders folders(walk, ownFiles);
     walk.walk(folders, 0, "");
     return walk.take();

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/spool.h"
+
+#include "ziptool/system_error.h"
+
+#include <algorithm>
+
+namespace ziptool {
+
+platform::Status Spool::append(const uint8_t* data, uint64_t length) {
+    m_size += length;
+    if (m_writer) {
+        if (!m_writer->write(data, length))
+            return systemFailure(m_failure, lastSystemError());
+        return platform::success();
+    }
+    m_records.insert(m_records.end(), data, data + length);
+    return m_records.size() > m_inMemory && m_makeFile ? spill() : platform::success();
+}
+
+platform::Status Spool::spill() {
+    platform::Result<TemporaryArchive> made = m_makeFile();
+    if (!made)
+        return made.error();
+    m_file = std::move(made).value();
+    m_writer.emplace(m_file.file(), ArchiveWriter::Writeback::Never);
+    if (!m_writer->write(m_records.data(), m_records.size()))
+        return systemFailure(m_failure, lastSystemError());
+    m_records.clear();
+    m_records.shrink_to_fit();
+    return platform::success();
+}
+
+platform::Status Spool::close() {
+    if (m_writer && !m_writer->flush())
+        return systemFailure(m_failure, lastSystemError());
+    return platform::success();
+}
+
+const uint8_t* Spool::Reader::next(uint64_t length) {
+    if (m_error || length > windowSize || length > m_spool.m_size - std::min(m_at, m_spool.m_size))
+        return nullptr;
+    const uint64_t at = m_at;
+    m_at += length;
+    if (!m_spool.m_writer)
+        return m_spool.m_records.data() + at;
+    if (at < m_windowStart || at + length > m_windowStart + m_window.size()) {
+        m_window.resize(static_cast<size_t>(std::min(windowSize, m_spool.m_size - at)));
+        const int64_t got =
+            readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(), at);
+        if (got < 0) {
+            m_error = systemFailure(m_spool.m_failure, lastSystemError());
+            return nullptr;
+        }
+        if (static_cast<uint64_t>(got) != m_window.size()) { // a file only this run writes
+            m_error = platform::Error{m_spool.m_failure + ": its scratch file came back short"};
+            return nullptr;
+        }
+        m_windowStart = at;
+    }
+    return m_window.data() + (at - m_windowStart);
+}
+
+} // namespace ziptool
