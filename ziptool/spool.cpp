@@ -8,6 +8,15 @@
 
 namespace ziptool {
 
+namespace {
+
+// A scratch file begins as an empty zip archive does, with its end record:
+// where it has a name (file systems without nameless files), the next run's
+// sweep then knows a killed run's scratch file as the tool's own.
+constexpr uint8_t header[22] = {'P', 'K', 5, 6};
+
+} // namespace
+
 platform::Status Spool::append(const uint8_t* data, uint64_t length) {
     m_size += length;
     if (m_writer) {
@@ -25,7 +34,8 @@ platform::Status Spool::spill() {
         return made.error();
     m_file = std::move(made).value();
     m_writer.emplace(m_file.file(), ArchiveWriter::Writeback::Never);
-    if (!m_writer->write(m_records.data(), m_records.size()))
+    if (!m_writer->write(header, sizeof header) ||
+        !m_writer->write(m_records.data(), m_records.size()))
         return systemFailure(m_failure, lastSystemError());
     m_records.clear();
     m_records.shrink_to_fit();
@@ -48,7 +58,7 @@ const uint8_t* Spool::Reader::next(uint64_t length) {
     if (at < m_windowStart || at + length > m_windowStart + m_window.size()) {
         m_window.resize(static_cast<size_t>(std::min(windowSize, m_spool.m_size - at)));
         const int64_t got =
-            readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(), at);
+            readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(), sizeof header + at);
         if (got < 0) {
             m_error = systemFailure(m_spool.m_failure, lastSystemError());
             return nullptr;
