@@ -3,6 +3,7 @@
 #include "ziptool/directory_reader.h"
 
 #include "ziptool/little_endian.h"
+#include "ziptool/zip_format.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,14 +12,6 @@ namespace ziptool {
 
 namespace {
 
-constexpr uint32_t endSignature = 0x06054b50;
-constexpr uint32_t zip64EndSignature = 0x06064b50;
-constexpr uint32_t zip64LocatorSignature = 0x07064b50;
-constexpr uint32_t recordSignature = 0x02014b50;
-constexpr uint64_t endRecordSize = 22;
-constexpr uint64_t zip64LocatorSize = 20;
-constexpr uint64_t zip64EndSize = 56;
-constexpr uint16_t zip64FieldId = 0x0001;
 // Larger than the largest record (three lengths of up to 65,535 bytes each).
 constexpr uint64_t windowSize = 1u << 20;
 

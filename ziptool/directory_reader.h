@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ziptool/native_file.h"
+#include "ziptool/zip_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,7 +47,7 @@ struct DirectoryRecord {
 
     // Traditional or strong encryption: the CRC is of data only the password
     // holder can see.
-    bool encrypted() const { return (flags & 0x0001) != 0; }
+    bool encrypted() const { return (flags & encryptedFlag) != 0; }
 };
 
 // The whole length of the record whose fixed part lies at `fixed`, which holds

@@ -7,6 +7,7 @@
 #include "ziptool/native_file.h"
 #include "ziptool/worker_threads.h"
 #include "ziptool/zip_archive.h"
+#include "ziptool/zip_format.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -23,8 +24,6 @@ namespace ziptool {
 
 namespace {
 
-constexpr uint32_t localSignature = 0x04034b50;
-constexpr uint64_t localHeaderSize = 30;
 // Entries up to this size are inflated whole by libdeflate, about three times
 // as fast as zlib; larger ones stream through zlib in pieces, so that a thread
 // holds at most twice this however large the entries are.

@@ -4,6 +4,7 @@
 
 #include "ziptool/little_endian.h"
 #include "ziptool/system_error.h"
+#include "ziptool/zip_format.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,21 +13,14 @@ namespace ziptool {
 
 namespace {
 
-constexpr uint32_t localSignature = 0x04034b50;
-constexpr uint32_t descriptorSignature = 0x08074b50;
-constexpr uint64_t localHeaderSize = 30;
-constexpr uint16_t descriptorFlag = 0x0008;
-constexpr uint16_t zip64FieldId = 0x0001;
-constexpr uint32_t seeZip64 = 0xFFFFFFFF;
-
 // Whether a record of the archive starts at `at`: what follows an entry.
 bool recordStartsAt(ReadAhead& old, uint64_t at) {
     const uint8_t* bytes = old.view(at, 4);
     if (bytes == nullptr)
         return false;
     const uint32_t signature = read32(bytes);
-    return signature == localSignature || signature == 0x02014b50 || signature == 0x06064b50 ||
-           signature == 0x06054b50;
+    return signature == localSignature || signature == recordSignature ||
+           signature == zip64EndSignature || signature == endSignature;
 }
 
 // The length of the data descriptor after the data, in whichever of its four

@@ -145,11 +145,9 @@ uint64_t jobCount(const FreshFile& file) {
 
 namespace {
 
-// Each file: the scan's entry as the scan's list keeps it, then the old entry
-// it replaces and its packing.
-constexpr uint64_t fixedSize = 4 + 4 + 8 + 8 + 1 + 8 + 1;
-constexpr uint8_t folderFlag = 1;
-constexpr uint8_t viaLinkFlag = 2;
+// Each file: the old entry it replaces and its packing, then the scan's entry
+// as the scan's list keeps it.
+constexpr uint64_t fixedSize = 8 + 1;
 
 } // namespace
 
@@ -157,18 +155,11 @@ FreshList::FreshList(Spool::MakeFile makeFile, std::string failure)
     : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
 
 platform::Status FreshList::add(const SourceEntry& entry, int64_t replaces, Packing packing) {
-    const std::string_view path = entry.path;
     std::vector<uint8_t> record;
-    record.reserve(fixedSize + path.size() + 1);
-    put(record, path.size(), 4);
-    put(record, entry.nameStart, 4);
-    put(record, entry.size, 8);
-    put(record, static_cast<uint64_t>(entry.mtime), 8);
-    put(record, (entry.folder ? folderFlag : 0) | (entry.viaLink ? viaLinkFlag : 0), 1);
     put(record, static_cast<uint64_t>(replaces), 8);
     put(record, static_cast<uint8_t>(packing), 1);
-    record.insert(record.end(), path.begin(), path.end());
-    record.push_back(0);
+    appendEntryRecord(record, entry.path, entry.nameStart, entry.folder, entry.size, entry.mtime,
+                      entry.viaLink);
     if (platform::Status kept = m_spool->append(record); !kept)
         return kept;
     ++m_count;
@@ -182,18 +173,12 @@ std::optional<FreshFile> FreshList::Reader::next() {
     if (fixed == nullptr)
         return std::nullopt;
     FreshFile file;
-    const uint32_t length = read32(fixed);
-    file.entry.nameStart = read32(fixed + 4);
-    file.entry.size = read64(fixed + 8);
-    file.entry.mtime = static_cast<int64_t>(read64(fixed + 16));
-    file.entry.folder = (fixed[24] & folderFlag) != 0;
-    file.entry.viaLink = (fixed[24] & viaLinkFlag) != 0;
-    file.replaces = static_cast<int64_t>(read64(fixed + 25));
-    file.packing = static_cast<Packing>(fixed[33]);
-    const uint8_t* path = m_spool.next(uint64_t{length} + 1);
-    if (path == nullptr)
+    file.replaces = static_cast<int64_t>(read64(fixed));
+    file.packing = static_cast<Packing>(fixed[8]);
+    const std::optional<SourceEntry> entry = readEntryRecord(m_spool);
+    if (!entry)
         return std::nullopt;
-    file.entry.path = reinterpret_cast<const char*>(path);
+    file.entry = *entry;
     file.slot = m_nextSlot;
     m_nextSlot += jobCount(file);
     return file;

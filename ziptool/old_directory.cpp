@@ -4,6 +4,7 @@
 
 #include "ziptool/little_endian.h"
 #include "ziptool/name_encoding.h"
+#include "ziptool/zip_format.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +12,6 @@
 namespace ziptool {
 
 namespace {
-
-constexpr uint16_t utf8Flag = 0x0800;
-constexpr uint64_t localHeaderSize = 30;
 
 uint32_t hashOf(std::string_view name) {
     uint32_t hash = 2166136261u; // FNV-1a
@@ -116,7 +114,7 @@ StoredTime OldDirectory::storedTime(const DirectoryRecord& record) {
     // the record has none.
     const uint64_t local = record.localHeader;
     const uint8_t* header = m_ahead.view(local, localHeaderSize);
-    if (header == nullptr || read32(header) != 0x04034b50)
+    if (header == nullptr || read32(header) != localSignature)
         return stored;
     const uint16_t nameLength = read16(header + 26);
     const uint16_t extraLength = read16(header + 28);

@@ -27,6 +27,35 @@ constexpr uint8_t viaLinkFlag = 2;
 SourceList::SourceList(Spool::MakeFile makeFile, std::string failure)
     : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
 
+void appendEntryRecord(std::vector<uint8_t>& record, std::string_view path, uint32_t nameStart,
+                       bool folder, uint64_t size, int64_t mtime, bool viaLink) {
+    put(record, path.size(), 4);
+    put(record, nameStart, 4);
+    put(record, size, 8);
+    put(record, static_cast<uint64_t>(mtime), 8);
+    put(record, (folder ? folderFlag : 0) | (viaLink ? viaLinkFlag : 0), 1);
+    record.insert(record.end(), path.begin(), path.end());
+    record.push_back(0);
+}
+
+std::optional<SourceEntry> readEntryRecord(Spool::Reader& reader) {
+    const uint8_t* fixed = reader.next(fixedSize);
+    if (fixed == nullptr)
+        return std::nullopt;
+    SourceEntry entry;
+    const uint32_t length = read32(fixed);
+    entry.nameStart = read32(fixed + 4);
+    entry.size = read64(fixed + 8);
+    entry.mtime = static_cast<int64_t>(read64(fixed + 16));
+    entry.folder = (fixed[24] & folderFlag) != 0;
+    entry.viaLink = (fixed[24] & viaLinkFlag) != 0;
+    const uint8_t* path = reader.next(uint64_t{length} + 1);
+    if (path == nullptr)
+        return std::nullopt;
+    entry.path = reinterpret_cast<const char*>(path);
+    return entry;
+}
+
 void SourceList::add(std::string_view path, uint32_t nameStart, bool folder, uint64_t size,
                      int64_t mtime, bool viaLink) {
     if (m_failure)
@@ -37,14 +66,7 @@ void SourceList::add(std::string_view path, uint32_t nameStart, bool folder, uin
         return;
     }
     std::vector<uint8_t> record;
-    record.reserve(fixedSize + path.size() + 1);
-    put(record, path.size(), 4);
-    put(record, nameStart, 4);
-    put(record, size, 8);
-    put(record, static_cast<uint64_t>(mtime), 8);
-    put(record, (folder ? folderFlag : 0) | (viaLink ? viaLinkFlag : 0), 1);
-    record.insert(record.end(), path.begin(), path.end());
-    record.push_back(0);
+    appendEntryRecord(record, path, nameStart, folder, size, mtime, viaLink);
     if (platform::Status kept = m_spool->append(record); !kept) {
         m_failure = kept.error();
         return;
@@ -61,21 +83,7 @@ platform::Status SourceList::close() {
 std::optional<SourceEntry> SourceList::Reader::next() {
     if (m_spool.atEnd())
         return std::nullopt;
-    const uint8_t* fixed = m_spool.next(fixedSize);
-    if (fixed == nullptr)
-        return std::nullopt;
-    SourceEntry entry;
-    const uint32_t length = read32(fixed);
-    entry.nameStart = read32(fixed + 4);
-    entry.size = read64(fixed + 8);
-    entry.mtime = static_cast<int64_t>(read64(fixed + 16));
-    entry.folder = (fixed[24] & folderFlag) != 0;
-    entry.viaLink = (fixed[24] & viaLinkFlag) != 0;
-    const uint8_t* path = m_spool.next(uint64_t{length} + 1);
-    if (path == nullptr)
-        return std::nullopt;
-    entry.path = reinterpret_cast<const char*>(path);
-    return entry;
+    return readEntryRecord(m_spool);
 }
 
 } // namespace ziptool

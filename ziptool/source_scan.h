@@ -72,6 +72,12 @@ private:
     std::optional<platform::Error> m_failure;
 };
 
+// The form an entry takes in a list's spool, for the lists that keep more of each.
+void appendEntryRecord(std::vector<uint8_t>& record, std::string_view path, uint32_t nameStart,
+                       bool folder, uint64_t size, int64_t mtime, bool viaLink);
+// The next entry a spool holds, its path valid until the reader's next call.
+std::optional<SourceEntry> readEntryRecord(Spool::Reader& reader);
+
 // What a scan found. It moves, and is not copied.
 struct Scan {
     Scan() = default;

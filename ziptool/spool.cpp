@@ -57,8 +57,8 @@ const uint8_t* Spool::Reader::next(uint64_t length) {
         return m_spool.m_records.data() + at;
     if (at < m_windowStart || at + length > m_windowStart + m_window.size()) {
         m_window.resize(static_cast<size_t>(std::min(windowSize, m_spool.m_size - at)));
-        const int64_t got =
-            readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(), sizeof header + at);
+        const int64_t got = readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(),
+                                        sizeof header + at);
         if (got < 0) {
             m_error = systemFailure(m_spool.m_failure, lastSystemError());
             return nullptr;

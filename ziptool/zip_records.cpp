@@ -5,6 +5,7 @@
 #include "ziptool/entry_time.h"
 #include "ziptool/little_endian.h"
 #include "ziptool/name_encoding.h"
+#include "ziptool/zip_format.h"
 
 #include <algorithm>
 
@@ -12,15 +13,7 @@ namespace ziptool {
 
 namespace {
 
-constexpr uint32_t localSignature = 0x04034b50;
-constexpr uint32_t recordSignature = 0x02014b50;
-constexpr uint32_t zip64EndSignature = 0x06064b50;
-constexpr uint32_t zip64LocatorSignature = 0x07064b50;
-constexpr uint32_t endSignature = 0x06054b50;
-constexpr uint16_t zip64FieldId = 0x0001;
-constexpr uint32_t seeZip64 = 0xFFFFFFFF;
 constexpr uint16_t madeByUnix = 0x033F; // Unix, version 6.3 of the format
-constexpr uint16_t utf8Flag = 0x0800;
 // Unix modes on every system: extracted, a file is rw-r--r--, a folder rwxr-xr-x.
 constexpr uint32_t folderMode = 0040755;
 constexpr uint32_t fileMode = 0100644;
