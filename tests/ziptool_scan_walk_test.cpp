@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
+#include "support/temp_folder.h"
+#include "ziptool/archive_file.h"
 #include "ziptool/scan_walk.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,49 @@ TEST(ScanWalkTest, TheSourceFolderIsNeverAnEntry) {
         walk.walk(folders, "", "");
         walk.keepEmpty("", 1);
         EXPECT_TRUE(walk.take().entries.empty());
+    }
+}
+
+// A list larger than what stays in memory goes through its scratch file and
+// comes back whole and in order; a scratch file that cannot be made fails the
+// scan, rather than leaving files out unsaid.
+TEST(ScanWalkTest, AListLargerThanMemoryGoesThroughItsFileOrFailsTheScan) {
+    constexpr int files = 40000; // some 2 MiB of records
+    MemoryFolders folders;
+    for (int i = 0; i < files; ++i)
+        folders.folders[""].children.push_back(
+            {"message " + std::to_string(100000 + i) + ".eml", Decision::file(i, 1700000000 + i)});
+    const testing_support::TempFolder scratch;
+    const ziptool::ArchiveFile beside(scratch.path() + "/a.zip", "C:\\a.zip");
+    struct Row {
+        const char* what;
+        ziptool::Spool::MakeFile makeFile;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"a scratch file", [&beside] { return beside.createTemporary(); }, true},
+        {"none can be made",
+         [] { return platform::Result<ziptool::TemporaryArchive>(platform::Error{"no room"}); },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ziptool::ScanWalk walk("/source", "*", true, true, row.makeFile, "Cannot keep the list");
+        walk.walk(folders, "", "");
+        const ziptool::Scan scan = walk.take();
+        if (!row.kept) {
+            ASSERT_TRUE(scan.failure);
+            EXPECT_EQ("no room", scan.failure->text);
+            continue;
+        }
+        ASSERT_FALSE(scan.failure) << scan.failure->text;
+        const std::vector<Kept> kept = keptOf(scan);
+        ASSERT_EQ(static_cast<size_t>(files), kept.size());
+        for (int i = 0; i < files; i += 997) {
+            EXPECT_EQ("message " + std::to_string(100000 + i) + ".eml", kept[i].path);
+            EXPECT_EQ(static_cast<uint64_t>(i), kept[i].entry.size);
+            EXPECT_EQ(1700000000 + i, kept[i].entry.mtime);
+        }
     }
 }
 
