@@ -11,7 +11,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,9 +28,8 @@ Compressed toolFailure(std::string reason) {
     return result;
 }
 
-Compressed failed(int error, std::string reason) {
+Compressed failed(std::string reason) {
     Compressed result;
-    result.error = error;
     result.reason = std::move(reason);
     return result;
 }
@@ -105,7 +103,7 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
         openForReading(hostPath, job.file->viaLink ? Links::Follow : Links::Refuse);
     if (!file.valid()) {
         const SystemCode error = lastSystemError();
-        return failed(libzipCode(error), systemReason(error));
+        return failed(systemReason(error));
     }
     // A whole file is read one byte past its end, to see one that grew; a read
     // that brings exactly its length ends the reading.
@@ -113,10 +111,10 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
     const int64_t got = readFullyAt(file, input.data(), input.size(), job.offset, job.length);
     if (got < 0) {
         const SystemCode error = lastSystemError();
-        return failed(libzipCode(error), systemReason(error));
+        return failed(systemReason(error));
     }
     if (static_cast<uint64_t>(got) != job.length || !unchanged(file, *job.file))
-        return failed(EIO, "changed while it was read");
+        return failed("changed while it was read");
 
     Compressed result;
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), job.length));
@@ -126,7 +124,7 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
     else if (!worthDeflating(input.data(), job.length, compressors))
         storeChunk(input.data(), job.length, job.last, result.data);
     else if (!deflateChunk(compressors.level6, input.data(), job.length, job.last, result.data))
-        return failed(EIO, "could not be compressed");
+        return failed("could not be compressed");
     result.data.shrink_to_fit();
     result.ok = true;
     return result;

@@ -41,7 +41,6 @@ struct Compressed {
     bool ok = false;
     bool fatal = false;  // the tool's own failure (no memory), not the file's
     bool stored = false; // a whole file that does not shrink: its data as they are
-    int error = 0;       // the errno value libzip is given
     std::string reason;
     std::vector<uint8_t> data;
     uint32_t crc = 0; // of the job's input
@@ -61,12 +60,12 @@ struct Compressors {
     std::vector<uint8_t> scratch; // what a try at the fastest level writes
 };
 
-// Hands out the jobs one at a time, in the order libzip will write the entries,
+// Hands out the jobs one at a time, in the order the entries are written,
 // and none once all are out: the pipeline asks for a job only when it can start
 // it, so no list of every job is ever made.
 using JobSource = std::function<std::optional<CompressionJob>()>;
 
-// Deflates at level 6 on worker threads ahead of libzip, which writes the
+// Deflates at level 6 on worker threads ahead of the writer, which writes the
 // entries one after another on the calling thread. What finished and running
 // jobs hold together (their input, and each job's own record and output
 // buffer, so that a tree of empty files queues no more jobs than it may) stays

@@ -18,9 +18,6 @@ SystemCode lastSystemError();
 std::string systemReason(SystemCode code);
 // "<what>: <reason>", the usual shape of a failure shown to the user.
 platform::Error systemFailure(const std::string& what, SystemCode code);
-// The errno value libzip is given with its own error codes (ZIP_ER_READ, ...),
-// from which it words its messages.
-int libzipCode(SystemCode code);
 // Whether the reason is that the path names nothing.
 bool isMissing(SystemCode code);
 

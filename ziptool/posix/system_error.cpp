@@ -21,10 +21,6 @@ platform::Error systemFailure(const std::string& what, SystemCode code) {
     return platform::systemError(what, code);
 }
 
-int libzipCode(SystemCode code) {
-    return code;
-}
-
 bool isMissing(SystemCode code) {
     return code == ENOENT;
 }
