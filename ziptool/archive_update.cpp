@@ -11,10 +11,10 @@
 #include "ziptool/old_directory.h"
 #include "ziptool/progress_report.h"
 #include "ziptool/system_error.h"
+#include "ziptool/update_plan.h"
 #include "ziptool/zip_stream.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -86,114 +86,6 @@ platform::Result<Old> openOld(const ArchiveFile& file) {
         return notAnArchive(file, *why);
     old->directory.emplace(std::move(std::get<OldDirectory>(directory)));
     return old;
-}
-
-// The entry still shows the file as it is: same size, and the same time at the
-// precision the entry keeps.
-bool entryMatches(OldDirectory& directory, uint64_t index, const SourceEntry& file) {
-    const std::optional<DirectoryRecord> record = directory.record(index);
-    return record && record->size == file.size &&
-           timeMatches(directory.storedTime(*record), file.mtime);
-}
-
-// Files left out of this update, by path: they could not be read.
-using Excluded = std::set<std::string, std::less<>>;
-
-// What a write is to store anew, and what of the old archive it replaces.
-struct Plan {
-    explicit Plan(const ArchiveFile& file)
-        : fresh([&file] { return file.createTemporary(); },
-                "Cannot keep the list of files to store beside " + file.shownName()) {}
-
-    FreshList fresh;            // in the order the scan found them
-    std::vector<bool> replaced; // the old entries fresh files take the place of
-    uint64_t files = 0;         // fresh files but folders, and their bytes
-    uint64_t bytes = 0;
-};
-
-// Files that may go into the plan, sampled together on the worker threads
-// (how to pack each, and which cannot be read), a batch at a time.
-class Candidates {
-public:
-    static constexpr size_t batchSize = 16384;
-
-    void add(const SourceEntry& entry, int64_t replaces) {
-        m_entries.push_back(entry);
-        m_paths.emplace_back(entry.path);
-        m_replaces.push_back(replaces);
-    }
-    bool full() const { return m_entries.size() >= batchSize; }
-
-    // Puts the readable ones into the plan and leaves out the rest, naming
-    // them, before anything is written: however many there are, the archive
-    // is written once.
-    platform::Status sampleInto(Plan& plan, const Scan& scan, Excluded& excluded,
-                                UpdateOutcome& outcome) {
-        std::vector<const SourceEntry*> entries;
-        entries.reserve(m_entries.size());
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            m_entries[i].path = m_paths[i].c_str();
-            entries.push_back(&m_entries[i]);
-        }
-        const std::vector<Sample> samples = sampleFiles(scan, entries, workerCount());
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            const SourceEntry& entry = m_entries[i];
-            if (samples[i].error != 0) {
-                excluded.insert(m_paths[i]);
-                outcome.skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
-                continue;
-            }
-            if (platform::Status added = plan.fresh.add(entry, m_replaces[i], samples[i].packing);
-                !added)
-                return added;
-            if (m_replaces[i] >= 0)
-                plan.replaced[static_cast<size_t>(m_replaces[i])] = true;
-            if (!entry.folder) {
-                ++plan.files;
-                plan.bytes += entry.size;
-            }
-        }
-        m_entries.clear();
-        m_paths.clear();
-        m_replaces.clear();
-        return platform::success();
-    }
-
-private:
-    std::vector<SourceEntry> m_entries;
-    std::vector<std::string> m_paths; // the entries' own
-    std::vector<int64_t> m_replaces;
-};
-
-// The files to store anew, in the order the scan found them: those the
-// archive lacks, and with onlyChanged those whose entry no longer shows them
-// or fails its check.
-platform::Status planFresh(Plan& plan, OldDirectory* directory, const Scan& scan, bool onlyChanged,
-                           Excluded& excluded, const std::set<uint64_t>& damaged,
-                           UpdateOutcome& outcome) {
-    plan.replaced.assign(directory == nullptr ? 0 : directory->entries(), false);
-    Candidates candidates;
-    SourceList::Reader reader(scan.entries);
-    while (const std::optional<SourceEntry> entry = reader.next()) {
-        if (excluded.count(std::string_view(entry->path)) != 0)
-            continue;
-        const std::optional<uint64_t> old =
-            directory == nullptr ? std::nullopt : directory->locate(entry->name());
-        if (old && (entry->folder || (onlyChanged && damaged.count(*old) == 0 &&
-                                      entryMatches(*directory, *old, *entry))))
-            continue; // kept as it is
-        candidates.add(*entry, old ? static_cast<int64_t>(*old) : -1);
-        if (candidates.full()) {
-            if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, outcome);
-                !sampled)
-                return sampled;
-        }
-    }
-    if (reader.error())
-        return *reader.error();
-    if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, outcome); !sampled)
-        return sampled;
-    return plan.fresh.close();
 }
 
 // The jobs of the fresh files in the order they are written, made as the
@@ -340,9 +232,11 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         OldDirectory* directory = old ? &*old->directory : nullptr;
 
         const std::set<uint64_t> none;
-        Plan plan(file);
-        if (platform::Status planned = planFresh(plan, directory, scan, onlyChanged, excluded,
-                                                 damaged ? *damaged : none, outcome);
+        Plan plan([&file] { return file.createTemporary(); },
+                  "Cannot keep the list of files to store beside " + file.shownName());
+        if (platform::Status planned =
+                planFresh(plan, directory, scan, onlyChanged, excluded, damaged ? *damaged : none,
+                          workerCount(), outcome.skipped);
             !planned)
             return planned.error();
         if (directory != nullptr && directory->failed())

@@ -52,7 +52,7 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
     // The count is the archive's word: room is made only for what its
     // directory's size can hold.
     const uint64_t fits = place->size / directoryRecordSize;
-    directory.m_positions.reserve(std::min(place->entries, fits));
+    directory.m_positions.reserve(std::min(place->entries, fits) / stride + 1);
     directory.m_names.reserve(std::min(place->entries, fits));
     DirectoryReader reader(file, *place);
     for (uint64_t index = 0; index < place->entries; ++index) {
@@ -60,11 +60,14 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
         if (!record)
             return std::string("Zip archive inconsistent");
         const auto at = static_cast<uint32_t>(index);
-        directory.m_positions.push_back(static_cast<uint32_t>(record->position - place->offset));
+        if (index % stride == 0)
+            directory.m_positions.push_back(
+                static_cast<uint32_t>(record->position - place->offset));
         directory.m_names.push_back({hashOf(record->name), at});
         if (inCodePage437(*record))
             directory.m_names.push_back({hashOf(utf8OfCodePage437(record->name)), at});
     }
+    directory.m_entries = place->entries;
     std::sort(directory.m_names.begin(), directory.m_names.end(),
               [](const Named& a, const Named& b) {
                   return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
@@ -73,12 +76,22 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
 }
 
 std::optional<DirectoryRecord> OldDirectory::record(uint64_t index) {
-    if (index >= m_positions.size())
+    if (index >= m_entries)
         return std::nullopt;
-    const uint64_t position = m_place.offset + m_positions[index];
-    const uint8_t* fixed = m_ahead.view(position, directoryRecordSize);
-    const std::optional<uint64_t> length = fixed == nullptr ? std::nullopt : recordLength(fixed);
-    const uint8_t* whole = length ? m_ahead.view(position, *length) : nullptr;
+    // From the nearest record whose place is kept, over the records between:
+    // they were read whole once, and lie in the window mostly.
+    uint64_t position = m_place.offset + m_positions[index / stride];
+    std::optional<uint64_t> length;
+    for (uint64_t at = index - index % stride;; ++at) {
+        const uint8_t* fixed = m_ahead.view(position, directoryRecordSize);
+        length = fixed == nullptr ? std::nullopt : recordLength(fixed);
+        if (!length)
+            return std::nullopt;
+        if (at == index)
+            break;
+        position += *length;
+    }
+    const uint8_t* whole = m_ahead.view(position, *length);
     if (whole == nullptr)
         return std::nullopt;
     DirectoryRecord found = recordAt(whole, index);

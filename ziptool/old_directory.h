@@ -18,8 +18,8 @@ namespace ziptool {
 
 // The old archive's central directory, indexed by name in one pass: an update
 // asks it which entry a file would replace and what that entry keeps, and it
-// answers from the file through a window. For each entry it keeps only where
-// its record lies in the directory and its name's hash, 12 bytes where a
+// answers from the file through a window. For each entry it keeps its name's
+// hash, and for every 16th where its record lies: some 8 bytes where a
 // library's reading of the archive keeps hundreds.
 class OldDirectory {
 public:
@@ -27,7 +27,7 @@ public:
     static std::variant<OldDirectory, std::string> read(const NativeFile& file, uint64_t fileSize);
 
     const DirectoryPlace& place() const { return m_place; }
-    uint64_t entries() const { return m_positions.size(); }
+    uint64_t entries() const { return m_entries; }
 
     // The first entry of this name, compared byte for byte; a UTF-8 name also
     // finds an entry another tool named in code page 437, as libzip finds it.
@@ -55,7 +55,9 @@ private:
     bool nameIs(uint64_t index, std::string_view name);
 
     DirectoryPlace m_place;
-    std::vector<uint32_t> m_positions; // of each record from the directory's start, by index
+    static constexpr uint64_t stride = 16;
+    uint64_t m_entries = 0;
+    std::vector<uint32_t> m_positions; // of every stride-th record from the directory's start
     std::vector<Named> m_names;        // by hash, then index
     ReadAhead m_ahead;
 };
