@@ -214,8 +214,9 @@ TEST(ZipStreamTest, ADirectoryFileThatCannotBeMadeFailsTheWrite) {
         "C:\\a.zip", 64);
     platform::Status status = platform::success();
     for (int i = 0; i < 10 && status; ++i) {
+        const std::string name = "file" + std::to_string(i);
         ziptool::NewEntry entry;
-        entry.name = "file" + std::to_string(i);
+        entry.name = name;
         status = stream.begin(entry);
         if (status)
             status = stream.end(entry, false);
