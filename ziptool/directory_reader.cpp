@@ -12,9 +12,6 @@ namespace ziptool {
 
 namespace {
 
-// Larger than the largest record (three lengths of up to 65,535 bytes each).
-constexpr uint64_t windowSize = 1u << 20;
-
 bool readAt(const NativeFile& file, std::vector<uint8_t>& into, uint64_t offset, uint64_t size) {
     into.resize(size);
     return readFullyAt(file, into.data(), size, offset) == static_cast<int64_t>(size);
@@ -37,29 +34,21 @@ std::optional<DirectoryPlace> zip64Place(const NativeFile& file, const uint8_t* 
 // there"; false when it lacks one of them.
 bool applyZip64(std::span<const uint8_t> extra, bool sizeThere, bool compressedThere,
                 bool offsetThere, DirectoryRecord& record) {
-    for (size_t at = 0; at + 4 <= extra.size();) {
-        const uint16_t id = read16(extra.data() + at);
-        const uint16_t length = read16(extra.data() + at + 2);
-        if (at + 4 + length > extra.size())
-            break;
-        if (id == zip64FieldId) {
-            const uint8_t* field = extra.data() + at + 4;
-            uint16_t used = 0;
-            for (auto [there, value] : {std::pair{sizeThere, &record.size},
-                                        std::pair{compressedThere, &record.compressedSize},
-                                        std::pair{offsetThere, &record.localHeader}}) {
-                if (!there)
-                    continue;
-                if (used + 8 > length)
-                    return false;
-                *value = read64(field + used);
-                used += 8;
-            }
-            return true;
-        }
-        at += 4 + length;
+    const std::optional<std::span<const uint8_t>> field = extraField(extra, zip64FieldId);
+    if (!field)
+        return !sizeThere && !compressedThere && !offsetThere;
+    size_t used = 0;
+    for (auto [there, value] :
+         {std::pair{sizeThere, &record.size}, std::pair{compressedThere, &record.compressedSize},
+          std::pair{offsetThere, &record.localHeader}}) {
+        if (!there)
+            continue;
+        if (used + 8 > field->size())
+            return false;
+        *value = read64(field->data() + used);
+        used += 8;
     }
-    return !sizeThere && !compressedThere && !offsetThere;
+    return true;
 }
 
 // The place the end record at `at` of the file's tail gives, where it lies
@@ -106,19 +95,23 @@ std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fil
     return std::nullopt;
 }
 
+// The window is larger than the largest record (three lengths of up to 65,535
+// bytes each).
 DirectoryReader::DirectoryReader(const NativeFile& file, DirectoryPlace place)
-    : m_file(file), m_at(place.offset),
-      m_end(place.offset + std::min(place.size, UINT64_MAX - place.offset)) {}
+    : m_at(place.offset),
+      m_ahead(file, place.offset + std::min(place.size, UINT64_MAX - place.offset)) {}
 
-const uint8_t* DirectoryReader::window(uint64_t length) {
-    if (m_at >= m_windowStart && m_at - m_windowStart + length <= m_window.size())
-        return m_window.data() + (m_at - m_windowStart);
-    if (length > m_end - m_at)
-        return nullptr;
-    m_windowStart = m_at;
-    if (!readAt(m_file, m_window, m_at, std::min(windowSize, m_end - m_at)))
-        return nullptr;
-    return m_window.data();
+std::optional<std::span<const uint8_t>> extraField(std::span<const uint8_t> extra, uint16_t id) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const uint16_t found = read16(extra.data() + at);
+        const uint16_t length = read16(extra.data() + at + 2);
+        if (at + 4 + length > extra.size())
+            return std::nullopt;
+        if (found == id)
+            return extra.subspan(at + 4, length);
+        at += 4 + length;
+    }
+    return std::nullopt;
 }
 
 std::optional<uint64_t> recordLength(const uint8_t* fixed) {
@@ -154,11 +147,11 @@ DirectoryRecord recordAt(const uint8_t* at, uint64_t index) {
 }
 
 std::optional<DirectoryRecord> DirectoryReader::next() {
-    if (m_malformed || m_at >= m_end)
+    if (m_malformed || m_at >= m_ahead.size())
         return std::nullopt;
-    const uint8_t* fixed = window(directoryRecordSize);
+    const uint8_t* fixed = m_ahead.view(m_at, directoryRecordSize);
     const std::optional<uint64_t> length = fixed == nullptr ? std::nullopt : recordLength(fixed);
-    const uint8_t* at = length ? window(*length) : nullptr;
+    const uint8_t* at = length ? m_ahead.view(m_at, *length) : nullptr;
     if (at == nullptr) {
         m_malformed = true;
         return std::nullopt;

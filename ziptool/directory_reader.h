@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ziptool/native_file.h"
+#include "ziptool/read_ahead.h"
 #include "ziptool/zip_format.h"
 
 #include <cstdint>
@@ -50,6 +51,10 @@ struct DirectoryRecord {
     bool encrypted() const { return (flags & encryptedFlag) != 0; }
 };
 
+// The data of the extra field of this id among a record's or header's fields;
+// none when they hold no whole field of it.
+std::optional<std::span<const uint8_t>> extraField(std::span<const uint8_t> extra, uint16_t id);
+
 // The whole length of the record whose fixed part lies at `fixed`, which holds
 // directoryRecordSize bytes; none when it is no central directory record.
 inline constexpr uint64_t directoryRecordSize = 46;
@@ -71,15 +76,9 @@ public:
     bool malformed() const { return m_malformed; }
 
 private:
-    // The window holds [m_at, m_at + length), reading it anew where it does not.
-    const uint8_t* window(uint64_t length);
-
-    const NativeFile& m_file;
     uint64_t m_at;
-    uint64_t m_end;
     uint64_t m_index = 0;
-    std::vector<uint8_t> m_window;
-    uint64_t m_windowStart = 0;
+    ReadAhead m_ahead; // up to the directory's end
     bool m_malformed = false;
 };
 

@@ -62,15 +62,10 @@ std::optional<size_t> zip64OffsetAt(const DirectoryRecord& record) {
     for (const size_t field : {24, 20})
         if (read32(bytes.data() + field) == seeZip64)
             before += 8;
-    const size_t extraStart = static_cast<size_t>(record.extra.data() - bytes.data());
-    for (size_t at = 0; at + 4 <= record.extra.size();) {
-        const uint16_t id = read16(record.extra.data() + at);
-        const uint16_t length = read16(record.extra.data() + at + 2);
-        if (id == zip64FieldId && before + 8 <= length && at + 4 + length <= record.extra.size())
-            return extraStart + at + 4 + before;
-        at += 4 + length;
-    }
-    return std::nullopt;
+    const std::optional<std::span<const uint8_t>> field = extraField(record.extra, zip64FieldId);
+    if (!field || before + 8 > field->size())
+        return std::nullopt;
+    return static_cast<size_t>(field->data() - bytes.data()) + before;
 }
 
 platform::Error damaged(const DirectoryRecord& record, const std::string& archiveName,

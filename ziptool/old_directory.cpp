@@ -26,15 +26,11 @@ bool inCodePage437(const DirectoryRecord& record) {
     return (record.flags & utf8Flag) == 0 && !validUtf8(record.name);
 }
 
-void readTimeFields(const uint8_t* extra, uint64_t length, StoredTime& stored) {
-    for (uint64_t at = 0; at + 4 <= length;) {
-        const uint16_t id = read16(extra + at);
-        const uint16_t size = read16(extra + at + 2);
-        if (at + 4 + size > length)
-            break;
-        readTimeField(id, extra + at + 4, size, stored);
-        at += 4 + size;
-    }
+// The first field of each time kind, as libzip reads them.
+void readTimeFields(std::span<const uint8_t> extra, StoredTime& stored) {
+    for (const uint16_t id : {extendedTimestampId, ntfsTimesId})
+        if (const std::optional<std::span<const uint8_t>> field = extraField(extra, id))
+            readTimeField(id, field->data(), static_cast<uint16_t>(field->size()), stored);
 }
 
 } // namespace
@@ -120,7 +116,7 @@ std::optional<uint64_t> OldDirectory::locate(std::string_view name) {
 StoredTime OldDirectory::storedTime(const DirectoryRecord& record) {
     StoredTime stored;
     stored.dos = {record.dosTime, record.dosDate};
-    readTimeFields(record.extra.data(), record.extra.size(), stored);
+    readTimeFields(record.extra, stored);
     if (stored.extended || stored.ntfs)
         return stored;
     // The local header's fields, which cost a read of their own, only where
@@ -132,7 +128,7 @@ StoredTime OldDirectory::storedTime(const DirectoryRecord& record) {
     const uint16_t nameLength = read16(header + 26);
     const uint16_t extraLength = read16(header + 28);
     if (const uint8_t* extra = m_ahead.view(local + localHeaderSize + nameLength, extraLength))
-        readTimeFields(extra, extraLength, stored);
+        readTimeFields({extra, extraLength}, stored);
     return stored;
 }
 

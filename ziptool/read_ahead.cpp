@@ -7,11 +7,11 @@
 namespace ziptool {
 
 const uint8_t* ReadAhead::view(uint64_t offset, uint64_t length) {
-    if (length > windowSize || offset > m_size || length > m_size - offset)
+    if (length > m_windowSize || offset > m_size || length > m_size - offset)
         return nullptr;
     if (offset >= m_windowStart && offset - m_windowStart + length <= m_window.size())
         return m_window.data() + (offset - m_windowStart);
-    const uint64_t wanted = std::min(windowSize, m_size - offset);
+    const uint64_t wanted = std::min(m_windowSize, m_size - offset);
     m_window.resize(wanted);
     const int64_t got = readFullyAt(m_file, m_window.data(), wanted, offset);
     if (got < 0) {

@@ -16,9 +16,11 @@ class ReadAhead {
 public:
     static constexpr uint64_t windowSize = 1u << 20;
 
-    ReadAhead(const NativeFile& file, uint64_t fileSize) : m_file(file), m_size(fileSize) {}
+    // fileSize: where reading ends, the file's end or before it.
+    ReadAhead(const NativeFile& file, uint64_t fileSize, uint64_t window = windowSize)
+        : m_file(file), m_size(fileSize), m_windowSize(window) {}
 
-    // The file's bytes [offset, offset + length), length at most windowSize;
+    // The file's bytes [offset, offset + length), length at most the window's;
     // nullptr when they reach past its end, or (failed() then tells) a read fails.
     const uint8_t* view(uint64_t offset, uint64_t length);
     bool failed() const { return m_failed; }
@@ -27,6 +29,7 @@ public:
 private:
     const NativeFile& m_file;
     uint64_t m_size;
+    uint64_t m_windowSize;
     std::vector<uint8_t> m_window;
     uint64_t m_windowStart = 0;
     bool m_failed = false;

@@ -48,6 +48,9 @@ platform::Status Spool::close() {
     return platform::success();
 }
 
+Spool::Reader::Reader(const Spool& spool)
+    : m_spool(spool), m_file(spool.m_file.file(), sizeof header + spool.m_size, windowSize) {}
+
 const uint8_t* Spool::Reader::next(uint64_t length) {
     if (m_error || length > windowSize || length > m_spool.m_size - std::min(m_at, m_spool.m_size))
         return nullptr;
@@ -55,21 +58,14 @@ const uint8_t* Spool::Reader::next(uint64_t length) {
     m_at += length;
     if (!m_spool.m_writer)
         return m_spool.m_records.data() + at;
-    if (at < m_windowStart || at + length > m_windowStart + m_window.size()) {
-        m_window.resize(static_cast<size_t>(std::min(windowSize, m_spool.m_size - at)));
-        const int64_t got = readFullyAt(m_spool.m_file.file(), m_window.data(), m_window.size(),
-                                        sizeof header + at);
-        if (got < 0) {
-            m_error = systemFailure(m_spool.m_failure, lastSystemError());
-            return nullptr;
-        }
-        if (static_cast<uint64_t>(got) != m_window.size()) { // a file only this run writes
-            m_error = platform::Error{m_spool.m_failure + ": its scratch file came back short"};
-            return nullptr;
-        }
-        m_windowStart = at;
-    }
-    return m_window.data() + (at - m_windowStart);
+    const uint8_t* bytes = m_file.view(sizeof header + at, length);
+    if (bytes != nullptr)
+        return bytes;
+    m_error = m_file.failed()
+                  ? systemFailure(m_spool.m_failure, lastSystemError())
+                  // a file only this run writes
+                  : platform::Error{m_spool.m_failure + ": its scratch file came back short"};
+    return nullptr;
 }
 
 } // namespace ziptool

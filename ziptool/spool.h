@@ -5,6 +5,7 @@
 #include "platform/result.h"
 #include "ziptool/archive_file.h"
 #include "ziptool/archive_writer.h"
+#include "ziptool/read_ahead.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,7 @@ public:
     class Reader {
     public:
         static constexpr uint64_t windowSize = 256u << 10;
-        explicit Reader(const Spool& spool) : m_spool(spool) {}
+        explicit Reader(const Spool& spool);
 
         // The next `length` bytes (at most windowSize), valid until the next
         // call; nullptr at the end, or on a failure to read (error() tells).
@@ -57,8 +58,7 @@ public:
     private:
         const Spool& m_spool;
         uint64_t m_at = 0;
-        std::vector<uint8_t> m_window;
-        uint64_t m_windowStart = 0;
+        ReadAhead m_file; // once the spool went to its file
         std::optional<platform::Error> m_error;
     };
 
