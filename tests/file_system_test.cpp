@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_system.h"
 #include "support/file_size_limit.h"
+#include "support/test_host.h"
 #include "support/test_prefix.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,21 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ("kept\r\n", readHostFile(c("s/settings.txt")));
     EXPECT_FALSE(files.FileExists("C:\\S\\settings.txt.corvane-new"))
         << "no temporary file is left";
+}
+
+// A standard user may change the settings file in Program Files but add no
+// file beside it: the save must then go through the file itself. What refuses
+// the temporary file here is a folder in its name, which Windows refuses to
+// open as a file with the same error as a folder's rights do.
+TEST_F(FileSystemTest, WritesThroughTheFileWhereNoFileMayBeAddedBesideIt) {
+    if (!testing_support::onWindows())
+        GTEST_SKIP() << "a folder's rights that refuse new files but not changes are Windows'";
+    writeHostFile(c("s/settings.txt"), "a longer, older destination\r\n");
+    ASSERT_TRUE(files.CreateFolder("C:\\S\\settings.txt.corvane-new"));
+    platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
+    writer.WriteLine("D:\\Zips");
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ("D:\\Zips\r\n", readHostFile(c("s/settings.txt")));
 }
 
 TEST_F(FileSystemTest, BuildsPathsWithOneBackslash) {

@@ -17,20 +17,51 @@ namespace platform::win32 {
 
 namespace {
 
+// Writes all of content to the open file and flushes it: 0, or the error that stopped it.
+DWORD writeAll(HANDLE file, std::string_view content) {
+    while (!content.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<size_t>(content.size(), 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, content.data(), chunk, &written, nullptr))
+            return ::GetLastError();
+        content.remove_prefix(written);
+    }
+    return ::FlushFileBuffers(file) ? 0 : ::GetLastError();
+}
+
 // Writes content to a new file and flushes it: 0, or the error that stopped it.
 DWORD writeFlushed(const std::wstring& path, std::string_view content) {
     const KernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return ::GetLastError();
-    while (!content.empty()) {
-        const auto chunk = static_cast<DWORD>(std::min<size_t>(content.size(), 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(file.get(), content.data(), chunk, &written, nullptr))
-            return ::GetLastError();
-        content.remove_prefix(written);
-    }
-    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+    return writeAll(file.get(), content);
+}
+
+// The file's content replaced through the file itself, which keeps it where
+// its folder's rights allow no new file beside it.
+DWORD rewriteInPlace(const std::wstring& path, std::string_view content) {
+    const KernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return ::GetLastError();
+    if (!::SetEndOfFile(file.get()))
+        return ::GetLastError();
+    return writeAll(file.get(), content);
+}
+
+// The written copy takes the file's place. ReplaceFileW carries the replaced
+// file's rights and attributes over to it, which a rename would lose: a file
+// the users were let change would become the administrators' alone.
+DWORD moveOver(const std::wstring& temporary, const std::wstring& target) {
+    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
+                       nullptr, nullptr))
+        return 0;
+    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return ::GetLastError();
 }
 
 } // namespace
@@ -73,11 +104,14 @@ Status replaceHostFile(const std::string& hostPath, const std::string& content,
     const std::wstring temporary = widePath(hostPath + ".corvane-new");
     if (const DWORD code = writeFlushed(temporary, content); code != 0) {
         ::DeleteFileW(temporary.c_str());
-        return windowsError("Cannot write " + shownPath, code);
+        if (code != ERROR_ACCESS_DENIED ||
+            ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return windowsError("Cannot write " + shownPath, code);
+        if (const DWORD inPlace = rewriteInPlace(target, content); inPlace != 0)
+            return windowsError("Cannot write " + shownPath, inPlace);
+        return success();
     }
-    if (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = ::GetLastError();
+    if (const DWORD code = moveOver(temporary, target); code != 0) {
         ::DeleteFileW(temporary.c_str());
         return windowsError("Cannot replace " + shownPath, code);
     }

@@ -20,7 +20,10 @@ bool isHostFolder(const std::string& hostPath);
 // Errors name `shownPath`, the path the user knows the file by.
 Result<std::string> readHostFile(const std::string& hostPath, const std::string& shownPath);
 // Writes content beside the file, flushes it to the disk and moves it over the
-// file in one step: the file holds either the old content or the new.
+// file in one step: the file holds either the old content or the new. A file
+// that was there keeps its rights and attributes. Where the folder lets nobody
+// but administrators add a file (the settings file in Program Files) and the
+// file itself may be changed, the file is rewritten where it lies instead.
 Status replaceHostFile(const std::string& hostPath, const std::string& content,
                        const std::string& shownPath);
 

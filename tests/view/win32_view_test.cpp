@@ -729,7 +729,7 @@ TEST(InstallTool, PutsTheToolInPlaceButNeverOverAnotherProgram) {
         Harness h;
         if (!each.presentAddOn.empty())
             h.writeFile("C:\\Program Files\\WinZip\\wzzip.exe", each.presentAddOn);
-        const view::win32::ToolInstall done =
+        const view::win32::InstallReport done =
             view::win32::installZipTool(h.system().prefix(), CORVANE_ZIP_TOOL);
         EXPECT_TRUE(done.succeeded);
         ASSERT_EQ(2u, done.lines.size());
@@ -807,7 +807,7 @@ TEST(InstallTool, RemovesOnlyCopiesThatAreStillTheTool) {
             held.reset(CreateFileW(platform::win32::toWide(h.hostPath(winZip)).c_str(),
                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_EQ(hold, held.valid());
-        const view::win32::ToolInstall done =
+        const view::win32::InstallReport done =
             view::win32::removeZipTool(h.system().prefix(), CORVANE_ZIP_TOOL);
         held.reset();
         EXPECT_EQ(each.succeeded, done.succeeded);

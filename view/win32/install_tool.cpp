@@ -84,7 +84,7 @@ Removal removeIfHolding(const std::string& hostPath, const std::string& content,
 
 // The tool's own bytes, to compare what stands at its places with; without
 // them, outcome says why.
-std::optional<std::string> toolContent(const std::string& tool, ToolInstall& outcome) {
+std::optional<std::string> toolContent(const std::string& tool, InstallReport& outcome) {
     std::optional<std::string> content = contentOf(tool);
     if (!content) {
         outcome.succeeded = false;
@@ -95,8 +95,8 @@ std::optional<std::string> toolContent(const std::string& tool, ToolInstall& out
 
 } // namespace
 
-ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& tool) {
-    ToolInstall outcome;
+InstallReport installZipTool(const platform::Prefix& prefix, const std::string& tool) {
+    InstallReport outcome;
     const std::optional<std::string> ours = toolContent(tool, outcome);
     if (!ours)
         return outcome;
@@ -129,8 +129,8 @@ ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& to
     return outcome;
 }
 
-ToolInstall removeZipTool(const platform::Prefix& prefix, const std::string& tool) {
-    ToolInstall outcome;
+InstallReport removeZipTool(const platform::Prefix& prefix, const std::string& tool) {
+    InstallReport outcome;
     const std::optional<std::string> ours = toolContent(tool, outcome);
     if (!ours)
         return outcome;

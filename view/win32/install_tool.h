@@ -3,28 +3,22 @@
 #pragma once
 
 #include "platform/prefix.h"
+#include "view/win32/install_report.h"
 
 #include <string>
-#include <vector>
 
 namespace view::win32 {
-
-// What putting the zip tool in place, or taking it away, did: a line for each place.
-struct ToolInstall {
-    bool succeeded = true;
-    std::vector<std::string> lines;
-};
 
 // Copies `tool` to where the tool check looks for the command-line add-on and
 // for WinZip (Program Files\WinZip\wzzip.exe and winzip32.exe on drive C, as
 // the prefix resolves them). Only the user asks for this: a program found there
 // that is not already this tool is left as it is.
-ToolInstall installZipTool(const platform::Prefix& prefix, const std::string& tool);
+InstallReport installZipTool(const platform::Prefix& prefix, const std::string& tool);
 
 // Undoes installZipTool for the uninstaller: deletes each of the two places
 // that still holds exactly `tool`, then the WinZip folder if that leaves it
 // empty. A copy that differs is no longer ours (WinZip installed over it, or a
 // newer tool) and is left as it is.
-ToolInstall removeZipTool(const platform::Prefix& prefix, const std::string& tool);
+InstallReport removeZipTool(const platform::Prefix& prefix, const std::string& tool);
 
 } // namespace view::win32

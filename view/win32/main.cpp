@@ -20,6 +20,10 @@
 //                               winzip32.exe), unless another program is there
 //   corvane.exe --remove-tool   takes those copies away again while they still
 //                               are that corvane-zip.exe (the uninstaller's step)
+//   corvane.exe --install-settings
+//                               makes the settings file, if it is missing, and
+//                               lets every user of the machine change it (the
+//                               installer's step, run as administrator)
 //   corvane.exe --backup-user, --backup-folder, --schedule, --help
 //                               the backup jobs with no window (--help)
 #include "app/corvane.h"
@@ -27,6 +31,7 @@
 #include "platform/system.h"
 #include "platform/win32/wide.h"
 #include "view/win32/desktop.h"
+#include "view/win32/install_settings.h"
 #include "view/win32/install_tool.h"
 #include "view/win32/message_loop.h"
 #include "view/win32/ole_session.h"
@@ -88,7 +93,7 @@ std::string toolBesideProgram() {
 }
 
 // What the tool's step did goes to the console; the exit code says whether every place went.
-int report(const view::win32::ToolInstall& done) {
+int report(const view::win32::InstallReport& done) {
     for (const std::string& line : done.lines)
         std::printf("%s\n", line.c_str());
     return done.succeeded ? 0 : 1;
@@ -109,11 +114,16 @@ int main() {
         MessageBoxW(nullptr, text.c_str(), L"Corvane Desktop", MB_OK | MB_ICONERROR);
         return 1;
     }
-    if (std::find(all.begin(), all.end(), L"--install-tool") != all.end())
-        return report(view::win32::installZipTool(*prefix, toolBesideProgram()));
-    if (std::find(all.begin(), all.end(), L"--remove-tool") != all.end())
-        return report(view::win32::removeZipTool(*prefix, toolBesideProgram()));
     platform::System system(std::move(prefix).value());
+    const auto given = [&all](const wchar_t* option) {
+        return std::find(all.begin(), all.end(), option) != all.end();
+    };
+    if (given(L"--install-tool"))
+        return report(view::win32::installZipTool(system.prefix(), toolBesideProgram()));
+    if (given(L"--remove-tool"))
+        return report(view::win32::removeZipTool(system.prefix(), toolBesideProgram()));
+    if (given(L"--install-settings"))
+        return report(view::win32::installSettingsFile(system));
     view::win32::Desktop desktop;
     corvane::Program program(system, desktop.application());
     corvane::registerWindows(program);
