@@ -38,9 +38,10 @@ if(WIN32)
   set(CPACK_PACKAGE_EXECUTABLES corvane Corvane)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_INSTALLED_ICON_NAME corvane.exe)
-  # The licence page shows what the EULA window shows; the last page offers to
-  # start Corvane.
-  set(CPACK_RESOURCE_FILE_LICENSE ${CORVANE_LICENCE_FILE})
+  # The licence page shows what the EULA window shows (our script's own page:
+  # CPack's wants its file before the programs that write this one are built);
+  # the last page offers to start Corvane.
+  set(CPACK_CORVANE_LICENCE_FILE ${CORVANE_LICENCE_FILE})
   set(CPACK_NSIS_MUI_FINISHPAGE_RUN corvane.exe)
   set(CPACK_NSIS_MUI_ICON ${CORVANE_ICON})
   set(CPACK_NSIS_MUI_UNIICON ${CORVANE_ICON})

@@ -5,8 +5,8 @@
 #     puts the programs, the Start-menu shortcut, the Apps & features entry and
 #     the zip tool at both places; the installed corvane.exe backs up the
 #     Documents with no step of the user's (scripts/windows-backup-check.sh);
-#     a silent uninstall then leaves nothing of ours but the settings file the
-#     Default button wrote.
+#     the settings file made empty; installing again keeps what the Default
+#     button wrote there, and a silent uninstall leaves nothing of ours but it.
 #  2. another program at wzzip.exe: install, the user's own
 #     `corvane.exe --install-tool` and uninstall all leave it as it was.
 # Prints each thing it checked. Needs the Windows build (scripts/windows.sh --test).
@@ -135,10 +135,18 @@ for tool in wzzip.exe winzip32.exe; do
     fail "the zip tool is not at C:\\Program Files\\WinZip\\$tool"
 done
 ok "the zip tool at C:\\Program Files\\WinZip\\wzzip.exe and winzip32.exe"
+[ -f "$installed/DefaultDestinationPath.txt" ] && [ ! -s "$installed/DefaultDestinationPath.txt" ] ||
+  fail "the install made no empty settings file"
+ok "the install made the settings file, empty"
 backup_check "$installed" "$work/extracted"
 ok "the installed corvane.exe backs up $backed_up_files files, with no step of the user's"
-# What the Default button writes: the destination, as one line.
+# What the Default button writes: the destination, as one line. A new install
+# (the old one taken away first) keeps it.
 printf 'C:\\Backup Zips\r\n' >"$installed/DefaultDestinationPath.txt"
+install_silently
+[ "$(cat "$installed/DefaultDestinationPath.txt")" = $'C:\\Backup Zips\r' ] ||
+  fail "installing again changed the settings file"
+ok "installing again keeps the saved destination"
 uninstall_silently
 check_uninstalled DefaultDestinationPath.txt
 [ ! -e "$winzip" ] || fail "C:\\Program Files\\WinZip is still there: $(ls "$winzip")"
@@ -159,7 +167,7 @@ cmp -s "$winzip/wzzip.exe" "$work/other-program.exe" || fail "--install-tool cha
 cmp -s "$winzip/winzip32.exe" "$installed/corvane-zip.exe" || fail "--install-tool put no winzip32.exe"
 ok "--install-tool puts the tool at winzip32.exe only"
 uninstall_silently
-check_uninstalled
+check_uninstalled DefaultDestinationPath.txt
 cmp -s "$winzip/wzzip.exe" "$work/other-program.exe" || fail "the uninstall changed wzzip.exe"
 [ ! -e "$winzip/winzip32.exe" ] || fail "the uninstall left the tool's copy at winzip32.exe"
 ok "the uninstall leaves wzzip.exe as it was and takes the tool's winzip32.exe away"
