@@ -175,6 +175,10 @@ void Application::handle(const Input& input) {
         else if (CommandButton* fallback = target->defaultButton(); fallback && fallback->enabled())
             fallback->click();
         break;
+    case Input::Kind::Escape:
+        if (target->appearance().closesOnEscape)
+            unload(input.form);
+        break;
     case Input::Kind::CloseBox:
         unload(input.form);
         break;

@@ -61,6 +61,7 @@ private:
     std::map<std::string, QWidget*> m_widgets;
     std::map<std::string, QButtonGroup*> m_optionGroups; // owned by this window
     bool m_syncing = false;
+    bool m_pointerOnList = false; // a press on a list's rows, until its release
 };
 
 } // namespace view
