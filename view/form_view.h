@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -46,6 +47,8 @@ private:
     void build();
     void joinGroup(const toolkit::Control& control, QWidget* widget);
     void tieLabels();
+    void joinLabel(QWidget& field, const QLabel& label);
+    void syncReach(const toolkit::Control& control);
     void nameByAHiddenLabel(QComboBox& combo, const std::string& name);
     void connectInput(toolkit::Control& control, QWidget* widget);
     void syncSpokenName(const toolkit::Control& control, QWidget& widget);
