@@ -18,6 +18,7 @@ FormAppearance windowLook() {
     look.minimizeButton = false;
     look.maximizeButton = false;
     look.showInTaskbar = false;
+    look.closesOnEscape = true;
     look.startPosition = StartPosition::WindowsDefault;
     look.background = SystemColour::Desktop;
     return look;

@@ -27,7 +27,8 @@ protected:
 };
 
 // The table the screen-reader tests of both views check is the model's own
-// account of every shown control: its kind, its name and its label.
+// account of every control: its kind, its name, its label, whether it is
+// shown and whether a text field takes what is put in it.
 TEST_F(SpokenNameTest, EveryShownControlOfTheMainWindowIsNamedAsTheTableSays) {
     const toolkit::Form& form = h.main();
     std::set<std::string> listed;
@@ -43,12 +44,15 @@ TEST_F(SpokenNameTest, EveryShownControlOfTheMainWindowIsNamedAsTheTableSays) {
         if (row.role == "text" || row.role == "combo") {
             EXPECT_EQ(row.label, label == nullptr ? "" : label->name());
         }
+        EXPECT_EQ(row.access == testing_support::Access::Hidden, !control->shown());
+        if (row.role == "text") {
+            EXPECT_EQ(row.access == testing_support::Access::ReadOnly,
+                      control->appearance().readOnly);
+        }
     }
     for (const auto& control : form.controls()) {
-        if (control->shown()) {
-            EXPECT_TRUE(listed.count(control->name()) != 0)
-                << control->name() << " is not in the table";
-        }
+        EXPECT_TRUE(listed.count(control->name()) != 0)
+            << control->name() << " is not in the table";
     }
 }
 

@@ -113,7 +113,9 @@ void Application::handle(const Input& input) {
     if (target->visible())
         m_active = target;
     Control* control = input.control.empty() ? nullptr : target->find(input.control);
-    if (control != nullptr && !control->enabled())
+    // What the window does not show, or shows disabled, the user cannot reach:
+    // a screen reader's action on it changes nothing either.
+    if (control != nullptr && (!control->enabled() || !control->shown()))
         return;
     const auto focusOn = [target](Control* c) {
         if (c != nullptr && c->canTakeFocus())
@@ -124,7 +126,7 @@ void Application::handle(const Input& input) {
     case Input::Kind::Start:
         break;
     case Input::Kind::TypeText:
-        if (auto* box = dynamic_cast<TextBox*>(control)) {
+        if (auto* box = dynamic_cast<TextBox*>(control); box && !box->appearance().readOnly) {
             focusOn(box);
             box->setText(input.text);
         }
@@ -174,6 +176,10 @@ void Application::handle(const Input& input) {
             button->click();
         else if (CommandButton* fallback = target->defaultButton(); fallback && fallback->enabled())
             fallback->click();
+        break;
+    case Input::Kind::Escape:
+        if (target->appearance().closesOnEscape)
+            unload(input.form);
         break;
     case Input::Kind::CloseBox:
         unload(input.form);

@@ -26,6 +26,7 @@ struct Input {
         Tab,
         ShiftTab,
         Enter,
+        Escape,
         CloseBox, // the window's close box
     };
     Kind kind = Kind::Start;

@@ -29,6 +29,9 @@ struct FormAppearance {
     // Shows how a job goes and takes no input: screen readers read it out as
     // it comes and as it changes, wherever the focus is.
     bool statusWindow = false;
+    // A dialog the user leaves with Escape as with its close box: a keyboard
+    // user has no pointer to reach the box with.
+    bool closesOnEscape = false;
     StartPosition startPosition = StartPosition::WindowsDefault;
     Colour background = SystemColour::Desktop;
     Font font;

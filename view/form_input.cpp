@@ -36,6 +36,14 @@ void FormView::connectInput(Control& control, QWidget* widget) {
         connect(combo, &QComboBox::activated, this,
                 [this, name](int index) { input(Kind::PickItem, name, {}, index); });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        // The keys move the selection with no click: the model must hear each
+        // move as a pick. A press of the pointer moves it too, and its click
+        // follows, which is the pick (a click on the selected row is one too).
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, name, list] {
+            if (!m_pointerOnList)
+                input(Kind::PickItem, name, {}, list->currentRow());
+        });
+        list->viewport()->installEventFilter(this);
         connect(list, &QListWidget::itemClicked, this, [this, name, list](QListWidgetItem* item) {
             input(Kind::PickItem, name, {}, list->row(item));
         });
@@ -89,6 +97,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             input(toolkit::Input::Kind::Enter, {});
             return true;
         }
+        if (key->key() == Qt::Key_Escape && m_appearance.closesOnEscape) {
+            input(toolkit::Input::Kind::Escape, {});
+            return true;
+        }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             const bool back =
                 key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
@@ -96,6 +108,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_pointerOnList = qobject_cast<QListWidget*>(watched->parent()) != nullptr;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        m_pointerOnList = false;
     if (event->type() == QEvent::FocusIn && !m_syncing) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         const std::string* control = widget == nullptr ? nullptr : controlOf(widget);

@@ -107,11 +107,27 @@ void FormView::tieLabels() {
             continue;
         QWidget* field = widget(control->name());
         const Control* label = toolkit::labelOf(*control);
-        if (auto* shown = label == nullptr ? nullptr : qobject_cast<QLabel*>(widget(label->name())))
+        if (auto* shown =
+                label == nullptr ? nullptr : qobject_cast<QLabel*>(widget(label->name()))) {
+            joinLabel(*field, *shown);
             shown->setBuddy(field);
-        else if (auto* combo = qobject_cast<QComboBox*>(field))
+        } else if (auto* combo = qobject_cast<QComboBox*>(field))
             nameByAHiddenLabel(*combo, toolkit::spokenName(*control));
     }
+}
+
+// Qt ties a field back to its label only where the two are siblings: a field
+// the model places on the window, drawn within the frame that holds its label,
+// is moved into that frame, where it stays in the same place on the screen.
+void FormView::joinLabel(QWidget& field, const QLabel& label) {
+    QWidget* frame = label.parentWidget();
+    if (frame == nullptr || frame == field.parentWidget() || field.parentWidget() != this)
+        return;
+    const QRect inFrame(frame->mapFrom(this, field.pos()), field.size());
+    if (!frame->rect().contains(inFrame))
+        return;
+    field.setParent(frame);
+    field.move(inFrame.topLeft());
 }
 
 // Qt tells a combo box's value as its name on Linux and its label only through
@@ -136,8 +152,28 @@ void FormView::syncControl(const Control& control) {
         fitCaptionOf(control, *widget, *caption);
     widget->setVisible(control.visible());
     widget->setEnabled(control.enabled());
+    if (control.kind() == ControlKind::Frame) {
+        for (const auto& each : m_form->controls())
+            syncReach(*each);
+    } else {
+        syncReach(control);
+    }
     syncSpokenName(control, *widget);
     m_syncing = false;
+}
+
+// Qt calls a widget focusable by its focus policy, shown or not: a control the
+// window does not show must not be offered to a screen reader as one to go to.
+void FormView::syncReach(const Control& control) {
+    static const char* const ownPolicy = "corvaneFocusPolicy";
+    QWidget* shown = widget(control.name());
+    if (shown == nullptr)
+        return;
+    if (!shown->property(ownPolicy).isValid())
+        shown->setProperty(ownPolicy, static_cast<int>(shown->focusPolicy()));
+    shown->setFocusPolicy(control.shown()
+                              ? static_cast<Qt::FocusPolicy>(shown->property(ownPolicy).toInt())
+                              : Qt::NoFocus);
 }
 
 void FormView::syncSpokenName(const Control& control, QWidget& widget) {

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -46,6 +47,8 @@ private:
     void build();
     void joinGroup(const toolkit::Control& control, QWidget* widget);
     void tieLabels();
+    void joinLabel(QWidget& field, const QLabel& label);
+    void syncReach(const toolkit::Control& control);
     void nameByAHiddenLabel(QComboBox& combo, const std::string& name);
     void connectInput(toolkit::Control& control, QWidget* widget);
     void syncSpokenName(const toolkit::Control& control, QWidget& widget);
@@ -61,6 +64,7 @@ private:
     std::map<std::string, QWidget*> m_widgets;
     std::map<std::string, QButtonGroup*> m_optionGroups; // owned by this window
     bool m_syncing = false;
+    bool m_pointerOnList = false; // a press on a list's rows, until its release
 };
 
 } // namespace view

@@ -61,7 +61,13 @@ void showItems(const toolkit::ListBox& list, QListWidget& qt) {
         qt.clear();
         qt.addItems(items);
     }
-    qt.setCurrentRow(list.listIndex());
+    // The keyboard's cursor rests where the model's selection is. With none,
+    // the view is told so: it would otherwise put its cursor on the first row
+    // as it takes the focus, which a screen reader announces as picked.
+    if (list.listIndex() < 0)
+        qt.setCurrentIndex(QModelIndex());
+    else
+        qt.setCurrentRow(list.listIndex());
 }
 
 // An exclusive group keeps one of its buttons selected; the model may select

@@ -87,6 +87,7 @@ class Row:
     role: str
     name: str
     label: str  # empty for none
+    access: str  # "editable", "read-only", "hidden" or "-"
 
 
 def read_table(path, vendor):
@@ -97,13 +98,15 @@ def read_table(path, vendor):
             if not line or line.startswith("#"):
                 continue
             fields = line.split("\t")
-            if len(fields) != 4:
-                raise ValueError(f"{path}:{number}: four fields expected: {line!r}")
-            control, role, name, label = fields
+            if len(fields) != 5:
+                raise ValueError(f"{path}:{number}: five fields expected: {line!r}")
+            control, role, name, label, access = fields
             if role not in ROLES:
                 raise ValueError(f"{path}:{number}: unknown role {role!r}")
+            if access not in ("editable", "read-only", "hidden", "-"):
+                raise ValueError(f"{path}:{number}: unknown access {access!r}")
             rows.append(Row(control, role, vendor if name == "$VENDOR" else name,
-                            "" if label == "-" else label))
+                            "" if label == "-" else label, access))
     return rows
 
 
@@ -177,15 +180,19 @@ def label_problems(row, node, matched):
     problems = []
     if not any(target == node.accessible for target in label.label_for()):
         problems.append(f"{row.label} is not label-for it")
-    # Qt ties the control back to a label only when both have the same parent.
-    if label.parent is node.parent and not any(
-            target == label.accessible for target in node.labelled_by()):
+    if not any(target == label.accessible for target in node.labelled_by()):
         problems.append(f"not labelled-by {row.label}")
     return problems
 
 
 def state_problems(row, node):
+    if row.access == "hidden":
+        return [f"hidden but {state}" for state in ("showing", "focusable") if node.has(state)]
     problems = [f"not {state}" for state in ("showing", "visible") if not node.has(state)]
+    # Qt 6.4's bridge calls every line edit editable and says nothing of a
+    # read-only one: what it can be held to is in qt_accessible_test.cpp.
+    if row.access == "editable" and not node.has("editable"):
+        problems.append("not editable")
     if row.control in CHECKED_AT_START:
         wanted = CHECKED_AT_START[row.control]
         if node.has("checked") != wanted:
@@ -195,7 +202,8 @@ def state_problems(row, node):
 
 def check_row(row, node, matched):
     if node is None:
-        return Finding(row, None, ["not found"])
+        # A control the window hides is best left out of the tree.
+        return Finding(row, None, [] if row.access == "hidden" else ["not found"])
     problems = []
     if node.role != ROLES[row.role]:
         problems.append(f"role {node.role!r}")

@@ -150,6 +150,7 @@ CommandTable actsAndChecks() {
              const std::string form = s.line.size() > 1 ? s.arg(1) : "frmCorvane";
              const std::string& key = s.arg(0);
              const Input::Kind kind = key == "Enter"       ? Input::Kind::Enter
+                                      : key == "Escape"    ? Input::Kind::Escape
                                       : key == "Shift+Tab" ? Input::Kind::ShiftTab
                                                            : Input::Kind::Tab;
              s.harness.key(kind, form);

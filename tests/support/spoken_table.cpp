@@ -18,6 +18,18 @@ std::vector<std::string> fields(const std::string& line) {
     return parts;
 }
 
+Access accessOf(const std::string& word) {
+    if (word == "editable")
+        return Access::Editable;
+    if (word == "read-only")
+        return Access::ReadOnly;
+    if (word == "hidden")
+        return Access::Hidden;
+    if (word == "-")
+        return Access::Any;
+    throw std::runtime_error("an access of editable, read-only, hidden or - expected: " + word);
+}
+
 } // namespace
 
 std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
@@ -29,9 +41,10 @@ std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
         if (line.empty() || line.front() == '#')
             continue;
         const std::vector<std::string> parts = fields(line);
-        if (parts.size() != 4)
-            throw std::runtime_error("a row of four fields expected: " + line);
-        SpokenRow row{parts[0], parts[1], parts[2], parts[3] == "-" ? "" : parts[3]};
+        if (parts.size() != 5)
+            throw std::runtime_error("a row of five fields expected: " + line);
+        SpokenRow row{parts[0], parts[1], parts[2], parts[3] == "-" ? "" : parts[3],
+                      accessOf(parts[4])};
         if (row.name == "$VENDOR")
             row.name = vendorAddress;
         rows.push_back(std::move(row));

@@ -12,12 +12,15 @@ namespace testing_support {
 // One row of what a screen reader must announce for a control of the main
 // window (tests/accessibility/main_window.tsv): the role in the model's words
 // ("text", "combo", "list", "check", "option", "button", "label", "group",
-// "progress"), the name, and the label tied to it (empty for none).
+// "progress"), the name, the label tied to it (empty for none), and how far
+// a screen reader may work it.
+enum class Access { Any, Editable, ReadOnly, Hidden };
 struct SpokenRow {
     std::string control;
     std::string role;
     std::string name;
     std::string label;
+    Access access = Access::Any;
 };
 
 // The table, with the vendor's address put in for $VENDOR.

@@ -4,10 +4,12 @@
 // its AT-SPI bridge reads, on Qt's offscreen platform.
 #include "support/harness.h"
 #include "support/spoken_table.h"
+#include "toolkit/controls.h"
 #include "view/desktop.h"
 #include "view/view_behaviours.h"
 #include "window/main_window.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
@@ -29,6 +31,29 @@ QAccessible::Role qtRoleOf(const std::string& role) {
         {"label", QAccessible::StaticText},    {"group", QAccessible::Grouping},
         {"progress", QAccessible::ProgressBar}};
     return roles.at(role);
+}
+
+// A field says whether it takes text; a control the window hides is neither
+// seen nor a place for the focus.
+void expectAccess(testing_support::Access access, const QAccessible::State& state) {
+    using testing_support::Access;
+    switch (access) {
+    case Access::Editable:
+        EXPECT_TRUE(state.editable);
+        EXPECT_FALSE(state.readOnly);
+        break;
+    case Access::ReadOnly:
+        // Qt calls every line edit editable, and a read-only one read-only too.
+        EXPECT_TRUE(state.readOnly);
+        break;
+    case Access::Hidden:
+        EXPECT_TRUE(state.invisible);
+        EXPECT_FALSE(state.focusable) << "hidden";
+        break;
+    case Access::Any:
+        EXPECT_FALSE(state.invisible);
+        break;
+    }
 }
 
 class QtAccessibleTest : public testing::Test {
@@ -81,6 +106,7 @@ TEST_F(QtAccessibleTest, EveryControlOfTheMainWindowHasTheTablesRoleNameAndLabel
         } else {
             EXPECT_EQ(row.name, control->text(QAccessible::Name).toStdString());
         }
+        expectAccess(row.access, control->state());
         if (row.label.empty())
             continue;
         QAccessibleInterface* label = accessible(row.label);
@@ -88,10 +114,42 @@ TEST_F(QtAccessibleTest, EveryControlOfTheMainWindowHasTheTablesRoleNameAndLabel
         // Qt gives the related side and how it stands to the one asked.
         const std::vector<QObject*> named = related(label, QAccessible::Labelled);
         EXPECT_EQ(std::vector<QObject*>{widget(row.control)}, named) << "the label names it";
-        // Qt finds a field's label among the field's own siblings only.
-        if (widget(row.label)->parentWidget() == widget(row.control)->parentWidget()) {
-            const std::vector<QObject*> labels = related(control, QAccessible::Label);
-            EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), widget(row.label)));
+        const std::vector<QObject*> labels = related(control, QAccessible::Label);
+        EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), widget(row.label)))
+            << "it names its label";
+    }
+}
+
+// Hidden controls and read-only fields take nothing from a screen reader: a
+// hidden box is toggled, a field written, and the model holds what it held.
+TEST_F(QtAccessibleTest, WhatTheWindowHidesOrOnlyShowsTakesNoChangeFromAScreenReader) {
+    const toolkit::Form& form = h.main();
+    for (const testing_support::SpokenRow& row :
+         testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress()))) {
+        SCOPED_TRACE(row.control);
+        QAccessibleInterface* control = accessible(row.control);
+        ASSERT_NE(nullptr, control);
+        if (row.access == testing_support::Access::Hidden) {
+            const auto& box = dynamic_cast<const toolkit::CheckBox&>(*form.find(row.control));
+            const bool ticked = box.ticked();
+            if (QAccessibleActionInterface* actions = control->actionInterface()) {
+                for (const QString& action : actions->actionNames())
+                    actions->doAction(action);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(ticked, box.ticked());
+            EXPECT_EQ(ticked, qobject_cast<QAbstractButton*>(widget(row.control))->isChecked());
+        } else if (row.access == testing_support::Access::ReadOnly) {
+            const auto& field = dynamic_cast<const toolkit::TextBox&>(*form.find(row.control));
+            const std::string text = field.text();
+            QAccessibleEditableTextInterface* editable = control->editableTextInterface();
+            if (editable != nullptr)
+                editable->replaceText(0, static_cast<int>(control->text(QAccessible::Value).size()),
+                                      "C:\\Elsewhere");
+            control->setText(QAccessible::Value, "C:\\Elsewhere");
+            QApplication::processEvents();
+            EXPECT_EQ(text, field.text());
+            EXPECT_EQ(text, control->text(QAccessible::Value).toStdString()) << "as shown";
         }
     }
 }

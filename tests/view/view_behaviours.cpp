@@ -190,6 +190,67 @@ void theMainWindowTakesTheFocusBackFromAnotherWindow(ViewDriver& view) {
     EXPECT_EQ("txtDefaultPath", view.focused());
 }
 
+const toolkit::ListBox& profileList(Harness& h) {
+    return h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers");
+}
+
+// The model's selection as the screen should draw it.
+std::vector<std::string> pickedInTheModel(const toolkit::ListBox& list) {
+    if (list.listIndex() < 0)
+        return {};
+    return {list.items()[static_cast<size_t>(list.listIndex())]};
+}
+
+// Opens the profile browser on a list of a few profiles.
+const toolkit::ListBox& openTheProfileBrowser(ViewDriver& view) {
+    Harness& h = view.harness();
+    for (const char* profile : {"C:\\Users\\Alice\\Documents", "C:\\Users\\Carol\\Documents"})
+        h.makeFolder(profile);
+    view.click("btnBrowseForUsers");
+    return profileList(h);
+}
+
+// A keyboard user goes down the list and takes the profile the keys landed
+// on; what the list draws selected is what the model holds at every step.
+void theKeysPickAProfileInTheBrowserAsAClickDoes(ViewDriver& view) {
+    Harness& h = view.harness();
+    const toolkit::ListBox& list = openTheProfileBrowser(view);
+    ASSERT_GE(list.items().size(), 3u);
+    EXPECT_EQ(pickedInTheModel(list), view.shownSelection("lstUsers", "frmBrowseUsers"))
+        << "on opening";
+    int clicks = 0;
+    h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers").onClick = [&clicks] { ++clicks; };
+    const struct {
+        Key key;
+        int clicksAfter;
+    } steps[] = {{Key::Down, 1}, {Key::Down, 2}, {Key::Up, 3}};
+    for (const auto& step : steps) {
+        view.pressKey("lstUsers", "frmBrowseUsers", step.key);
+        EXPECT_GE(list.listIndex(), 0) << "a row is picked";
+        EXPECT_EQ(pickedInTheModel(list), view.shownSelection("lstUsers", "frmBrowseUsers"));
+        EXPECT_EQ(step.clicksAfter, clicks) << "each move runs the list's click handler once";
+    }
+    ASSERT_GE(list.listIndex(), 0);
+    const std::string picked = list.items()[static_cast<size_t>(list.listIndex())];
+    view.click("cmdUsers", "frmBrowseUsers");
+    EXPECT_FALSE(h.ui().isLoaded("frmBrowseUsers"));
+    EXPECT_EQ(picked, h.main().txtUsers.text());
+    EXPECT_EQ(picked, view.shownText("txtUsers"));
+}
+
+// Escape is the close box: the browser goes and nothing else changes.
+void escapeClosesTheProfileBrowserAsItsCloseBoxDoes(ViewDriver& view) {
+    Harness& h = view.harness();
+    const std::string user = h.main().txtUsers.text();
+    openTheProfileBrowser(view);
+    view.pressKey("lstUsers", "frmBrowseUsers", Key::Down);
+    view.pressKey("lstUsers", "frmBrowseUsers", Key::Escape);
+    EXPECT_FALSE(h.ui().isLoaded("frmBrowseUsers"));
+    EXPECT_FALSE(view.hasWindow("frmBrowseUsers"));
+    EXPECT_EQ(user, h.main().txtUsers.text());
+    EXPECT_TRUE(h.ui().isLoaded("frmCorvane"));
+}
+
 struct Behaviour {
     const char* name;
     void (*check)(ViewDriver&);
@@ -211,6 +272,9 @@ constexpr Behaviour behaviours[] = {
      theBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWindowActive},
     {"TheMainWindowTakesTheFocusBackFromAnotherWindow",
      theMainWindowTakesTheFocusBackFromAnotherWindow},
+    {"TheKeysPickAProfileInTheBrowserAsAClickDoes", theKeysPickAProfileInTheBrowserAsAClickDoes},
+    {"EscapeClosesTheProfileBrowserAsItsCloseBoxDoes",
+     escapeClosesTheProfileBrowserAsItsCloseBoxDoes},
 };
 
 // Named in gtest's messages by what it checks.

@@ -22,6 +22,9 @@ struct BoxSeen {
     std::vector<std::string> buttons; // their captions without '&', sorted
 };
 
+// The keys a list and a window take from the keyboard.
+enum class Key { Down, Up, Escape };
+
 // What the pointer shows: the wait pointer of a long walk, or the window's own.
 enum class Pointer { Normal, Wait };
 
@@ -58,12 +61,17 @@ public:
     virtual void pickNextItem(const std::string& control) = 0;
     virtual void focus(const std::string& control) = 0;
     virtual void pressEnter() = 0;
-    virtual void click(const std::string& button) = 0;
+    // A key as the keyboard gives it to the control, which has the focus.
+    virtual void pressKey(const std::string& control, const std::string& form, Key key) = 0;
+    virtual void click(const std::string& button, const std::string& form = "frmCorvane") = 0;
 
     // What the screen shows.
     virtual std::string shownText(const std::string& control,
                                   const std::string& form = "frmCorvane") = 0;
     virtual bool visible(const std::string& control) = 0;
+    // The items a list draws as selected, as a screen reader reads them.
+    virtual std::vector<std::string> shownSelection(const std::string& list,
+                                                    const std::string& form) = 0;
     // A check box's tick or an option button's dot.
     virtual bool checked(const std::string& control) = 0;
     // The control of the main window with the focus, "-" for none.

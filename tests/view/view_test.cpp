@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,8 +79,17 @@ public:
     // To the control given the focus: the offscreen platform moves Qt's focus
     // only once its window is active.
     void pressEnter() override { QTest::keyClick(m_focus, Qt::Key_Return); }
-    void click(const std::string& button) override {
-        QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton);
+    void pressKey(const std::string& control, const std::string& form,
+                  view_testing::Key key) override {
+        QWidget* target = window(form)->widget(control);
+        target->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(target, qtKey(key));
+        QApplication::processEvents();
+    }
+    void click(const std::string& button, const std::string& form) override {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(window(form)->widget(button)),
+                          Qt::LeftButton);
     }
 
     std::string shownText(const std::string& control, const std::string& form) override {
@@ -94,6 +104,14 @@ public:
     }
     bool visible(const std::string& control) override {
         return widget<QWidget>(control)->isVisible();
+    }
+    std::vector<std::string> shownSelection(const std::string& list,
+                                            const std::string& form) override {
+        std::vector<std::string> shown;
+        for (const QListWidgetItem* item :
+             qobject_cast<QListWidget*>(window(form)->widget(list))->selectedItems())
+            shown.push_back(item->text().toStdString());
+        return shown;
     }
     bool checked(const std::string& control) override {
         return widget<QAbstractButton>(control)->isChecked();
@@ -166,6 +184,18 @@ public:
     }
 
 private:
+    static Qt::Key qtKey(view_testing::Key key) {
+        switch (key) {
+        case view_testing::Key::Down:
+            return Qt::Key_Down;
+        case view_testing::Key::Up:
+            return Qt::Key_Up;
+        case view_testing::Key::Escape:
+            break;
+        }
+        return Qt::Key_Escape;
+    }
+
     // A top-level window of its own, shown and activated.
     class OtherWindow : public view_testing::ForeignWindow {
     public:
@@ -341,4 +371,33 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The browser opens on a list with nothing picked. Qt puts its keyboard cursor
+// on the first row as the list takes the focus, where a screen reader reads it
+// as the row picked: the cursor rests on no row the model has not picked. A
+// click of the pointer picks once, a click on the picked row once again.
+TEST_F(ViewTest, TheProfileListsCursorAndClicksAreTheModelsSelection) {
+    h.makeFolder("C:\\Users\\Alice\\Documents");
+    h.click("btnBrowseForUsers");
+    QApplication::processEvents();
+    auto* list =
+        qobject_cast<QListWidget*>(desktop.bridge().windowOf("frmBrowseUsers")->widget("lstUsers"));
+    ASSERT_NE(nullptr, list);
+    auto& model = h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers");
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(-1, model.listIndex());
+    EXPECT_EQ(-1, list->currentRow());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    int clicks = 0;
+    model.onClick = [&clicks] { ++clicks; };
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(1, model.listIndex());
+    EXPECT_EQ(1, clicks);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(2, clicks);
+    EXPECT_EQ(1, list->currentRow());
 }

@@ -184,6 +184,14 @@ TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays
             EXPECT_EQ(modelChecked(*form.find(row.control)),
                       (stateOf(*object) & STATE_SYSTEM_CHECKED) != 0);
         }
+        const long states = stateOf(*object);
+        const bool hidden = row.access == testing_support::Access::Hidden;
+        EXPECT_EQ(hidden, (states & STATE_SYSTEM_INVISIBLE) != 0);
+        if (hidden) {
+            EXPECT_EQ(0, states & STATE_SYSTEM_FOCUSABLE) << "hidden";
+        }
+        EXPECT_EQ(row.access == testing_support::Access::ReadOnly,
+                  (states & STATE_SYSTEM_READONLY) != 0);
         // Windows' own oleacc names a field after the label just before it in
         // the z-order (Wine's does not look there).
         if (!row.label.empty()) {
@@ -238,6 +246,42 @@ TEST_F(Win32AccessibilityTest, EveryWindowAndItsControlsAreSpokenAsTheModelNames
             EXPECT_EQ(toolkit::spokenName(*control), nameOf(*object));
             EXPECT_EQ(systemRole(testing_support::roleOf(control->kind())), roleOf(*object));
         }
+    }
+}
+
+// Hidden boxes and read-only fields take nothing from a screen reader: each
+// action is refused and the model holds what it held.
+TEST_F(Win32AccessibilityTest, WhatTheWindowHidesOrOnlyShowsTakesNoChangeFromOleacc) {
+    const toolkit::Form& form = h.main();
+    for (const auto& row :
+         testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress()))) {
+        if (row.access != testing_support::Access::Hidden &&
+            row.access != testing_support::Access::ReadOnly)
+            continue;
+        SCOPED_TRACE(row.control);
+        Accessible object = accessible(row.control);
+        ASSERT_NE(nullptr, object);
+        if (row.access == testing_support::Access::Hidden) {
+            const auto& box = dynamic_cast<const toolkit::CheckBox&>(*form.find(row.control));
+            const bool ticked = box.ticked();
+            EXPECT_TRUE(FAILED(object->accDoDefaultAction(self())));
+            EXPECT_EQ(ticked, box.ticked());
+            continue;
+        }
+        const auto& field = dynamic_cast<const toolkit::TextBox&>(*form.find(row.control));
+        const std::string text = field.text();
+        BSTR other = SysAllocString(L"C:\\Elsewhere");
+        EXPECT_EQ(E_ACCESSDENIED, object->put_accValue(self(), other));
+        SysFreeString(other);
+        EXPECT_TRUE(FAILED(object->accDoDefaultAction(self())));
+        EXPECT_EQ(text, field.text());
+        EXPECT_EQ(toWide(text), [&] {
+            std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(control(row.control))) + 1,
+                               L'\0');
+            shown.resize(static_cast<size_t>(GetWindowTextW(control(row.control), shown.data(),
+                                                            static_cast<int>(shown.size()))));
+            return shown;
+        }()) << "as shown";
     }
 }
 

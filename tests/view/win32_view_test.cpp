@@ -185,8 +185,13 @@ public:
         h.act({toolkit::Input::Kind::Focus, "frmCorvane", name});
     }
     void pressEnter() override { press(VK_RETURN); }
-    void click(const std::string& button) override {
-        SendMessageW(control(button), BM_CLICK, 0, 0);
+    void pressKey(const std::string& name, const std::string& form,
+                  view_testing::Key key) override {
+        SetFocus(control(name, form));
+        press(virtualKey(key));
+    }
+    void click(const std::string& button, const std::string& form) override {
+        SendMessageW(control(button, form), BM_CLICK, 0, 0);
     }
 
     std::string shownText(const std::string& name, const std::string& form) override {
@@ -194,6 +199,17 @@ public:
     }
     bool visible(const std::string& name) override {
         return IsWindowVisible(control(name)) != FALSE;
+    }
+    std::vector<std::string> shownSelection(const std::string& name,
+                                            const std::string& form) override {
+        HWND list = control(name, form);
+        const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        if (at == LB_ERR)
+            return {};
+        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, at, 0)) + 1, L'\0');
+        text.resize(static_cast<size_t>(
+            SendMessageW(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(text.data()))));
+        return {toUtf8(text)};
     }
     bool checked(const std::string& name) override {
         return SendMessageW(control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -285,6 +301,17 @@ private:
         std::unique_ptr<std::remove_pointer_t<HWND>, Destroy> m_window;
     };
 
+    static WPARAM virtualKey(view_testing::Key key) {
+        switch (key) {
+        case view_testing::Key::Down:
+            return VK_DOWN;
+        case view_testing::Key::Up:
+            return VK_UP;
+        case view_testing::Key::Escape:
+            break;
+        }
+        return VK_ESCAPE;
+    }
     static std::vector<HWND> childrenOf(HWND window) {
         std::vector<HWND> children;
         for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;

@@ -38,6 +38,7 @@ public:
     // The tooltip window of the controls that have one, or null.
     HWND tooltips() const { return m_tooltips; }
     bool detached() const { return m_form == nullptr; }
+    bool closesOnEscape() const { return m_form != nullptr && m_form->appearance().closesOnEscape; }
 
     // Model to screen, without feeding anything back as input.
     void syncControl(const toolkit::Control& control);
@@ -52,7 +53,8 @@ public:
     // message of its own is being handled (a click of its may have unloaded it).
     static void release(FormWindow* window);
 
-    // Tab, Shift+Tab and Enter are the model's, whichever control has the focus.
+    // Tab, Shift+Tab, Enter and a dialog's Escape are the model's, whichever
+    // control has the focus.
     // The window may be gone when this returns.
     void key(toolkit::Input::Kind kind);
 

@@ -18,14 +18,18 @@ void handle(MSG& message) {
 } // namespace
 
 bool routeKeyToModel(const MSG& message) {
-    if (message.message != WM_KEYDOWN || (message.wParam != VK_TAB && message.wParam != VK_RETURN))
+    if (message.message != WM_KEYDOWN ||
+        (message.wParam != VK_TAB && message.wParam != VK_RETURN && message.wParam != VK_ESCAPE))
         return false;
     FormWindow* window = FormWindow::of(GetAncestor(message.hwnd, GA_ROOT));
-    if (window == nullptr || window->detached())
+    if (window == nullptr || window->detached() ||
+        (message.wParam == VK_ESCAPE && !window->closesOnEscape()))
         return false;
     using Kind = toolkit::Input::Kind;
     if (message.wParam == VK_RETURN)
         window->key(Kind::Enter);
+    else if (message.wParam == VK_ESCAPE)
+        window->key(Kind::Escape);
     else
         window->key(GetKeyState(VK_SHIFT) < 0 ? Kind::ShiftTab : Kind::Tab);
     return true;

@@ -25,6 +25,25 @@ bool checkable(long role) {
     return role == ROLE_SYSTEM_CHECKBUTTON || role == ROLE_SYSTEM_RADIOBUTTON;
 }
 
+// What the user can reach: shown and enabled.
+bool reachable(HWND window) {
+    return IsWindowVisible(window) != FALSE && IsWindowEnabled(window) != FALSE;
+}
+
+bool readOnlyField(HWND window, long role) {
+    return role == ROLE_SYSTEM_TEXT && (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+// The states Windows documents for a window (Wine's objects leave them out): a
+// hidden one invisible and out of the focus's way, a read-only field so.
+long windowStates(HWND window, long role, long states) {
+    if (IsWindowVisible(window) == FALSE)
+        states = (states | STATE_SYSTEM_INVISIBLE) & ~STATE_SYSTEM_FOCUSABLE;
+    if (readOnlyField(window, role))
+        states |= STATE_SYSTEM_READONLY;
+    return states;
+}
+
 // Why the view answers for its controls rather than leave them to Windows'
 // own objects: under Wine 8 those (CreateStdAccessibleObject, OBJID_CLIENT)
 // give every class ROLE_SYSTEM_CLIENT but Edit (ROLE_SYSTEM_TEXT); name a
@@ -33,7 +52,8 @@ bool checkable(long role) {
 // report no STATE_SYSTEM_CHECKED; have no default action for any class
 // (accDoDefaultAction is E_NOTIMPL, push buttons included); and set even a
 // read-only Edit's text through put_accValue. A top-level window's
-// OBJID_WINDOW object answers neither name, role nor state.
+// OBJID_WINDOW object answers neither name, role nor state; no object says a
+// hidden window is invisible or a read-only Edit read-only.
 //
 // Windows' own object for a window, with the name and role the model gives it
 // and the actions a screen reader may take on it. Everything else is Windows'
@@ -112,13 +132,16 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         const HRESULT standard = m_standard->get_accState(child, state);
-        if (!isSelf(child) || !checkable(m_speech.role) || state == nullptr)
+        if (!isSelf(child) || state == nullptr)
             return standard;
         if (FAILED(standard) || state->vt != VT_I4) {
             VariantInit(state);
             state->vt = VT_I4;
             state->lVal = 0;
         }
+        state->lVal = windowStates(m_window, m_speech.role, state->lVal);
+        if (!checkable(m_speech.role))
+            return S_OK;
         // The box shows what the model holds: the view keeps it so.
         if (SendMessageW(m_window, BM_GETCHECK, 0, 0) == BST_CHECKED)
             state->lVal |= STATE_SYSTEM_CHECKED;
@@ -142,10 +165,14 @@ public:
     }
     // A click, as the user's: Windows tells the window, and the view the model.
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-        if (!isSelf(child) || !clickable(m_speech.role))
+        if (!isSelf(child))
             return m_standard->accDoDefaultAction(child);
-        if (IsWindowEnabled(m_window) == FALSE || IsWindowVisible(m_window) == FALSE)
+        if (!reachable(m_window))
             return E_FAIL;
+        if (readOnlyField(m_window, m_speech.role))
+            return E_ACCESSDENIED;
+        if (!clickable(m_speech.role))
+            return m_standard->accDoDefaultAction(child);
         SendMessageW(m_window, BM_CLICK, 0, 0);
         return S_OK;
     }
@@ -153,8 +180,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
         if (!isSelf(child) || m_speech.role != ROLE_SYSTEM_TEXT)
             return m_standard->put_accValue(child, value);
-        if ((GetWindowLongW(m_window, GWL_STYLE) & ES_READONLY) != 0 ||
-            IsWindowEnabled(m_window) == FALSE)
+        if (readOnlyField(m_window, m_speech.role) || !reachable(m_window))
             return E_ACCESSDENIED;
         return SetWindowTextW(m_window, value == nullptr ? L"" : value) != FALSE ? S_OK : E_FAIL;
     }
