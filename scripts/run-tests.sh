@@ -56,6 +56,8 @@ if stage "windows (build and tests under Wine)" bash scripts/windows.sh --test; 
   stage "windows package" bash scripts/windows-package-check.sh || status=1
   stage "windows installer" bash scripts/windows-installer-check.sh || status=1
   stage "windows pictures" bash scripts/windows-pictures.sh build-win/pictures || status=1
+  stage "windows installer pictures" bash scripts/windows-installer-pictures.sh build-win/pictures ||
+    status=1
 else
   status=1
 fi
