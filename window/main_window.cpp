@@ -51,22 +51,21 @@ Appearance frame(Rect rect) {
     return look;
 }
 
-// Written by code from the inputs; borderless on the window's own colour. Read
-// only: the job takes its paths from the inputs, not from what is shown here.
+// Written by code from the inputs; borderless on the window's own colour. The
+// user may still type into it, as into any text box: nothing reads it back, and
+// the next recomputation writes over the edit.
 Appearance derived(std::string_view parent, Rect rect, std::string_view tooltip,
                    Colour text = SystemColour::ThreeDHighlight) {
     Appearance look = place(parent, rect, tooltip);
-    look.readOnly = true;
     look.border = false;
     look.background = SystemColour::Desktop;
     look.foreground = text;
     return look;
 }
 
-// A figure the panel measured: shown, never taken back.
+// A figure the panel measured: editable, read by nothing.
 Appearance metric(std::string_view parent, Rect rect, std::string_view tooltip) {
     Appearance look = place(parent, rect, tooltip);
-    look.readOnly = true;
     look.alignment = Alignment::Right;
     return look;
 }
