@@ -54,8 +54,9 @@ void paint(HWND box, HDC dc) {
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
                   format | DT_CALCRECT);
         text.right = std::min(text.right, client.right - groupBoxCaptionIndent);
-        // The line breaks a pixel either side of the caption.
-        RECT gap{text.left - 1, 0, text.right + 1, band.bottom};
+        // The line breaks a little either side of the caption, more at more DPI.
+        const LONG margin = std::max(1L, metrics.tmHeight / 8);
+        RECT gap{text.left - margin, 0, text.right + margin, band.bottom};
         FillRect(dc, &gap, brush);
         if (IsWindowEnabled(box) == FALSE)
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
