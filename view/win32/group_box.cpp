@@ -30,6 +30,28 @@ HBRUSH parentsBrush(HWND box, HDC dc) {
     return brush;
 }
 
+// The caption over the line, from the indent, the line broken a little either
+// side of it (more at more DPI).
+void paintCaption(HWND box, HDC dc, HBRUSH brush, const RECT& band, LONG textHeight) {
+    const std::wstring caption = textOf(box);
+    if (caption.empty())
+        return;
+    const bool hidePrefix = (SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | (hidePrefix ? DT_HIDEPREFIX : 0u);
+    const LONG end = band.right - groupBoxCaptionIndent;
+    RECT text{groupBoxCaptionIndent, 0, end, band.bottom};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, format | DT_CALCRECT);
+    text.right = std::min(text.right, end);
+    const LONG margin = std::max(1L, textHeight / 8);
+    const RECT gap{text.left - margin, 0, text.right + margin, band.bottom};
+    FillRect(dc, &gap, brush);
+    if (IsWindowEnabled(box) == FALSE)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              format | DT_END_ELLIPSIS);
+}
+
 void paint(HWND box, HDC dc) {
     const HGDIOBJ previousFont =
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
@@ -46,24 +68,7 @@ void paint(HWND box, HDC dc) {
     RECT line = client;
     line.top += metrics.tmHeight / 2 - 1;
     DrawEdge(dc, &line, EDGE_ETCHED, BF_RECT);
-    const std::wstring caption = textOf(box);
-    if (!caption.empty()) {
-        const bool hidePrefix = (SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
-        const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | (hidePrefix ? DT_HIDEPREFIX : 0u);
-        RECT text{groupBoxCaptionIndent, 0, client.right - groupBoxCaptionIndent, band.bottom};
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-                  format | DT_CALCRECT);
-        text.right = std::min(text.right, client.right - groupBoxCaptionIndent);
-        // The line breaks a little either side of the caption, more at more DPI.
-        const LONG margin = std::max(1L, metrics.tmHeight / 8);
-        RECT gap{text.left - margin, 0, text.right + margin, band.bottom};
-        FillRect(dc, &gap, brush);
-        if (IsWindowEnabled(box) == FALSE)
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-                  format | DT_END_ELLIPSIS);
-    }
+    paintCaption(box, dc, brush, band, metrics.tmHeight);
     SelectObject(dc, previousFont);
 }
 
