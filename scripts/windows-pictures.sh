@@ -3,7 +3,9 @@
 # desktop on an Xvfb screen) draws them at 96, 144 and 192 DPI: the main window,
 # the users browser, the help and licence windows, the folder browser, a message
 # box, and a backup's progress window over the main window. Each is
-# windows-<window>-<dpi>.png.
+# windows-<window>-<dpi>.png. The main window is also taken at 96 and 192 DPI on
+# a black desktop colour (Windows 10 and 11's own) and a white one, whose
+# captions must read as well as on Wine's: windows-frmCorvane-<black|white>-<dpi>.png.
 #   bash scripts/windows-pictures.sh [FOLDER]   (default: build-win/pictures)
 # Needs the Windows build (scripts/windows.sh --test).
 set -euo pipefail
@@ -57,6 +59,8 @@ done
 # fails the run rather than holding it.
 pictures=$(winepath -w "$out")
 [ -n "$pictures" ] || { echo "windows-pictures: no Windows path for $out" >&2; exit 1; }
+wine_desktop=$(wine reg query 'HKCU\Control Panel\Colors' /v Background | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+[ -n "$wine_desktop" ] || { echo "windows-pictures: no desktop colour in Wine's registry" >&2; exit 1; }
 for dpi in 96 144 192; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
   # A backup with nothing to change ends before its window can be pictured.
@@ -67,4 +71,13 @@ for dpi in 96 144 192; do
     timeout 120 taskset -c 0 wine "$program" --picture "$pictures\\windows-$window-$dpi.png" --window "$window" |
       tr -d '\r'
   done
+  [ "$dpi" != 144 ] || continue
+  # Wine takes the desktop colour from the registry when a program starts (Windows
+  # when the user logs on).
+  for desktop in "black:0 0 0" "white:255 255 255"; do
+    wine reg add 'HKCU\Control Panel\Colors' /v Background /d "${desktop#*:}" /f >/dev/null
+    timeout 120 taskset -c 0 wine "$program" --picture "$pictures\\windows-frmCorvane-${desktop%%:*}-$dpi.png" \
+      --window frmCorvane | tr -d '\r'
+  done
+  wine reg add 'HKCU\Control Panel\Colors' /v Background /d "$wine_desktop" /f >/dev/null
 done

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/win32/caption_fit.h"
 
+#include "view/win32/group_box.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -50,7 +52,7 @@ int captionRoom(const toolkit::Control& control, HWND window) {
     case toolkit::ControlKind::CommandButton:
         return client.right - 8;
     case toolkit::ControlKind::Frame:
-        return client.right - 16;
+        return client.right - 2 * groupBoxCaptionIndent;
     default:
         return client.right;
     }

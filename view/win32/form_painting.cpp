@@ -78,9 +78,10 @@ LRESULT FormWindow::colours(HDC dc, HWND window) {
     const COLORREF background =
         field ? (look.background ? Look::colour(*look.background) : GetSysColor(COLOR_WINDOW))
               : backgroundBehind(*control);
+    const COLORREF wanted = look.foreground ? Look::colour(*look.foreground)
+                                            : GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
     SetBkColor(dc, background);
-    SetTextColor(dc, look.foreground ? Look::colour(*look.foreground)
-                                     : GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+    SetTextColor(dc, Look::readableOn(background, wanted));
     return reinterpret_cast<LRESULT>(brush(background));
 }
 
@@ -112,12 +113,14 @@ void FormWindow::drawLink(const DRAWITEMSTRUCT& item) {
     if (control == nullptr)
         return;
     RECT rect = item.rcItem;
-    FillRect(item.hDC, &rect, brush(backgroundBehind(*control)));
+    const COLORREF background = backgroundBehind(*control);
+    FillRect(item.hDC, &rect, brush(background));
     const HGDIOBJ previous =
         SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(send(item.hwndItem, WM_GETFONT)));
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT)
-                                                                : RGB(0xFF, 0xFF, 0xFF));
+    SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0
+                               ? GetSysColor(COLOR_GRAYTEXT)
+                               : Look::readableOn(background, RGB(0xFF, 0xFF, 0xFF)));
     std::wstring caption = captionShown(*control);
     DrawTextW(item.hDC, caption.data(), static_cast<int>(caption.size()), &rect,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);

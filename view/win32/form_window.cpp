@@ -7,6 +7,7 @@
 #include "toolkit/spoken_name.h"
 #include "view/win32/control_class.h"
 #include "view/win32/control_content.h"
+#include "view/win32/group_box.h"
 #include "view/win32/label_order.h"
 #include "view/win32/spoken_object.h"
 
@@ -189,6 +190,8 @@ void FormWindow::build() {
         m_names[window] = control->name();
         addTooltip(window, control->appearance().tooltip);
         SetWindowSubclass(window, controlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (control->kind() == ControlKind::Frame)
+            paintGroupBoxInOwnColours(window);
     }
     // A later control lies over an earlier one where they overlap (Windows puts
     // each new child beneath the others); frames lie beneath the controls over

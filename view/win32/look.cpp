@@ -3,6 +3,7 @@
 #include "view/win32/look.h"
 
 #include "platform/win32/wide.h"
+#include "toolkit/readable_colour.h"
 #include "toolkit/screen_units.h"
 
 #include <cmath>
@@ -36,6 +37,14 @@ COLORREF Look::colour(toolkit::Colour colour) {
         return GetSysColor(toolkit::systemColourIndex(colour));
     const toolkit::Rgb plain = toolkit::rgbOf(colour);
     return RGB(plain.red, plain.green, plain.blue);
+}
+
+COLORREF Look::readableOn(COLORREF background, COLORREF wanted) {
+    const auto rgb = [](COLORREF colour) {
+        return toolkit::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    };
+    const toolkit::Rgb drawn = toolkit::readableOn(rgb(background), rgb(wanted));
+    return RGB(drawn.red, drawn.green, drawn.blue);
 }
 
 Font Look::font(const toolkit::Font& font) const {

@@ -23,6 +23,9 @@ public:
     int twips(int pixels) const;
 
     static COLORREF colour(toolkit::Colour colour);
+    // The text colour `wanted` where it reads on `background`, else black or
+    // white (toolkit::readableOn).
+    static COLORREF readableOn(COLORREF background, COLORREF wanted);
     Font font(const toolkit::Font& font) const;
 
 private:
