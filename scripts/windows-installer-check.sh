@@ -126,6 +126,24 @@ check_uninstalled() {
 
 echo "windows installer check: $(basename "$installer")"
 
+# What the pages say, from the script the installer was made from: the licence
+# the EULA window shows (not CPack's placeholder), a last page that offers to
+# start Corvane, and an uninstaller's last page that says what stays.
+script=build-win/_CPack_Packages/windows-x64/NSIS/project.nsi
+licence=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"$/\1/p' "$script")
+[ -n "$licence" ] || fail "the installer has no licence page"
+head -1 "$licence" | grep -q '^End User License Agreement (EULA)' ||
+  fail "the licence page shows $(head -1 "$licence")"
+! grep -qi 'cpack' "$licence" || fail "the licence page shows CPack's placeholder"
+ok "the licence page shows the EULA window's text"
+grep -q '^!define MUI_FINISHPAGE_RUN .*corvane.exe"$' "$script" ||
+  fail "the last page does not offer to start Corvane"
+ok "the last page offers to start Corvane"
+grep -A1 'MUI_FINISHPAGE_TEXT' "$script" | grep -q 'MUI_UNPAGE_FINISH' &&
+  grep 'MUI_FINISHPAGE_TEXT' "$script" | grep -q 'DefaultDestinationPath.txt' ||
+  fail "the uninstaller's last page does not say what stays"
+ok "the uninstaller's last page says what stays"
+
 echo "windows installer check: case 1: nothing at C:\\Program Files\\WinZip"
 fresh_prefix wine-free
 install_silently
