@@ -157,7 +157,8 @@ TEST(SettingsInstall, AddsOneEntryOfItsOwnForTheUsers) {
         const std::string shown = sddlOf(after.value().get());
         EXPECT_NE(std::string::npos, shown.find("(A;;0x1301bf;;;BU)")) << shown;
         const std::string was = platform::win32::toUtf8(each.before);
-        for (size_t open = was.find('('); open != std::string::npos; open = was.find('(', open + 1)) {
+        for (size_t open = was.find('('); open != std::string::npos;
+             open = was.find('(', open + 1)) {
             const std::string entry = was.substr(open, was.find(')', open) - open + 1);
             if (entry.find(";BU)") == std::string::npos) {
                 EXPECT_NE(std::string::npos, shown.find(entry)) << entry << " went: " << shown;

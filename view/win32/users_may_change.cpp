@@ -68,8 +68,8 @@ platform::Result<LocalAcl> withUsersChange(const ACL* dacl) {
 platform::Status letUsersChange(void* file) {
     ACL* dacl = nullptr;
     PSECURITY_DESCRIPTOR described = nullptr;
-    if (const DWORD code = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                           nullptr, nullptr, &dacl, nullptr, &described);
+    if (const DWORD code = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, &dacl, nullptr, &described);
         code != ERROR_SUCCESS)
         return platform::win32::windowsError("Its rights cannot be read", code);
     const std::unique_ptr<void, LocalFreeing> descriptor(described);
@@ -78,8 +78,8 @@ platform::Status letUsersChange(void* file) {
     platform::Result<LocalAcl> widened = withUsersChange(dacl);
     if (!widened)
         return widened.error();
-    if (const DWORD code = SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                           nullptr, nullptr, widened.value().get(), nullptr);
+    if (const DWORD code = SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, widened.value().get(), nullptr);
         code != ERROR_SUCCESS)
         return platform::win32::windowsError("Its rights cannot be changed", code);
     return platform::success();
