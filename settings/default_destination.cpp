@@ -2,9 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "settings/default_destination.h"
 
-#include "window/destination_checks.h"
 #include "window/main_window.h"
 #include "window/system_drive.h"
+#include "zipjob/preflight.h"
 
 namespace corvane {
 

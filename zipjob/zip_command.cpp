@@ -6,9 +6,6 @@
 
 #include "platform/command_line.h"
 
-#include <algorithm>
-#include <cstdio>
-
 namespace corvane {
 
 namespace {
@@ -19,33 +16,7 @@ std::string quoted(std::string_view argument) {
     return platform::quoteArgument(argument, platform::Quoting::Always);
 }
 
-bool isControl(char c) {
-    return static_cast<unsigned char>(c) < 0x20;
-}
-
 } // namespace
-
-bool holdsQuote(std::string_view text) {
-    return text.find('"') != std::string_view::npos;
-}
-
-bool holdsControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), isControl);
-}
-
-std::string showControlCharacters(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        if (!isControl(c)) {
-            shown += c;
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof code, "[0x%02X]", static_cast<unsigned>(c));
-        shown += code;
-    }
-    return shown;
-}
 
 std::string ZipCommandLine(std::string_view systemDrive, std::string_view zipFile,
                            std::string_view source) {

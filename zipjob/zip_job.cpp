@@ -6,7 +6,6 @@
 #include "metrics/path_names.h"
 #include "metrics/wait_cursor.h"
 #include "naming/proper_case.h"
-#include "window/destination_checks.h"
 #include "window/main_window.h"
 #include "window/system_drive.h"
 #include "zipjob/preflight.h"
@@ -21,29 +20,6 @@
 namespace corvane {
 
 namespace {
-
-// Texts that would reach the tool other than as typed are refused before anything
-// starts: a double quote ends its argument early, and a control character (NUL
-// above all) cuts it short.
-bool refuseUnsafeText(MainWindow& w, const std::string& zipFile, const std::string& source) {
-    for (const std::string* text : {&zipFile, &source}) {
-        if (holdsQuote(*text)) {
-            w.program.message(
-                {"The backup cannot start: a path or name may not hold a double quote (\").", "",
-                 *text});
-            w.program.variables.LastJobEnd = JobEnd::UnsafeText;
-            return true;
-        }
-        if (holdsControlCharacter(*text)) {
-            w.program.message(
-                {"The backup cannot start: a path or name may not hold a control character.", "",
-                 showControlCharacters(*text)});
-            w.program.variables.LastJobEnd = JobEnd::UnsafeText;
-            return true;
-        }
-    }
-    return false;
-}
 
 // The lines the tool wrote that start with `prefix`, without it.
 std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix) {
@@ -177,12 +153,24 @@ void checkAndRun(MainWindow& w, const std::string& drive, const std::string& zip
         return;
     }
     runTool(w, commandLine, zipFile);
+    // The destination is measured here, however the job ended, and once more by
+    // the click that started it: twice, as the job and its button each do.
     GetMetricsDestination(w);
 }
 
-void startJob(MainWindow& w) {
+// The checks report through the guard flags, which can only be lowered: a
+// job raises them before it checks.
+void raiseGuardFlags(MainWindow& w) {
     w.program.variables.DriveExists = true;
     w.program.variables.DestinationReady = true;
+}
+
+// The texts are refused before any check asks the user anything.
+bool refused(MainWindow& w, const std::string& zipFile, const std::string& source) {
+    if (!RefuseUnsafeText(w, zipFile, source))
+        return false;
+    w.program.variables.LastJobEnd = JobEnd::UnsafeText;
+    return true;
 }
 
 template <class Job> void backupClick(MainWindow& w, Job job) {
@@ -192,13 +180,14 @@ template <class Job> void backupClick(MainWindow& w, Job job) {
         return;
     }
     job(w);
+    // The second of the two measures of the destination (the job made the first).
     GetMetricsDestination(w);
 }
 
 } // namespace
 
 void ZipSpecificUser(MainWindow& w) {
-    startJob(w);
+    raiseGuardFlags(w);
     const std::string drive = GetSystemDriveLetter(w.program.system);
     const std::string month = w.optNo.selected() ? std::string() : w.cmbFileNameMonth.text();
     const std::string& year = w.cmbFileNameYear.text();
@@ -206,13 +195,13 @@ void ZipSpecificUser(MainWindow& w) {
     const std::string name = ProperCase(w.txtUsers.text(), w.program.system.info().locale());
     const std::string zipFile = prefix + name + "-" + year + month + ".zip";
     const std::string source = drive + ":\\Users\\" + name + "\\Documents\\*.*";
-    if (refuseUnsafeText(w, zipFile, source))
+    if (refused(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);
 }
 
 void ZipUserDefined(MainWindow& w) {
-    startJob(w);
+    raiseGuardFlags(w);
     const std::string drive = GetSystemDriveLetter(w.program.system);
     if (!SourceAndLabelGiven(w)) {
         w.program.variables.LastJobEnd = JobEnd::SourceOrLabelBlank;
@@ -224,7 +213,7 @@ void ZipUserDefined(MainWindow& w) {
         ProperCase(w.txtSpecificBackupFileName.text(), w.program.system.info().locale());
     const std::string zipFile =
         w.txtDefaultPath.text() + "\\" + label + "-" + year + w.cmbFileNameMonth.text() + ".zip";
-    if (refuseUnsafeText(w, zipFile, source))
+    if (refused(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);
 }
