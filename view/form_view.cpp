@@ -72,6 +72,7 @@ void FormView::build() {
         if (control->appearance().font)
             widget->setFont(Look::font(*control->appearance().font));
         m_widgets[control->name()] = widget;
+        m_order.push_back(widget);
         joinGroup(*control, widget);
         connectInput(*control, widget);
     }

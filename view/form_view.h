@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace view {
 
@@ -35,6 +36,8 @@ public:
 
     QWidget* widget(const std::string& controlName) const;
     const std::string* controlOf(const QWidget* widget) const;
+    // The controls' widgets in the order the model lists the controls.
+    const std::vector<QWidget*>& widgetsInOrder() const { return m_order; }
     const std::string& formName() const { return m_name; }
     const toolkit::FormAppearance& appearance() const { return m_appearance; }
 
@@ -62,6 +65,7 @@ private:
     std::string m_name;
     toolkit::FormAppearance m_appearance;
     std::map<std::string, QWidget*> m_widgets;
+    std::vector<QWidget*> m_order;
     std::map<std::string, QButtonGroup*> m_optionGroups; // owned by this window
     bool m_syncing = false;
     bool m_pointerOnList = false; // a press on a list's rows, until its release
