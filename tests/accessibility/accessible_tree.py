@@ -8,6 +8,13 @@ import time
 from dataclasses import dataclass, field
 
 import pyatspi
+from gi.repository import Atspi, GLib
+
+# The editable-text calls as libatspi makes them, which unlike pyatspi's
+# queryEditableText() do not first ask whether the object offers them, and the
+# error an object's refusal comes back as.
+EditableText = Atspi.EditableText
+Refused = GLib.Error
 
 LABELLED_BY = pyatspi.RELATION_LABELLED_BY
 LABEL_FOR = pyatspi.RELATION_LABEL_FOR

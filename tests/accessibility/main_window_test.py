@@ -7,11 +7,14 @@
 
 Starts the real program on a desktop of its own (reader_session.py) and checks
 every row of main_window.tsv: the control is there with its role and name, is
-shown, its label is tied to it both ways where Qt ties them, the options and
-check boxes stand as the program starts them. Then it works two controls as
-assistive software does, and checks that the program's own handlers ran: the
-"No" option through its action, the backup label field through its editable
-text. With --dump it prints instead what the window offers, one object a line.
+shown, its label is tied to it both ways, a field is editable or read-only as
+the table says, the options and check boxes stand as the program starts them,
+a control the window hides is not in the tree at all, and each object's
+children come in the table's order. Then it works controls as assistive
+software does, and checks that the program's own handlers ran: the "No" option
+through its action, the backup label field through its editable text; and that
+text written into each read-only field through the same calls changes nothing.
+With --dump it prints instead what the window offers, one object a line.
 
 Exit codes: 0 as expected, 1 a difference (a table says which), 77 a program
 the test needs is not installed.
@@ -77,6 +80,7 @@ TOOLTIPS = {
 }
 
 TYPED_LABEL = "Holiday Photos"
+ELSEWHERE = "C:\\Elsewhere"
 WAIT_FOR_HANDLERS = 10.0  # seconds
 WAIT_FOR_WINDOW = 90.0
 
@@ -186,13 +190,14 @@ def label_problems(row, node, matched):
 
 
 def state_problems(row, node):
-    if row.access == "hidden":
-        return [f"hidden but {state}" for state in ("showing", "focusable") if node.has(state)]
     problems = [f"not {state}" for state in ("showing", "visible") if not node.has(state)]
-    # Qt 6.4's bridge calls every line edit editable and says nothing of a
-    # read-only one: what it can be held to is in qt_accessible_test.cpp.
     if row.access == "editable" and not node.has("editable"):
         problems.append("not editable")
+    # A reader offers to type into a field it is told is editable, and says
+    # "read only" where it is told so.
+    if row.access == "read-only":
+        problems += ["editable though read-only"] if node.has("editable") else []
+        problems += [] if node.has("read only") else ["not read only"]
     if row.control in CHECKED_AT_START:
         wanted = CHECKED_AT_START[row.control]
         if node.has("checked") != wanted:
@@ -202,8 +207,10 @@ def state_problems(row, node):
 
 def check_row(row, node, matched):
     if node is None:
-        # A control the window hides is best left out of the tree.
         return Finding(row, None, [] if row.access == "hidden" else ["not found"])
+    if row.access == "hidden":
+        # Even invisible, a reader's review of the window would read it out.
+        return Finding(row, node, ["in the tree though the window hides it"])
     problems = []
     if node.role != ROLES[row.role]:
         problems.append(f"role {node.role!r}")
@@ -211,6 +218,22 @@ def check_row(row, node, matched):
         problems += label_problems(row, node, matched)
     problems += state_problems(row, node)
     return Finding(row, node, problems)
+
+
+def order_problems(rows, nodes, matched):
+    """Each object's children that rows name, out of the table's order: a
+    reader reviewing the window reads them in the tree's order."""
+    position = {id(node): index for index, node in
+                enumerate(matched.get(row.control) for row in rows) if node is not None}
+    control = {id(node): name for name, node in matched.items()}
+    problems = []
+    for parent in nodes:
+        children = [n for n in nodes if n.parent is parent and id(n) in position]
+        for before, after in zip(children, children[1:]):
+            if position[id(before)] > position[id(after)]:
+                problems.append(f"{control[id(after)]} comes after {control[id(before)]} "
+                                f"in {parent.name or parent.role!r}, before it in the table")
+    return problems
 
 
 def check_window(window):
@@ -278,7 +301,8 @@ def qualified(path):
 class Actions:
     """Works controls as assistive software does and reads back what followed."""
 
-    def __init__(self, nodes, matched):
+    def __init__(self, rows, nodes, matched):
+        self.rows = rows
         self.nodes = nodes
         self.matched = matched
         self.problems = []
@@ -315,6 +339,9 @@ class Actions:
                     lambda: self.text("txtSpecificUserFileName"))
         typed = self.type_label(destination, year, month)
         self.toggle_no(destination, user, year, typed)
+        for row in self.rows:
+            if row.access == "read-only":
+                self.write_into_read_only(row.control)
         return self.problems
 
     def type_label(self, destination, year, month):
@@ -324,6 +351,28 @@ class Actions:
         return self.expect(what, "txtExampleFileName",
                            f"{destination}{TYPED_LABEL}-{year}{month}.zip",
                            lambda: self.text("txtExampleFileName"))
+
+    def write_into_read_only(self, control):
+        """Every editable-text call on the field, made even where the field
+        offers no such interface, as a careless reader might: the text stays."""
+        import accessible_tree  # loaded by now, on the session's buses
+        node = self.node(control)
+        before = self.text(control)
+        calls = (("setTextContents", lambda e: e.set_text_contents(node.accessible, ELSEWHERE)),
+                 ("insertText", lambda e: e.insert_text(node.accessible, 0, ELSEWHERE,
+                                                        len(ELSEWHERE))),
+                 ("deleteText", lambda e: e.delete_text(node.accessible, 0, len(before))),
+                 ("cutText", lambda e: e.cut_text(node.accessible, 0, len(before))))
+        for name, call in calls:
+            try:
+                call(accessible_tree.EditableText)
+            except accessible_tree.Refused:
+                pass  # refused, as it should be
+            time.sleep(0.05)
+            if self.text(control) != before:
+                self.problems.append(f"{name} on read-only {control}: its text became "
+                                     f"{self.text(control)!r}, was {before!r}")
+                return
 
     def toggle_no(self, destination, user, year, typed):
         option = self.node("optNo")
@@ -356,9 +405,9 @@ def main_window_of(application):
 def check(rows, nodes, out):
     matched = match_rows(rows, nodes)
     findings = [check_row(row, matched.get(row.control), matched) for row in rows]
-    window_problems = check_window(nodes[0])
+    window_problems = check_window(nodes[0]) + order_problems(rows, nodes, matched)
     try:
-        action_problems = Actions(nodes, matched).run()
+        action_problems = Actions(rows, nodes, matched).run()
     except (LookupError, NotImplementedError) as error:
         action_problems = [f"the actions could not run: {error!r}"]
     failed = [f for f in findings if not f.ok]

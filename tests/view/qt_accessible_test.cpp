@@ -43,8 +43,8 @@ void expectAccess(testing_support::Access access, const QAccessible::State& stat
         EXPECT_FALSE(state.readOnly);
         break;
     case Access::ReadOnly:
-        // Qt calls every line edit editable, and a read-only one read-only too.
         EXPECT_TRUE(state.readOnly);
+        EXPECT_FALSE(state.editable) << "AT-SPI would say editable";
         break;
     case Access::Hidden:
         EXPECT_TRUE(state.invisible);
@@ -142,6 +142,10 @@ TEST_F(QtAccessibleTest, WhatTheWindowHidesOrOnlyShowsTakesNoChangeFromAScreenRe
         } else if (row.access == testing_support::Access::ReadOnly) {
             const auto& field = dynamic_cast<const toolkit::TextBox&>(*form.find(row.control));
             const std::string text = field.text();
+            ASSERT_NE(nullptr, control->textInterface()) << "a reader reads it through this";
+            EXPECT_EQ(text, control->textInterface()
+                                ->text(0, control->textInterface()->characterCount())
+                                .toStdString());
             QAccessibleEditableTextInterface* editable = control->editableTextInterface();
             if (editable != nullptr)
                 editable->replaceText(0, static_cast<int>(control->text(QAccessible::Value).size()),
@@ -151,6 +155,64 @@ TEST_F(QtAccessibleTest, WhatTheWindowHidesOrOnlyShowsTakesNoChangeFromAScreenRe
             EXPECT_EQ(text, field.text());
             EXPECT_EQ(text, control->text(QAccessible::Value).toStdString()) << "as shown";
         }
+    }
+}
+
+// A screen reader reviews a window by walking its tree: each window and frame
+// lists the controls it shows, in the table's order, and no hidden one. A
+// control that is shown later takes its place in that order.
+TEST_F(QtAccessibleTest, TheTreeHoldsTheShownControlsInTheTablesOrder) {
+    const auto table =
+        testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress()));
+    const auto childrenOf = [&](const std::string& container) {
+        QAccessibleInterface* parent =
+            container.empty()
+                ? QAccessible::queryAccessibleInterface(desktop.bridge().windowOf("frmCorvane"))
+                : accessible(container);
+        std::vector<std::string> names;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            EXPECT_EQ(i, parent->indexOfChild(child)) << container;
+            EXPECT_EQ(parent->object(), child->parent()->object()) << container;
+            const auto* window = desktop.bridge().windowOf("frmCorvane");
+            const std::string* name = window->controlOf(qobject_cast<QWidget*>(child->object()));
+            names.push_back(name == nullptr ? "?" : *name);
+        }
+        return names;
+    };
+    // What the table lists, in its order, under the frame Qt holds each in.
+    const auto expected = [&](const std::string& container, const std::string& alsoShown) {
+        std::vector<std::string> names;
+        for (const auto& row : table) {
+            QWidget* parent = widget(row.control)->parentWidget();
+            const std::string* holder = desktop.bridge().windowOf("frmCorvane")->controlOf(parent);
+            const bool inside = holder == nullptr ? container.empty() : *holder == container;
+            if (inside &&
+                (row.access != testing_support::Access::Hidden || row.control == alsoShown))
+                names.push_back(row.control);
+        }
+        return names;
+    };
+    const char* const containers[] = {"", "frmSpecificDirectory", "frmMYDocuments",
+                                      "frmDestination"};
+    for (const std::string container : containers) {
+        SCOPED_TRACE("in " + (container.empty() ? std::string("the window") : container));
+        EXPECT_EQ(expected(container, ""), childrenOf(container));
+    }
+
+    corvane::MainWindow& main = h.main();
+    for (toolkit::CheckBox* box :
+         {&main.chkRecurseSpecific, &main.chkRecurseUser, &main.chkRecurseDestination}) {
+        SCOPED_TRACE(box->name() + " shown");
+        const std::string* holder =
+            desktop.bridge().windowOf("frmCorvane")->controlOf(widget(box->name())->parentWidget());
+        const std::string container = holder == nullptr ? "" : *holder;
+        box->setVisible(true);
+        QApplication::processEvents();
+        EXPECT_EQ(expected(container, box->name()), childrenOf(container));
+        box->setVisible(false);
+        QApplication::processEvents();
+        EXPECT_EQ(expected(container, ""), childrenOf(container)) << "hidden again";
     }
 }
 
