@@ -13,6 +13,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <uxtheme.h>
 
 namespace view::win32 {
 
@@ -192,6 +193,12 @@ void FormWindow::build() {
         SetWindowSubclass(window, controlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         if (control->kind() == ControlKind::Frame)
             paintGroupBoxInOwnColours(window);
+        // Under the visual styles Windows draws a check box's or option
+        // button's caption in the theme's text colour, whatever the window
+        // asks for; drawn in the classic way it takes the window's colours.
+        if (control->kind() == ControlKind::CheckBox ||
+            control->kind() == ControlKind::OptionButton)
+            SetWindowTheme(window, L"", L"");
     }
     // A later control lies over an earlier one where they overlap (Windows puts
     // each new child beneath the others); frames lie beneath the controls over
