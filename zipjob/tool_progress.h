@@ -8,13 +8,9 @@
 
 namespace corvane {
 
-// What the zip tool has said of its progress so far, read from its output as it
-// comes, in pieces that may end mid-line:
-//
-//   storing 120 files, 52428800 bytes
-//   stored: Photos/holiday.jpg (1234 bytes)
-//
-// A new "storing" line starts the count over (the tool writes the archive again).
+// What the zip tool has said of its progress so far (zipprotocol/progress_lines.h),
+// read from its output as it comes, in pieces that may end mid-line. A new
+// "storing" line starts the count over (the tool writes the archive again).
 // Lines of any other form are none of its business: another tool may stand at
 // the tool's path.
 class ToolProgress {

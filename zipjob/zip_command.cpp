@@ -5,6 +5,7 @@
 #include "zipjob/zip_tools.h"
 
 #include "platform/command_line.h"
+#include "zipprotocol/switches.h"
 
 namespace corvane {
 
@@ -20,8 +21,8 @@ std::string quoted(std::string_view argument) {
 
 std::string ZipCommandLine(std::string_view systemDrive, std::string_view zipFile,
                            std::string_view source) {
-    return "\"" + RunToolPath(systemDrive) + "\" -u -p -r " + quoted(zipFile) + " " +
-           quoted(source);
+    return "\"" + RunToolPath(systemDrive) + "\" " + ziptool::jobSwitches() + " " +
+           quoted(zipFile) + " " + quoted(source);
 }
 
 } // namespace corvane

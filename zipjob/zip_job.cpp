@@ -13,6 +13,7 @@
 #include "zipjob/zip_command.h"
 #include "zipjob/zip_tools.h"
 #include "zipprotocol/exit_status.h"
+#include "zipprotocol/progress_lines.h"
 
 #include <string>
 #include <vector>
@@ -78,8 +79,8 @@ std::string failureReason(int exitCode, const std::string& errors) {
     const bool known = exitCode == static_cast<int>(ziptool::ExitStatus::UsageError) ||
                        exitCode == static_cast<int>(ziptool::ExitStatus::Failure);
     if (known) {
-        for (const std::string& line : linesStartingWith(errors, "corvane-zip: ")) {
-            if (line.rfind("warning: ", 0) != 0)
+        for (const std::string& line : linesStartingWith(errors, ziptool::messagePrefix)) {
+            if ((ziptool::messagePrefix + line).rfind(ziptool::warningPrefix, 0) != 0)
                 return line;
         }
     }
@@ -109,7 +110,8 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     // The command line stays as it is for any tool at that path; ours is asked
     // for its progress through the environment.
     const platform::Result<platform::ProcessId> started = processes.StartProgram(
-        commandLine, platform::WindowStyle::MinimizedWithFocus, {"CORVANE_ZIP_PROGRESS=1"});
+        commandLine, platform::WindowStyle::MinimizedWithFocus,
+        {std::string(ziptool::progressVariable) + "=" + std::string(ziptool::progressAsked)});
     const std::string failed = "The backup to " + zipFile + " did not complete:";
     if (!started) {
         w.program.variables.LastJobEnd = JobEnd::ToolNotStarted;

@@ -12,6 +12,8 @@ enum class ExitStatus : int {
     Failure = 3, // nothing was changed
 };
 
+// Every line the tool writes on standard error starts with its name.
+inline constexpr const char* messagePrefix = "corvane-zip: ";
 // Each file left out is named on standard error on a line of its own that
 // starts with this, followed by the file's Windows path, ": " and the reason.
 inline constexpr const char* skippedPrefix = "corvane-zip: warning: skipped ";

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/options.h"
 
+#include "zipprotocol/switches.h"
+
 namespace ziptool {
 
 Parsed parseOptions(const std::vector<std::string>& arguments) {
@@ -17,13 +19,13 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
             for (size_t i = 1; i < argument.size(); ++i) {
                 switch (argument[i]) {
-                case 'u':
+                case updateSwitch:
                     options.update = true;
                     break;
-                case 'p':
+                case pathsSwitch:
                     options.paths = true;
                     break;
-                case 'r':
+                case recurseSwitch:
                     options.recurse = true;
                     break;
                 default:

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/progress_report.h"
 
+#include "zipprotocol/progress_lines.h"
+
 #include <ostream>
 
 namespace ziptool {
@@ -20,14 +22,14 @@ ProgressReport::~ProgressReport() {
 void ProgressReport::starting(uint64_t files, uint64_t bytes) {
     if (m_out == nullptr)
         return;
-    *m_out << "storing " << files << " files, " << bytes << " bytes\n";
+    *m_out << storingLine({files, bytes}) << '\n';
     flushNowAndThen(true);
 }
 
 void ProgressReport::stored(std::string_view name, uint64_t bytes) {
     if (m_out == nullptr)
         return;
-    *m_out << "stored: " << name << " (" << bytes << " bytes)\n";
+    *m_out << storedLine(name, bytes) << '\n';
     flushNowAndThen(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/prefix.h"
 #include "platform/windows_path.h"
+#include "zipprotocol/progress_lines.h"
 #include "ziptool/archive_lock.h"
 #include "ziptool/archive_update.h"
 #include "ziptool/host_path.h"
@@ -48,8 +49,8 @@ platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
 // A window that starts the tool by a fixed command line asks for progress
 // through the environment instead.
 bool progressWanted(const Options& options) {
-    const char* asked = std::getenv("CORVANE_ZIP_PROGRESS");
-    return options.progress || (asked != nullptr && std::string_view(asked) == "1");
+    const char* asked = std::getenv(std::string(progressVariable).c_str());
+    return options.progress || (asked != nullptr && std::string_view(asked) == progressAsked);
 }
 
 // Everything after the command line is understood and the prefix is open.
@@ -57,12 +58,13 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
                    std::ostream& err) {
     const std::optional<std::string> zipHost = prefix.resolve(options.zipFile);
     if (!zipHost) {
-        err << "corvane-zip: the zip file " << options.zipFile << " names no drive that exists\n";
+        err << messagePrefix << "the zip file " << options.zipFile
+            << " names no drive that exists\n";
         return ExitStatus::Failure;
     }
     const platform::Result<SourceFolder> source = resolveSource(prefix, options.source);
     if (!source) {
-        err << "corvane-zip: " << source.error().text << '\n';
+        err << messagePrefix << source.error().text << '\n';
         return ExitStatus::Failure;
     }
     // Named the way the caller named the source: by Windows path.
@@ -72,12 +74,12 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
     const auto lock = ArchiveLock::acquire(
         file, options.noWait ? ArchiveLock::Wait::No : ArchiveLock::Wait::Yes, [&] {
             // One write, so that the line reaches a reader whole, never in pieces.
-            err << "corvane-zip: waiting for another run to finish writing " + options.zipFile +
-                       '\n'
+            err << messagePrefix
+                << "waiting for another run to finish writing " + options.zipFile + '\n'
                 << std::flush;
         });
     if (!lock) {
-        err << "corvane-zip: " << lock.error().text << '\n';
+        err << messagePrefix << lock.error().text << '\n';
         return ExitStatus::Failure;
     }
     file.removeLeftovers();
@@ -86,14 +88,14 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
         [&file] { return file.createTemporary(); },
         "Cannot keep the list of files to archive beside " + options.zipFile);
     if (scan.failure) {
-        err << "corvane-zip: " << scan.failure->text << '\n';
+        err << messagePrefix << scan.failure->text << '\n';
         return ExitStatus::Failure;
     }
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
         updateArchive(file, scan, options.update, progress);
     if (!outcome) {
-        err << "corvane-zip: " << outcome.error().text << '\n';
+        err << messagePrefix << outcome.error().text << '\n';
         return ExitStatus::Failure;
     }
     if (!outcome->written)
@@ -115,7 +117,7 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
 ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const Parsed parsed = parseOptions(arguments);
     if (!parsed.options) {
-        err << "corvane-zip: " << parsed.error << "\n\n" << usageText();
+        err << messagePrefix << parsed.error << "\n\n" << usageText();
         return ExitStatus::UsageError;
     }
     const Options& options = *parsed.options;
@@ -125,7 +127,7 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     const platform::Result<platform::Prefix> prefix = platform::Prefix::openDefault();
     if (!prefix) {
-        err << "corvane-zip: " << prefix.error().text << '\n';
+        err << messagePrefix << prefix.error().text << '\n';
         return ExitStatus::Failure;
     }
     // The tool's own failures end it cleanly: the temporary file goes with the
@@ -133,14 +135,14 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     try {
         return archive(options, *prefix, out, err);
     } catch (const std::bad_alloc&) {
-        err << "corvane-zip: out of memory; nothing was changed\n";
+        err << messagePrefix << "out of memory; nothing was changed\n";
     } catch (const std::system_error& error) {
-        err << "corvane-zip: out of system resources (" << error.what()
+        err << messagePrefix << "out of system resources (" << error.what()
             << "); nothing was changed\n";
     } catch (const std::exception& error) {
         // A fault of the tool's own, on any thread: it must not end the program
         // before the objects that hold the temporary file let it go.
-        err << "corvane-zip: " << error.what() << "; nothing was changed\n";
+        err << messagePrefix << error.what() << "; nothing was changed\n";
     }
     return ExitStatus::Failure;
 }
