@@ -16,7 +16,7 @@
 // code is 1 when a target is missed or an archive does not test whole.
 #include "bench_runs.h"
 #include "zip_trees.h"
-#include "ziptool/entry_check.h"
+#include "ziptool/read/entry_check.h"
 
 #include <zip.h>
 

@@ -7,7 +7,7 @@
 #include "support/host_path.h"
 #include "support/temp_folder.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/compression_pipeline.h"
+#include "ziptool/compress/compression_pipeline.h"
 
 #include <gtest/gtest.h>
 

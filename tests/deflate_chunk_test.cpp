@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/zip_tool_fixture.h"
-#include "ziptool/deflate_chunk.h"
+#include "ziptool/compress/deflate_chunk.h"
 
 #include <gtest/gtest.h>
 #include <libdeflate.h>

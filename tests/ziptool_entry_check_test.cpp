@@ -7,7 +7,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/entry_check.h"
+#include "ziptool/read/entry_check.h"
 
 #include <zip.h>
 #include <zlib.h>

@@ -5,7 +5,7 @@
 // writes here: every entry found by its name and read back whole, names in
 // other code pages, and directories it must refuse.
 #include "support/temp_folder.h"
-#include "ziptool/old_directory.h"
+#include "ziptool/read/old_directory.h"
 
 #include <zip.h>
 

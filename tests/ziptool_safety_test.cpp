@@ -9,7 +9,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/archive_file.h"
+#include "ziptool/disk/archive_file.h"
 
 #include <zip.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/temp_folder.h"
-#include "ziptool/archive_file.h"
-#include "ziptool/scan_walk.h"
+#include "ziptool/disk/archive_file.h"
+#include "ziptool/scan/scan_walk.h"
 
 #include <gtest/gtest.h>
 #include <map>

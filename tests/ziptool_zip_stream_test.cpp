@@ -7,10 +7,10 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/archive_file.h"
-#include "ziptool/directory_reader.h"
-#include "ziptool/entry_copy.h"
-#include "ziptool/zip_stream.h"
+#include "ziptool/disk/archive_file.h"
+#include "ziptool/read/directory_reader.h"
+#include "ziptool/update/entry_copy.h"
+#include "ziptool/write/zip_stream.h"
 
 #include <zlib.h>
 

@@ -7,10 +7,10 @@
 // goes: the directory indexed, each entry found by its name and by others,
 // its times read; the check of every entry's data; and the copy of every
 // entry, as an update copies those it keeps, into a new archive in memory.
-#include "ziptool/directory_reader.h"
-#include "ziptool/entry_check.h"
-#include "ziptool/entry_copy.h"
-#include "ziptool/old_directory.h"
+#include "ziptool/read/directory_reader.h"
+#include "ziptool/read/entry_check.h"
+#include "ziptool/read/old_directory.h"
+#include "ziptool/update/entry_copy.h"
 
 #include <cstdint>
 #include <cstdlib>

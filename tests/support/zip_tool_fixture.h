@@ -5,7 +5,7 @@
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "support/test_prefix.h"
-#include "ziptool/run.h"
+#include "ziptool/cli/run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/update/archive_update.h"
+
+#include "ziptool/compress/compression_pipeline.h"
+#include "ziptool/disk/native_file.h"
+#include "ziptool/disk/system_error.h"
+#include "ziptool/read/directory_reader.h"
+#include "ziptool/read/entry_check.h"
+#include "ziptool/read/old_directory.h"
+#include "ziptool/update/entry_copy.h"
+#include "ziptool/update/fresh_entry.h"
+#include "ziptool/update/progress_report.h"
+#include "ziptool/update/update_plan.h"
+#include "ziptool/write/zip_stream.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <variant>
+
+namespace ziptool {
+
+namespace {
+
+// Asked, when set, just before the new archive would take the old one's place:
+// false holds it back (heldBack), and what it throws is kept for the caller.
+struct CommitGate {
+    std::function<bool()> mayCommit;
+    bool heldBack = false;
+    std::exception_ptr failure;
+};
+
+// Input held by finished and running compressions at once.
+constexpr uint64_t pipelineBudget = 16u << 20;
+
+unsigned workerCount() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
+    return platform::Error{file.shownName() + " is not a readable zip archive (" + why +
+                           "); it is left as it is"};
+}
+
+// The archive being updated: its file, which the entries kept are copied
+// from, and its directory. It stays where it is made, since the directory
+// reads through the file.
+struct OldArchive {
+    NativeFile file;
+    FileStatus status;
+    std::optional<OldDirectory> directory;
+};
+using Old = std::unique_ptr<OldArchive>;
+
+platform::Error unreadable(const ArchiveFile& file) {
+    return systemFailure("Cannot read " + file.shownName(), lastSystemError());
+}
+
+// The old archive opened for reading, or none when the zip path holds nothing
+// yet. An empty file is no archive, whatever a reader would make of it.
+platform::Result<Old> openOld(const ArchiveFile& file) {
+    NativeFile opened = openForReading(file.target());
+    if (!opened.valid()) {
+        if (isMissing(lastSystemError()))
+            return Old();
+        return unreadable(file);
+    }
+    const std::optional<FileStatus> info = statusOf(opened);
+    if (!info)
+        return unreadable(file);
+    if (!info->regular)
+        return notAnArchive(file, "not a file");
+    if (info->size == 0)
+        return notAnArchive(file, "an empty file");
+    auto old = std::make_unique<OldArchive>(OldArchive{std::move(opened), *info, {}});
+    std::variant<OldDirectory, std::string> directory = OldDirectory::read(old->file, info->size);
+    if (const std::string* why = std::get_if<std::string>(&directory))
+        return notAnArchive(file, *why);
+    old->directory.emplace(std::move(std::get<OldDirectory>(directory)));
+    return old;
+}
+
+// The jobs of the fresh files in the order they are written, made as the
+// pipeline asks for them from a reader of their own.
+JobSource jobsOf(const FreshList& fresh) {
+    struct State {
+        explicit State(const FreshList& list) : reader(list) {}
+        FreshList::Reader reader;
+        std::shared_ptr<const JobFile> file;
+        bool whole = true;
+        uint64_t jobs = 0;
+        uint64_t chunk = 0;
+    };
+    auto state = std::make_shared<State>(fresh);
+    return [state]() -> std::optional<CompressionJob> {
+        while (state->chunk == state->jobs) {
+            const std::optional<FreshFile> next = state->reader.next();
+            if (!next) {
+                if (state->reader.error())
+                    throw std::runtime_error(state->reader.error()->text);
+                return std::nullopt;
+            }
+            const SourceEntry& entry = next->entry;
+            state->file = std::make_shared<const JobFile>(
+                JobFile{entry.path, entry.size, entry.mtime, entry.viaLink});
+            state->whole = next->packing == Packing::Whole;
+            state->jobs = jobCount(*next);
+            state->chunk = 0;
+        }
+        const JobFile& file = *state->file;
+        if (state->whole) {
+            ++state->chunk;
+            return CompressionJob{state->file, 0, file.size, true, true};
+        }
+        const uint64_t offset = state->chunk++ * chunkSize;
+        return CompressionJob{state->file, offset, std::min(chunkSize, file.size - offset), false,
+                              state->chunk == state->jobs};
+    };
+}
+
+// Copies the old entries that no fresh file replaces, in the old archive's
+// order, each as it lies, reading the directory that was indexed once more.
+platform::Status copyKept(OldArchive& old, const std::vector<bool>& replaced, ZipStream& stream,
+                          const ArchiveFile& file) {
+    DirectoryReader reader(old.file, old.directory->place());
+    ReadAhead ahead(old.file, old.status.size);
+    for (uint64_t index = 0; index < old.directory->entries(); ++index) {
+        const std::optional<DirectoryRecord> record = reader.next();
+        if (!record)
+            return unreadable(file);
+        if (replaced[static_cast<size_t>(index)])
+            continue;
+        if (platform::Status copied = copyEntry(ahead, *record, stream, file.shownName()); !copied)
+            return copied;
+    }
+    return platform::success();
+}
+
+bool mayCommit(CommitGate& gate) {
+    if (!gate.mayCommit)
+        return true;
+    try {
+        return gate.mayCommit();
+    } catch (...) {
+        gate.failure = std::current_exception();
+        return false;
+    }
+}
+
+// One attempt at writing the new archive: the old entries kept, then the
+// fresh ones, then the directory. Files that change while being read end it,
+// and are named in problems. Once written whole, and if the gate lets it, it
+// takes the old archive's place.
+platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan, const Plan& plan,
+                              ReadProblems& problems, Committed& committed, CommitGate& gate,
+                              ProgressReport& progress) {
+    platform::Result<TemporaryArchive> created = file.createTemporary();
+    if (!created)
+        return created.error();
+    TemporaryArchive temporary = std::move(created).value();
+    // Compressing the fresh files while the kept entries are copied.
+    CompressionPipeline pipeline(scan.root, jobsOf(plan.fresh), workerCount(), pipelineBudget);
+    ZipStream stream(
+        temporary.file(), [&file] { return file.createTemporary(); }, file.shownName());
+    progress.starting(plan.files, plan.bytes);
+    if (old) {
+        if (platform::Status copied = copyKept(*old, plan.replaced, stream, file); !copied)
+            return copied;
+    }
+    FreshWrite write{scan, pipeline, stream, problems, progress, {}};
+    FreshList::Reader fresh(plan.fresh);
+    while (const std::optional<FreshFile> added = fresh.next()) {
+        if (platform::Status written = writeFresh(*added, write); !written)
+            return written;
+    }
+    if (fresh.error())
+        return *fresh.error();
+    const std::vector<uint8_t> comment = old ? old->directory->comment() : std::vector<uint8_t>{};
+    if (platform::Status finished = stream.finish(comment); !finished)
+        return finished;
+    if (!mayCommit(gate)) {
+        gate.heldBack = true;
+        return platform::Error{"held back"};
+    }
+    const bool creating = !old;
+    // Windows replaces no file that is still open, even by this process;
+    // nothing reads the old archive once the new one is written.
+    old.reset();
+    committed = file.commit(std::move(temporary), creating);
+    if (!committed.status)
+        return committed.status.error();
+    return platform::success();
+}
+
+// Damaged entries that no fresh copy replaces stay as they are, and are named.
+std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uint64_t>& damaged,
+                                     const std::vector<bool>& replaced, const ArchiveFile& file) {
+    std::vector<std::string> warnings;
+    for (const uint64_t index : damaged) {
+        if (index < replaced.size() && replaced[static_cast<size_t>(index)])
+            continue;
+        const std::optional<DirectoryRecord> record = directory.record(index);
+        const std::string name = record ? std::string(record->name) : "?";
+        warnings.push_back("the entry " + name + " of " + file.shownName() +
+                           " fails its check and has no file to take it from: it is kept as it is");
+    }
+    return warnings;
+}
+
+} // namespace
+
+platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
+                                              bool onlyChanged, ProgressReport& progress) {
+    UpdateOutcome outcome;
+    Excluded excluded;
+    // Entries whose data fail their check, known once a check has ended: an
+    // entry copied unread would carry its damage on.
+    std::optional<std::set<uint64_t>> damaged;
+    for (;;) {
+        platform::Result<Old> opened = openOld(file);
+        if (!opened)
+            return opened.error();
+        Old old = std::move(opened).value();
+        OldDirectory* directory = old ? &*old->directory : nullptr;
+
+        const std::set<uint64_t> none;
+        Plan plan([&file] { return file.createTemporary(); },
+                  "Cannot keep the list of files to store beside " + file.shownName());
+        if (platform::Status planned =
+                planFresh(plan, directory, scan, onlyChanged, excluded, damaged ? *damaged : none,
+                          workerCount(), outcome.skipped);
+            !planned)
+            return planned.error();
+        if (directory != nullptr && directory->failed())
+            return unreadable(file);
+        if (plan.fresh.empty())
+            return outcome; // nothing would change: the archive stays as it is
+        // The first write checks the old entries beside it, and is held back if
+        // any is damaged: the next one takes those whose files are unchanged anew.
+        CommitGate gate;
+        std::optional<EntryCheck> check;
+        const uint64_t entries = directory == nullptr ? 0 : directory->entries();
+        if (!damaged && entries > 0) {
+            check.emplace(file.target(), entries, workerCount());
+            gate.mayCommit = [&check] { return check->damaged().empty(); };
+        }
+        const std::vector<std::string> warnings =
+            directory == nullptr
+                ? std::vector<std::string>{}
+                : damagedKept(*directory, damaged ? *damaged : none, plan.replaced, file);
+
+        ReadProblems problems;
+        Committed committed;
+        const platform::Status written =
+            writeArchive(file, std::move(old), scan, plan, problems, committed, gate, progress);
+        if (check)
+            damaged = check->damaged(); // the same old archive the next time
+        if (!written) {
+            if (gate.failure)
+                std::rethrow_exception(gate.failure);
+            if (gate.heldBack)
+                continue;
+            if (!problems.fatal.empty())
+                return platform::Error{problems.fatal};
+            if (problems.files.empty())
+                return written.error();
+            // A file changed under us: leave it out and write the archive again.
+            for (const ReadProblem& problem : problems.files) {
+                excluded.insert(problem.path);
+                outcome.skipped.push_back({scan.hostPathOf(problem.path), problem.reason});
+            }
+            continue;
+        }
+        outcome.written = true;
+        outcome.warnings = warnings;
+        outcome.warnings.insert(outcome.warnings.end(), committed.warnings.begin(),
+                                committed.warnings.end());
+        return outcome;
+    }
+}
+
+} // namespace ziptool

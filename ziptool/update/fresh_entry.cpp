@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/update/fresh_entry.h"
+
+#include "ziptool/compress/compression_pipeline.h"
+#include "ziptool/disk/native_file.h"
+#include "ziptool/disk/system_error.h"
+#include "ziptool/format/little_endian.h"
+#include "ziptool/update/progress_report.h"
+#include "ziptool/write/zip_stream.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace ziptool {
+
+namespace {
+
+// Ends the write: the file is named, and the archive is written again without it.
+platform::Status fileFailed(const SourceEntry& entry, FreshWrite& write, std::string reason) {
+    write.problems.files.push_back({entry.path, reason});
+    return platform::Error{std::move(reason)};
+}
+
+platform::Status jobFailed(const SourceEntry& entry, FreshWrite& write, const Compressed& result) {
+    if (!result.fatal)
+        return fileFailed(entry, write, result.reason);
+    write.problems.fatal = result.reason;
+    return platform::Error{result.reason};
+}
+
+NewEntry entryOf(const SourceEntry& entry) {
+    NewEntry made;
+    made.name = entry.name();
+    made.folder = entry.folder;
+    made.size = entry.size;
+    made.mtime = entry.mtime;
+    return made;
+}
+
+// The file is still what the scan saw: a file of the same size and
+// modification time, not a FIFO or device put in its place.
+bool unchanged(const NativeFile& file, const SourceEntry& entry) {
+    const std::optional<FileStatus> info = statusOf(file);
+    return info && info->regular && info->size == entry.size && info->mtime == entry.mtime;
+}
+
+platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
+    NewEntry folder = entryOf(entry);
+    if (platform::Status begun = write.stream.begin(folder); !begun)
+        return begun;
+    return write.stream.end(folder, false);
+}
+
+// A file read and compressed whole ahead of the write; one that did not shrink
+// goes in as it is.
+platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
+    const SourceEntry& entry = file.entry;
+    const Compressed result = write.pipeline.take(file.slot);
+    if (!result.ok)
+        return jobFailed(entry, write, result);
+    NewEntry whole = entryOf(entry);
+    whole.deflated = !result.stored;
+    whole.crc = result.crc;
+    whole.compressedSize = result.data.size();
+    if (platform::Status begun = write.stream.begin(whole); !begun)
+        return begun;
+    if (platform::Status written = write.stream.write(result.data.data(), result.data.size());
+        !written)
+        return written;
+    return write.stream.end(whole, false);
+}
+
+// A large file's chunks in order, one deflate stream; its CRC and compressed
+// size are known once the last is in.
+platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
+    const SourceEntry& entry = file.entry;
+    NewEntry chunked = entryOf(entry);
+    chunked.deflated = true;
+    chunked.zip64 = needsZip64(entry.size);
+    if (platform::Status begun = write.stream.begin(chunked); !begun)
+        return begun;
+    const uint64_t jobs = (entry.size + chunkSize - 1) / chunkSize;
+    for (uint64_t job = 0; job < jobs; ++job) {
+        const Compressed chunk = write.pipeline.take(file.slot + job);
+        if (!chunk.ok)
+            return jobFailed(entry, write, chunk);
+        chunked.crc = static_cast<uint32_t>(
+            crc32_combine(chunked.crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
+        chunked.compressedSize += chunk.data.size();
+        if (platform::Status written = write.stream.write(chunk.data.data(), chunk.data.size());
+            !written)
+            return written;
+    }
+    return write.stream.end(chunked, true);
+}
+
+// A large file none of whose samples shrink, copied in as it is read; its CRC
+// is known at its end.
+platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
+    const SourceEntry& entry = file.entry;
+    const NativeFile source =
+        openForReading(write.scan.hostPath(entry), entry.viaLink ? Links::Follow : Links::Refuse);
+    if (!source.valid())
+        return fileFailed(entry, write, systemReason(lastSystemError()));
+    if (!unchanged(source, entry))
+        return fileFailed(entry, write, "changed before it was read");
+    NewEntry stored = entryOf(entry);
+    stored.compressedSize = entry.size;
+    stored.zip64 = needsZip64(entry.size);
+    if (platform::Status begun = write.stream.begin(stored); !begun)
+        return begun;
+    write.buffer.resize(1u << 20);
+    uint64_t read = 0;
+    for (;;) {
+        const int64_t got = readFully(source, write.buffer.data(), write.buffer.size());
+        if (got < 0)
+            return fileFailed(entry, write, systemReason(lastSystemError()));
+        read += static_cast<uint64_t>(got);
+        if (read > entry.size)
+            return fileFailed(entry, write, "changed while it was read");
+        if (got == 0)
+            break;
+        stored.crc = static_cast<uint32_t>(
+            libdeflate_crc32(stored.crc, write.buffer.data(), static_cast<size_t>(got)));
+        if (platform::Status written = write.stream.write(write.buffer.data(), got); !written)
+            return written;
+    }
+    if (read != entry.size || !unchanged(source, entry))
+        return fileFailed(entry, write, "changed while it was read");
+    return write.stream.end(stored, true);
+}
+
+} // namespace
+
+uint64_t jobCount(const FreshFile& file) {
+    if (file.entry.folder || file.packing == Packing::Store)
+        return 0;
+    if (file.packing == Packing::Whole)
+        return 1;
+    return (file.entry.size + chunkSize - 1) / chunkSize;
+}
+
+namespace {
+
+// Each file: the old entry it replaces and its packing, then the scan's entry
+// as the scan's list keeps it.
+constexpr uint64_t fixedSize = 8 + 1;
+
+} // namespace
+
+FreshList::FreshList(Spool::MakeFile makeFile, std::string failure)
+    : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
+
+platform::Status FreshList::add(const SourceEntry& entry, int64_t replaces, Packing packing) {
+    std::vector<uint8_t> record;
+    put(record, static_cast<uint64_t>(replaces), 8);
+    put(record, static_cast<uint8_t>(packing), 1);
+    appendEntryRecord(record, entry.path, entry.nameStart, entry.folder, entry.size, entry.mtime,
+                      entry.viaLink);
+    if (platform::Status kept = m_spool->append(record); !kept)
+        return kept;
+    ++m_count;
+    return platform::success();
+}
+
+std::optional<FreshFile> FreshList::Reader::next() {
+    if (m_spool.atEnd())
+        return std::nullopt;
+    const uint8_t* fixed = m_spool.next(fixedSize);
+    if (fixed == nullptr)
+        return std::nullopt;
+    FreshFile file;
+    file.replaces = static_cast<int64_t>(read64(fixed));
+    file.packing = static_cast<Packing>(fixed[8]);
+    const std::optional<SourceEntry> entry = readEntryRecord(m_spool);
+    if (!entry)
+        return std::nullopt;
+    file.entry = *entry;
+    file.slot = m_nextSlot;
+    m_nextSlot += jobCount(file);
+    return file;
+}
+
+platform::Status writeFresh(const FreshFile& file, FreshWrite& write) {
+    const SourceEntry& entry = file.entry;
+    if (entry.folder)
+        return writeFolder(entry, write);
+    platform::Status written = platform::success();
+    switch (file.packing) {
+    case Packing::Whole:
+        written = writeWhole(file, write);
+        break;
+    case Packing::Chunked:
+        written = writeChunked(file, write);
+        break;
+    case Packing::Store:
+        written = writeStored(file, write);
+        break;
+    }
+    if (written)
+        write.progress.stored(entry.name(), entry.size);
+    return written;
+}
+
+} // namespace ziptool
