@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 // corvane-zip side by side with the tools a user would pick instead, on every
-// shape of tree: Info-ZIP's `zip -r -6`, `tar | pigz -6 -p2` and 7-Zip's zip
-// mode. Each pair runs alternately for several rounds in one run, so that a
-// noisy machine weighs on both alike; the ratios of the medians count.
+// shape of tree: Info-ZIP's `zip -r -6`, `tar | pigz -6` and 7-Zip's zip mode,
+// those two on every core this process may use (so that `taskset -c 0,1`
+// holds both them and us to two). Each pair runs alternately for several rounds
+// in one run, so that a noisy machine weighs on both alike; the ratios of the
+// medians count. Beside every fresh archive stand two floors no tool can pass:
+// reading the tree (`tar -cf - . | cat > /dev/null`) and writing the archive's
+// size durably (`dd ... conv=fsync`, as we sync our archive and the peers do
+// not); we are held to the fastest peer and to the larger floor.
 //
 //   ziptool_bench <corvane-zip> [--shapes docs,small,many,large] [--scale S] [--rounds N] [--keep]
 //
@@ -27,6 +32,7 @@
 #include <filesystem>
 #include <ftw.h>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -98,34 +104,69 @@ Contender ourFresh(const Settings& settings, const Arena& arena) {
             }};
 }
 
-std::vector<Contender> peers(const Arena& arena) {
-    std::vector<Contender> all{
-        {"zip -r -6", [&arena] { std::remove(arena.zip.c_str()); },
-         [&arena] {
-             return bench::runCommand({"zip", "-q", "-r", "-6", arena.zip, "."}, arena.folder);
-         }},
-        {"tar | pigz -6 -p2", [&arena] { std::remove(arena.tgz.c_str()); },
-         [&arena] {
-             return bench::runShell("tar -cf - . | pigz -6 -p2 > '" + arena.tgz + "'",
-                                    arena.folder);
-         }}};
+// The cores this process may run on, which the tool's workers use as well.
+unsigned coresAtHand() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
+// The peer's archive, to weigh against ours.
+struct Peer {
+    Contender contender;
+    std::string archive;
+};
+
+std::vector<Peer> peers(const Arena& arena) {
+    const std::string cores = std::to_string(coresAtHand());
+    std::vector<Peer> all{
+        {{"zip -r -6", [&arena] { std::remove(arena.zip.c_str()); },
+          [&arena] {
+              return bench::runCommand({"zip", "-q", "-r", "-6", arena.zip, "."}, arena.folder);
+          }},
+         arena.zip},
+        {{"tar | pigz -6 -p" + cores, [&arena] { std::remove(arena.tgz.c_str()); },
+          [&arena, cores] {
+              return bench::runShell("tar -cf - . | pigz -6 -p" + cores + " > '" + arena.tgz + "'",
+                                     arena.folder);
+          }},
+         arena.tgz}};
     if (have("7z"))
-        all.push_back({"7z a -tzip -mx5 -mmt2", [&arena] { std::remove(arena.sevenZip.c_str()); },
-                       [&arena] {
-                           return bench::runCommand(
-                               {"7z", "a", "-bd", "-tzip", "-mx5", "-mmt2", arena.sevenZip, "."},
-                               arena.folder);
-                       }});
+        all.push_back(
+            {{"7z a -tzip -mx5 -mmt" + cores, [&arena] { std::remove(arena.sevenZip.c_str()); },
+              [&arena, cores] {
+                  return bench::runCommand(
+                      {"7z", "a", "-bd", "-tzip", "-mx5", "-mmt" + cores, arena.sevenZip, "."},
+                      arena.folder);
+              }},
+             arena.sevenZip});
     else
         std::printf("    (7-Zip is not installed: p7zip-full)\n");
     return all;
 }
 
-// The targets of one shape's fresh archive, against each peer by name.
-struct FreshTargets {
-    double zip = 0;  // 0: none
-    double pigz = 0; // 0: none
-};
+// What no tool can pass: reading every file of the tree, and writing as many
+// bytes as our archive holds durably. Ours must be there when they are made.
+std::vector<Contender> floors(const Arena& arena) {
+    const std::string written = arena.ours + ".floor";
+    const unsigned long long mebibytes = (sizeOf(arena.ours) + (1 << 20) - 1) >> 20;
+    return {{"floor: tar -cf - . | cat",
+             {},
+             [&arena] { return bench::runShell("tar -cf - . | cat > /dev/null", arena.folder); }},
+            {"floor: dd conv=fsync", [written] { std::remove(written.c_str()); },
+             [written, mebibytes] {
+                 return bench::runCommand({"dd", "if=/dev/zero", "of=" + written, "bs=1M",
+                                           "count=" + std::to_string(mebibytes), "conv=fsync",
+                                           "status=none"});
+             }}};
+}
+
+// What every fresh archive is held to: a share of the fastest peer's time and
+// of the larger floor's.
+constexpr double againstFastestPeer = 0.5;
+constexpr double againstFloor = 1.3;
 
 // Our peak against the budget, told whether or not it is met.
 bool memoryMet(const std::string& run, long peakKiB) {
@@ -144,25 +185,73 @@ bool ratioMet(const std::string& what, double ours, double peer, double target) 
     return true;
 }
 
-bool freshArchive(const Settings& settings, const Arena& arena, const FreshTargets& targets,
-                  long& peakKiB) {
-    std::printf("  fresh archive\n");
-    bool met = true;
+// Our median beside one contender, and theirs.
+struct Pairing {
+    std::string name;
+    double ours = 0;
+    double theirs = 0;
+};
+
+// Pairs us with each contender in turn, printing both lines of each pair.
+std::vector<Pairing> pairUp(const Settings& settings, const Arena& arena,
+                            const std::vector<Contender>& contenders,
+                            const std::vector<std::string>& archives, bool& met, long& peakKiB) {
     const Contender ours = ourFresh(settings, arena);
-    for (const Contender& peer : peers(arena)) {
-        const auto [our, their] = bench::alternate(ours, peer, settings.rounds);
-        bench::printSeries(peer.name, their,
-                           sizeOf(peer.name[0] == 'z'   ? arena.zip
-                                  : peer.name[0] == 't' ? arena.tgz
-                                                        : arena.sevenZip));
+    std::vector<Pairing> pairings;
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const auto [our, their] = bench::alternate(ours, contenders[i], settings.rounds);
+        bench::printSeries(contenders[i].name, their, archives.empty() ? 0 : sizeOf(archives[i]));
         bench::printSeries("corvane-zip", our, sizeOf(arena.ours));
+        std::printf("    %-42s %6.2f\n", ("time against " + contenders[i].name).c_str(),
+                    our.median() / their.median());
         met = met && our.allExited(0) && their.allExited(0);
-        const double target = peer.name[0] == 'z'   ? targets.zip
-                              : peer.name[0] == 't' ? targets.pigz
-                                                    : 0;
-        met = ratioMet("time against " + peer.name, our.median(), their.median(), target) && met;
         peakKiB = std::max(peakKiB, our.peakKiB());
+        pairings.push_back({contenders[i].name, our.median(), their.median()});
     }
+    return pairings;
+}
+
+const Pairing& fastestContender(const std::vector<Pairing>& pairings) {
+    return *std::min_element(
+        pairings.begin(), pairings.end(),
+        [](const Pairing& one, const Pairing& other) { return one.theirs < other.theirs; });
+}
+
+const Pairing& slowestContender(const std::vector<Pairing>& pairings) {
+    return *std::max_element(
+        pairings.begin(), pairings.end(),
+        [](const Pairing& one, const Pairing& other) { return one.theirs < other.theirs; });
+}
+
+// Our archive against Info-ZIP's, which it must never be wider than.
+bool sizeMet(const Arena& arena) {
+    const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
+    std::printf("    %-42s %6.3f (target at most 1.00)  %s\n", "archive size against zip -r -6",
+                static_cast<double>(sizeOf(arena.ours)) / static_cast<double>(sizeOf(arena.zip)),
+                smaller ? "met" : "MISSED");
+    return smaller;
+}
+
+bool freshArchive(const Settings& settings, const Arena& arena, long& peakKiB) {
+    std::printf("  fresh archive, the peers on %u cores\n", coresAtHand());
+    bool met = true;
+    std::vector<Contender> contenders;
+    std::vector<std::string> archives;
+    for (Peer& peer : peers(arena)) {
+        contenders.push_back(std::move(peer.contender));
+        archives.push_back(peer.archive);
+    }
+    const std::vector<Pairing> beside = pairUp(settings, arena, contenders, archives, met, peakKiB);
+    const std::vector<Pairing> under = pairUp(settings, arena, floors(arena), {}, met, peakKiB);
+    const Pairing& fastest = fastestContender(beside);
+    met = bench::printRatio("time against the fastest, " + fastest.name, fastest.ours,
+                            fastest.theirs, againstFastestPeer) &&
+          met;
+    const Pairing& floor = slowestContender(under);
+    met = bench::printRatio("time against the larger " + floor.name, floor.ours, floor.theirs,
+                            againstFloor) &&
+          met;
+    met = sizeMet(arena) && met;
     return memoryMet("fresh", peakKiB) && met;
 }
 
@@ -329,29 +418,17 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     arena.tgz = drive + "/../theirs.tgz";
     arena.sevenZip = drive + "/../theirs-7z.zip";
     std::printf("%s (scale %.2f): making the tree...\n", shape.c_str(), settings.scale);
-    const FreshTargets targets = shape == "docs"    ? FreshTargets{0.2, 0.4}
-                                 : shape == "small" ? FreshTargets{0.5, 1.0}
-                                 : shape == "many"  ? FreshTargets{}
-                                                    : FreshTargets{0, 0.6};
     const bench::Tree tree = madeApart(shape, arena.folder, settings.scale);
     std::printf("  %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
-    bool met = freshArchive(settings, arena, targets, peaks.fresh);
+    bool met = freshArchive(settings, arena, peaks.fresh);
     met = archiveTestsWhole(arena.ours, arena.folder) && met;
-    if (shape == "docs") {
-        const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
-        std::printf("    %-42s %6.3f (target at most 1.00)  %s\n", "archive size against zip",
-                    static_cast<double>(sizeOf(arena.ours)) /
-                        static_cast<double>(sizeOf(arena.zip)),
-                    smaller ? "met" : "MISSED");
-        met = smaller && met;
-    }
     if (shape != "large") {
-        const UpdateTargets updateTargets =
-            shape == "docs" ? UpdateTargets{0.5, 1.0} : UpdateTargets{};
+        const UpdateTargets updateTargets{0.5, 0.6};
         met = updates(settings, arena, tree, updateTargets, peaks) && met;
         met = archiveTestsWhole(arena.ours, arena.folder) && met;
     }
-    for (const std::string& file : {arena.ours, arena.zip, arena.tgz, arena.sevenZip})
+    for (const std::string& file :
+         {arena.ours, arena.ours + ".floor", arena.zip, arena.tgz, arena.sevenZip})
         std::remove(file.c_str());
     if (!settings.keep)
         ::nftw(arena.folder.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
