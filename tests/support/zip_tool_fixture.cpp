@@ -3,6 +3,7 @@
 #include "support/zip_tool_fixture.h"
 
 #include "support/host_path.h"
+#include "support/job_arguments.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,8 +69,9 @@ int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper) {
 #else
     std::vector<std::string> command = wrapper;
 #endif
-    command.insert(command.end(), {CORVANE_ZIP_TOOL, "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                                   R"(C:\Users\John\Documents\*.*)"});
+    command.push_back(CORVANE_ZIP_TOOL);
+    const std::vector<std::string> job = windowJob();
+    command.insert(command.end(), job.begin(), job.end());
     return runCommand(command, &err);
 }
 

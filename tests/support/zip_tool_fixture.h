@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "support/job_arguments.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "support/test_prefix.h"
@@ -38,9 +39,7 @@ protected:
     ZipToolTest();
 
     // The tool in this process, by default as the window runs it for John.
-    ziptool::ExitStatus zipUp(const std::vector<std::string>& arguments = {
-                                  "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                                  R"(C:\Users\John\Documents\*.*)"});
+    ziptool::ExitStatus zipUp(const std::vector<std::string>& arguments = windowJob());
     // The real program, run through a wrapper such as strace or prlimit, with the
     // window's arguments; its standard error is left in err.
     int zipUpWith(const std::vector<std::string>& wrapper);

@@ -4,6 +4,7 @@
 // The check of the entries an update copies, on archives built here: each way
 // of storing an entry, damaged in its data or its local header, and
 // directories that end before libzip's count of entries.
+#include "support/archive_bytes.h"
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
@@ -21,6 +22,9 @@
 
 namespace {
 
+using testing_support::put16;
+using testing_support::put32;
+using testing_support::put64;
 using testing_support::readHostFile;
 using testing_support::writeHostFile;
 
@@ -159,19 +163,6 @@ TEST(EntryCheckTest, EveryEntryTheDirectoryCannotVouchForIsDamaged) {
     // No archive at all.
     writeHostFile(path, "not an archive");
     EXPECT_EQ((std::set<zip_uint64_t>{0, 1}), ziptool::damagedEntries(path, 2, 2));
-}
-
-void put16(std::string& to, uint32_t value) {
-    to += static_cast<char>(value & 0xFF);
-    to += static_cast<char>((value >> 8) & 0xFF);
-}
-void put32(std::string& to, uint32_t value) {
-    put16(to, value & 0xFFFF);
-    put16(to, value >> 16);
-}
-void put64(std::string& to, uint64_t value) {
-    put32(to, static_cast<uint32_t>(value));
-    put32(to, static_cast<uint32_t>(value >> 32));
 }
 
 // Raw deflate, as zip entries hold it.

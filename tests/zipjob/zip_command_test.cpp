@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/command_line.h"
+#include "support/job_arguments.h"
 #include "zipjob/zip_command.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testing_support::johnsBackupArchive;
+using testing_support::johnsFiles;
+
 TEST(ZipCommandLine, IsBuiltCharacterForCharacter) {
     EXPECT_EQ(
         R"("C:\Program Files\WinZip\wzzip.exe" -u -p -r "E:\Backup Zips\John-201108.zip" "C:\Users\John\Documents\*.*")",
-        corvane::ZipCommandLine("C", R"(E:\Backup Zips\John-201108.zip)",
-                                R"(C:\Users\John\Documents\*.*)"));
+        corvane::ZipCommandLine("C", johnsBackupArchive, johnsFiles));
     EXPECT_EQ(
         R"(":\Program Files\WinZip\wzzip.exe" -u -p -r "\-2011.zip" ":\Users\\Documents\*.*")",
         corvane::ZipCommandLine("", R"(\-2011.zip)", R"(:\Users\\Documents\*.*)"));

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "support/host_files.h"
 #include "support/host_path.h"
+#include "support/job_arguments.h"
 #include "support/no_dac.h"
 #include "support/test_host.h"
 #include "support/zip_contents.h"
@@ -103,8 +104,7 @@ TEST_F(ZipToolTest, ProgressCountsEveryFileAndByteAsTheWindowReadsIt) {
         removeHostFile(zip);
         if (row.environment)
             setEnvironment("CORVANE_ZIP_PROGRESS", "1");
-        std::vector<std::string> arguments = {"-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                                              R"(C:\Users\John\Documents\*.*)"};
+        std::vector<std::string> arguments = windowJob();
         if (row.flag)
             arguments.insert(arguments.begin(), "--progress");
         ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
@@ -118,9 +118,7 @@ TEST_F(ZipToolTest, ProgressCountsEveryFileAndByteAsTheWindowReadsIt) {
     }
     ASSERT_EQ(ExitStatus::Success, zipUp());
     EXPECT_EQ(std::string::npos, out.find("stor")) << "silent unless asked";
-    ASSERT_EQ(ExitStatus::Success,
-              zipUp({"--progress", "-u", "-p", "-r", R"(C:\Zips\John-201108.zip)",
-                     R"(C:\Users\John\Documents\*.*)"}));
+    ASSERT_EQ(ExitStatus::Success, zipUp(withOption(windowJob(), "--progress")));
     EXPECT_EQ(std::string::npos, out.find("stor")) << "nothing to store, nothing to count";
 }
 
@@ -188,8 +186,7 @@ TEST_F(ZipToolTest, AZipPathThatIsALinkKeepsTheLink) {
 }
 
 TEST_F(ZipToolTest, AFolderEndingInABackslashIsTakenWhole) {
-    ASSERT_EQ(ExitStatus::Success,
-              zipUp({"-upr", R"(C:\Zips\d.zip)", R"(C:\Users\John\Documents\)"}));
+    ASSERT_EQ(ExitStatus::Success, zipUp(typedJob(R"(C:\Zips\d.zip)")));
     EXPECT_EQ(4u, zipContents(zips + "/d.zip").size());
     ASSERT_EQ(ExitStatus::Success,
               zipUp({"-r", "-u", R"(C:\Zips\flat.zip)", R"(C:\Users\John\Documents\*.csv)"}));

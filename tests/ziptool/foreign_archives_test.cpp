@@ -5,6 +5,7 @@
 // unseen; and a name another tool stored in its own code page. Info-ZIP's archives, kept byte for
 // byte, are the fault suite's (tests/faults, the interop loop), which runs Info-ZIP beside the
 // tool.
+#include "support/job_arguments.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
 
@@ -82,9 +83,8 @@ TEST_F(ForeignArchivesTest, ADamagedEntryWithoutItsFileIsKeptAndNamed) {
     removeHostFile(docs + "/letter.txt");
     writeHostFile(docs + "/new.txt", "new");
     EXPECT_EQ(ExitStatus::CompletedWithWarnings, zipUp());
-    EXPECT_NE(std::string::npos,
-              err.find("corvane-zip: warning: the entry letter.txt of C:\\Zips\\John-201108.zip "
-                       "fails its check"))
+    EXPECT_NE(std::string::npos, err.find("corvane-zip: warning: the entry letter.txt of " +
+                                          johnsArchive + " fails its check"))
         << err;
     EXPECT_TRUE(stored == zipStoredData(zip, "letter.txt")) << "not kept as it was";
     expectSourcesExact("letter.txt");

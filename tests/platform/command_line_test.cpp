@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/command_line.h"
+#include "support/job_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(CommandLine, SplitsByTheRulesOfTheMicrosoftRuntime) {
          {R"(C:\Program Files\WinZip\wzzip.exe)", "-u", "-p", "-r"}},
         {"quoted arguments keep their blanks",
          R"(tool "E:\Backup Zips\John-201108.zip" "C:\Users\John\Documents\*.*")",
-         {"tool", R"(E:\Backup Zips\John-201108.zip)", R"(C:\Users\John\Documents\*.*)"}},
+         {"tool", testing_support::johnsBackupArchive, testing_support::johnsFiles}},
         {"backslashes not before a quote are literal", R"(tool a\\b\c)", {"tool", R"(a\\b\c)"}},
         {"2n backslashes before a quote give n and the quote closes",
          R"(tool "D:\Data\\" next)",

@@ -6,6 +6,7 @@
 // either order, files dated outside the years a DOS time holds.
 #include "support/host_files.h"
 #include "support/host_path.h"
+#include "support/job_arguments.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
@@ -29,9 +30,8 @@ class ZipLayoutsTest : public ZipToolTest {};
 // to it, is never an entry of itself; other archives there are the user's data.
 TEST_F(ZipLayoutsTest, AnArchiveInsideTheFolderItBacksUpNeverTakesItselfIn) {
     const std::string inside = docs + "/Backups/John-201108.zip";
-    const std::vector<std::string> arguments = {
-        "-u", "-p", "-r", R"(C:\Users\John\Documents\Backups\John-201108.zip)",
-        R"(C:\Users\John\Documents\)"};
+    const std::vector<std::string> arguments =
+        windowJob(R"(C:\Users\John\Documents\Backups\John-201108.zip)", johnsFolder);
     writeHostFile(docs + "/Backups/older.zip", "an archive the user keeps");
     const bool linked = !onWindows() && makeLink(docs + "/latest.zip", "Backups/John-201108.zip");
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
@@ -143,9 +143,7 @@ TEST_F(DatedFilesTest, AnUpdateThatChangesNothingLeavesTheArchiveAlone) {
 TEST_F(DatedFilesTest, AnUpdateThatWritesStoresOnlyWhatChanged) {
     ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
     writeHostFile(docs + "/new.txt", "new");
-    ASSERT_EQ(ExitStatus::Success, zipUp({"-upr", "--progress", R"(C:\Zips\John-201108.zip)",
-                                          R"(C:\Users\John\Documents\)"}))
-        << err;
+    ASSERT_EQ(ExitStatus::Success, zipUp(withOption(typedJob(), "--progress"))) << err;
     EXPECT_NE(std::string::npos, out.find("storing 1 files, 3 bytes")) << out;
     EXPECT_EQ("new", zipContents(zip).at("new.txt"));
 }

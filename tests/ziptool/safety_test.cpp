@@ -6,6 +6,7 @@
 // modes, file systems without nameless files, other runs at once, links planted
 // beside the archive and unreadable files. Whatever happens, the old archive
 // stays as it was or the new one is complete, and the user is told why.
+#include "support/job_arguments.h"
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
@@ -111,7 +112,7 @@ TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
 
     // A new archive gets the usual mode of a new file.
     const mode_t mask = ::umask(027);
-    const ExitStatus fresh = zipUp({"-upr", R"(C:\Zips\fresh.zip)", R"(C:\Users\John\Documents\)"});
+    const ExitStatus fresh = zipUp(typedJob(R"(C:\Zips\fresh.zip)"));
     ::umask(mask);
     ASSERT_EQ(ExitStatus::Success, fresh) << err;
     ASSERT_EQ(0, ::stat((zips + "/fresh.zip").c_str(), &info));
@@ -160,7 +161,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
 
 TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameWhileWritten) {
     const mode_t mask = ::umask(0);
-    const ziptool::ArchiveFile file(zip, R"(C:\Zips\John-201108.zip)");
+    const ziptool::ArchiveFile file(zip, johnsArchive);
     platform::Result<ziptool::TemporaryArchive> made = file.createTemporary();
     ::umask(mask);
     ASSERT_TRUE(made) << made.error().text;
@@ -288,28 +289,26 @@ TEST_F(ZipToolSafetyTest, ASecondRunOnTheSameArchiveWaitsForTheFirst) {
         ASSERT_EQ(0, ::flock(held, LOCK_EX));
         writeHostFile(docs + "/new.txt", archiveExists ? "update" : "fresh");
 
-        EXPECT_EQ(ExitStatus::Failure, zipUp({"-upr", "--no-wait", R"(C:\Zips\John-201108.zip)",
-                                              R"(C:\Users\John\Documents\)"}));
-        EXPECT_NE(std::string::npos, err.find("another run is writing C:\\Zips\\John-201108.zip"))
-            << err;
+        EXPECT_EQ(ExitStatus::Failure, zipUp(withOption(typedJob(), "--no-wait")));
+        EXPECT_NE(std::string::npos, err.find("another run is writing " + johnsArchive)) << err;
 
         const TempFolder scratch;
         const std::string errors = scratch.path() + "/errors";
+        const std::vector<std::string> job = typedJob();
         const pid_t waiting = ::fork();
         if (waiting == 0) {
             const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(errorFile, 2);
-            ::execl(CORVANE_ZIP_TOOL, CORVANE_ZIP_TOOL, "-upr", R"(C:\Zips\John-201108.zip)",
-                    R"(C:\Users\John\Documents\)", nullptr);
+            ::execl(CORVANE_ZIP_TOOL, CORVANE_ZIP_TOOL, job[0].c_str(), job[1].c_str(),
+                    job[2].c_str(), nullptr);
             ::_exit(127);
         }
         // It says that it waits, and it does: nothing changes while the claim is held.
         while (readHostFile(errors).find('\n') == std::string::npos &&
                ::waitpid(waiting, nullptr, WNOHANG) == 0)
             ::usleep(10000);
-        EXPECT_EQ(
-            "corvane-zip: waiting for another run to finish writing C:\\Zips\\John-201108.zip\n",
-            readHostFile(errors));
+        EXPECT_EQ("corvane-zip: waiting for another run to finish writing " + johnsArchive + "\n",
+                  readHostFile(errors));
         EXPECT_EQ(archiveExists, zipContents(zip).size() > 0);
         EXPECT_EQ(0u, zipContents(zip).count("new.txt"));
         ::close(held);

@@ -4,6 +4,7 @@
 // The tool's own archive writer on archives built here: a directory larger
 // than the part kept in memory, and old entries of every layout other tools
 // write copied as they lie, or refused when they cannot be.
+#include "support/archive_bytes.h"
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
@@ -24,21 +25,11 @@
 
 namespace {
 
+using testing_support::put16;
+using testing_support::put32;
+using testing_support::put64;
 using testing_support::readHostFile;
 using testing_support::writeHostFile;
-
-void put16(std::string& to, uint64_t value) {
-    to += static_cast<char>(value & 0xFF);
-    to += static_cast<char>((value >> 8) & 0xFF);
-}
-void put32(std::string& to, uint64_t value) {
-    put16(to, value & 0xFFFF);
-    put16(to, (value >> 16) & 0xFFFF);
-}
-void put64(std::string& to, uint64_t value) {
-    put32(to, value & 0xFFFFFFFF);
-    put32(to, value >> 32);
-}
 
 uint32_t crcOf(const std::string& data) {
     return static_cast<uint32_t>(

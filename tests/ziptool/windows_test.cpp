@@ -7,6 +7,7 @@
 // source are never mistaken for them.
 #include "support/host_files.h"
 #include "support/host_path.h"
+#include "support/job_arguments.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
 
@@ -130,10 +131,11 @@ protected:
 
     // The real tool on John's archive, in a process of its own.
     Handle startTool() const {
-        std::wstring line = L"corvane-zip -u -p -r C:\\Zips\\John-201108.zip "
-                            L"C:\\Users\\John\\Documents\\*.*";
+        std::string line = "corvane-zip";
+        for (const std::string& argument : testing_support::windowJob())
+            line += " " + argument;
         Handle tool;
-        start(wide(CORVANE_ZIP_TOOL).c_str(), line, "", &tool);
+        start(wide(CORVANE_ZIP_TOOL).c_str(), wide(line), "", &tool);
         return tool;
     }
 
@@ -228,8 +230,8 @@ TEST_F(ZipToolWindowsTest, NothingButTheArchiveStaysInItsFolder) {
 
 TEST_F(ZipToolWindowsTest, AnArchiveInsideTheFolderItBacksUpLeavesItselfOut) {
     const std::string inside = docs + "/John-201108.zip";
-    const std::vector<std::string> arguments = {
-        "-upr", R"(C:\Users\John\Documents\John-201108.zip)", R"(C:\Users\John\Documents\)"};
+    const std::vector<std::string> arguments =
+        testing_support::typedJob(R"(C:\Users\John\Documents\John-201108.zip)");
     ASSERT_EQ(ExitStatus::Success, zipUp(arguments)) << err;
     const std::vector<std::string> johns = {"Empty/", "Photos/é-holiday.jpg", "Taxes/2011.csv",
                                             "letter.txt"};
