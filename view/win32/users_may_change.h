@@ -4,9 +4,9 @@
 
 #include "platform/result.h"
 
-#include <memory>
+#include <windows.h>
 
-struct _ACL;
+#include <memory>
 
 namespace view::win32 {
 
@@ -18,14 +18,14 @@ struct LocalFreeing {
     void operator()(void* memory) const;
 };
 // An access list the security calls made, given back with LocalFree.
-using LocalAcl = std::unique_ptr<_ACL, LocalFreeing>;
+using LocalAcl = std::unique_ptr<ACL, LocalFreeing>;
 
 // Whether an entry of the list's own lets the Users group modify. Inherited
 // entries do not count: they go as soon as the folder's rights change.
-bool letsUsersChange(const _ACL* dacl);
+bool letsUsersChange(const ACL* dacl);
 // The list with one entry more, which lets the Users group modify the object
 // and that nothing under it inherits.
-platform::Result<LocalAcl> withUsersChange(const _ACL* dacl);
+platform::Result<LocalAcl> withUsersChange(const ACL* dacl);
 
 // Gives the open file that entry, unless it has it already. `file` is a HANDLE
 // opened with READ_CONTROL and WRITE_DAC.
