@@ -15,3 +15,92 @@ missing=()
 for package in fonts-wine xvfb xauth xdotool imagemagick; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "${2:-}" != "--on-screen" ]; then
+  (cd build-win && cpack -G NSIS >/dev/null)
+  exec xvfb-run -a -s "-screen 0 2048x1536x24" bash "$0" "$out" --on-screen
+fi
+installer=$(realpath "$(ls build-win/corvane-*-windows-x64.exe)")
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/wine WINEDEBUG=-all HOME=$work/home
+# Wine would mirror the Start-menu entries into the Linux desktop's menus.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$HOME" "$out"
+wineboot -i 2>/dev/null
+wineserver -w
+
+fail() {
+  echo "windows installer pictures: FAILED: $*" >&2
+  exit 1
+}
+
+# The X window whose name matches, once it is there (within 60 s).
+window_named() {
+  local id="" tries=0
+  until id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$id" ]; do
+    ((++tries < 120)) || fail "no window named '$1'"
+    sleep 0.5
+  done
+  echo "$id"
+}
+
+# Saves the window as it is now, once it has kept still for a second.
+snap() {
+  local id=$1 file=$2 last="" now tries=0
+  [ -n "$id" ] || exit 1
+  while :; do
+    now=$(import -window "$id" png:- | tee "$file" | md5sum)
+    [ "$now" != "$last" ] || break
+    ((++tries < 30)) || break
+    last=$now
+    sleep 1
+  done
+  echo "windows installer pictures: $file"
+}
+
+# The Enter key, after a click on the window's top right corner, which on
+# every page of these is a picture or the page's title: Wine gives the keys
+# to the window last clicked.
+press_enter() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+  sleep 0.3
+  xdotool key Return
+  sleep 1.5
+}
+
+for dpi in 96 192; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  wine "$installer" &
+  setup=$(window_named 'Corvane Setup')
+  step=1
+  for page in welcome licence folder start-menu components; do
+    snap "$setup" "$out/windows-installer-$step-$page-$dpi.png"
+    press_enter "$setup"
+    step=$((step + 1))
+  done
+  # The files page goes on to the last one by itself once all is done.
+  snap "$setup" "$out/windows-installer-$step-finish-$dpi.png"
+  # Finish, with "Run Corvane" ticked as the page offers it.
+  press_enter "$setup"
+  started=$(window_named '^Corvane - ')
+  snap "$started" "$out/windows-installer-$((step + 1))-started-$dpi.png"
+  wineserver -k
+  wineserver -w
+
+  wine 'C:\Program Files\Corvane\Uninstall.exe' &
+  remove=$(window_named 'Corvane Uninstall')
+  snap "$remove" "$out/windows-uninstaller-1-confirm-$dpi.png"
+  press_enter "$remove"
+  snap "$remove" "$out/windows-uninstaller-2-finish-$dpi.png"
+  wineserver -k
+  wineserver -w
+done
