@@ -9,7 +9,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include <zip.h>
 
@@ -160,7 +160,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
 
 TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameWhileWritten) {
     const mode_t mask = ::umask(0);
-    const ziptool::ArchiveFile file(zip, R"(C:\Zips\John-201108.zip)");
+    const ziptool::ArchivePlace file(zip, R"(C:\Zips\John-201108.zip)");
     platform::Result<ziptool::TemporaryArchive> made = file.createTemporary();
     ::umask(mask);
     ASSERT_TRUE(made) << made.error().text;

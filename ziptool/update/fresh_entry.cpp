@@ -7,7 +7,7 @@
 #include "ziptool/disk/system_error.h"
 #include "ziptool/format/little_endian.h"
 #include "ziptool/update/progress_report.h"
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -49,9 +49,9 @@ bool unchanged(const NativeFile& file, const SourceEntry& entry) {
 
 platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
     NewEntry folder = entryOf(entry);
-    if (platform::Status begun = write.stream.begin(folder); !begun)
+    if (platform::Status begun = write.zip.begin(folder); !begun)
         return begun;
-    return write.stream.end(folder, false);
+    return write.zip.end(folder, false);
 }
 
 // A file read and compressed whole ahead of the write; one that did not shrink
@@ -65,12 +65,12 @@ platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
     whole.deflated = !result.stored;
     whole.crc = result.crc;
     whole.compressedSize = result.data.size();
-    if (platform::Status begun = write.stream.begin(whole); !begun)
+    if (platform::Status begun = write.zip.begin(whole); !begun)
         return begun;
-    if (platform::Status written = write.stream.write(result.data.data(), result.data.size());
+    if (platform::Status written = write.zip.write(result.data.data(), result.data.size());
         !written)
         return written;
-    return write.stream.end(whole, false);
+    return write.zip.end(whole, false);
 }
 
 // A large file's chunks in order, one deflate stream; its CRC and compressed
@@ -80,7 +80,7 @@ platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
     NewEntry chunked = entryOf(entry);
     chunked.deflated = true;
     chunked.zip64 = needsZip64(entry.size);
-    if (platform::Status begun = write.stream.begin(chunked); !begun)
+    if (platform::Status begun = write.zip.begin(chunked); !begun)
         return begun;
     const uint64_t jobs = (entry.size + chunkSize - 1) / chunkSize;
     for (uint64_t job = 0; job < jobs; ++job) {
@@ -90,11 +90,11 @@ platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
         chunked.crc = static_cast<uint32_t>(
             crc32_combine(chunked.crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
         chunked.compressedSize += chunk.data.size();
-        if (platform::Status written = write.stream.write(chunk.data.data(), chunk.data.size());
+        if (platform::Status written = write.zip.write(chunk.data.data(), chunk.data.size());
             !written)
             return written;
     }
-    return write.stream.end(chunked, true);
+    return write.zip.end(chunked, true);
 }
 
 // A large file none of whose samples shrink, copied in as it is read; its CRC
@@ -110,7 +110,7 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
     NewEntry stored = entryOf(entry);
     stored.compressedSize = entry.size;
     stored.zip64 = needsZip64(entry.size);
-    if (platform::Status begun = write.stream.begin(stored); !begun)
+    if (platform::Status begun = write.zip.begin(stored); !begun)
         return begun;
     write.buffer.resize(1u << 20);
     uint64_t read = 0;
@@ -125,12 +125,12 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
             break;
         stored.crc = static_cast<uint32_t>(
             libdeflate_crc32(stored.crc, write.buffer.data(), static_cast<size_t>(got)));
-        if (platform::Status written = write.stream.write(write.buffer.data(), got); !written)
+        if (platform::Status written = write.zip.write(write.buffer.data(), got); !written)
             return written;
     }
     if (read != entry.size || !unchanged(source, entry))
         return fileFailed(entry, write, "changed while it was read");
-    return write.stream.end(stored, true);
+    return write.zip.end(stored, true);
 }
 
 } // namespace

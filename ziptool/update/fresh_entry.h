@@ -70,7 +70,7 @@ private:
 
 class CompressionPipeline;
 class ProgressReport;
-class ZipStream;
+class ZipWriter;
 
 // What the entries of one write share: the scan their files come from, where
 // whole and chunked files are compressed, the archive they go to, where
@@ -78,13 +78,13 @@ class ZipStream;
 struct FreshWrite {
     const Scan& scan;
     CompressionPipeline& pipeline;
-    ZipStream& stream;
+    ZipWriter& zip;
     ReadProblems& problems;
     ProgressReport& progress;
     std::vector<uint8_t> buffer; // a stored large file's, read a piece at a time
 };
 
-// Writes the file's entry at the stream's position: whole and chunked files
+// Writes the file's entry at the writer's position: whole and chunked files
 // from the pipeline, from file.slot on, a large file that does not shrink read
 // here as it goes in. A failure ends the write: a file that could not be read
 // is named in write.problems.
