@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/scan/scan.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -159,9 +159,9 @@ bool mayCommit(CommitGate& gate) {
 // fresh ones, then the directory. Files that change while being read end it,
 // and are named in problems. Once written whole, and if the gate lets it, it
 // takes the old archive's place.
-platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& scan, const Plan& plan,
-                              ReadProblems& problems, Committed& committed, CommitGate& gate,
-                              ProgressReport& progress) {
+platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& scan,
+                              const Plan& plan, ReadProblems& problems, Committed& committed,
+                              CommitGate& gate, ProgressReport& progress) {
     platform::Result<TemporaryArchive> created = place.createTemporary();
     if (!created)
         return created.error();
@@ -177,9 +177,11 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
     }
     FreshWrite write{scan, pipeline, zip, problems, progress, {}};
     FreshList::Reader fresh(plan.fresh);
+    uint64_t firstJob = 0;
     while (const std::optional<FreshFile> added = fresh.next()) {
-        if (platform::Status written = writeFresh(*added, write); !written)
+        if (platform::Status written = writeFresh(*added, firstJob, write); !written)
             return written;
+        firstJob += jobCount(*added);
     }
     if (fresh.error())
         return *fresh.error();

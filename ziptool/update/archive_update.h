@@ -4,7 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/disk/archive_place.h"
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/scan/scan.h"
 
 #include <string>
 #include <vector>

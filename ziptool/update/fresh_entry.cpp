@@ -56,9 +56,9 @@ platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
 
 // A file read and compressed whole ahead of the write; one that did not shrink
 // goes in as it is.
-platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
+platform::Status writeWhole(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
-    const Compressed result = write.pipeline.take(file.slot);
+    const Compressed result = write.pipeline.take(firstJob);
     if (!result.ok)
         return jobFailed(entry, write, result);
     NewEntry whole = entryOf(entry);
@@ -75,7 +75,7 @@ platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
 
 // A large file's chunks in order, one deflate stream; its CRC and compressed
 // size are known once the last is in.
-platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
+platform::Status writeChunked(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
     NewEntry chunked = entryOf(entry);
     chunked.deflated = true;
@@ -84,7 +84,7 @@ platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
         return begun;
     const uint64_t jobs = (entry.size + chunkSize - 1) / chunkSize;
     for (uint64_t job = 0; job < jobs; ++job) {
-        const Compressed chunk = write.pipeline.take(file.slot + job);
+        const Compressed chunk = write.pipeline.take(firstJob + job);
         if (!chunk.ok)
             return jobFailed(entry, write, chunk);
         chunked.crc = static_cast<uint32_t>(
@@ -143,58 +143,17 @@ uint64_t jobCount(const FreshFile& file) {
     return (file.entry.size + chunkSize - 1) / chunkSize;
 }
 
-namespace {
-
-// Each file: the old entry it replaces and its packing, then the scan's entry
-// as the scan's list keeps it.
-constexpr uint64_t fixedSize = 8 + 1;
-
-} // namespace
-
-FreshList::FreshList(Spool::MakeFile makeFile, std::string failure)
-    : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
-
-platform::Status FreshList::add(const SourceEntry& entry, int64_t replaces, Packing packing) {
-    std::vector<uint8_t> record;
-    put(record, static_cast<uint64_t>(replaces), 8);
-    put(record, static_cast<uint8_t>(packing), 1);
-    appendEntryRecord(record, entry.path, entry.nameStart, entry.folder, entry.size, entry.mtime,
-                      entry.viaLink);
-    if (platform::Status kept = m_spool->append(record); !kept)
-        return kept;
-    ++m_count;
-    return platform::success();
-}
-
-std::optional<FreshFile> FreshList::Reader::next() {
-    if (m_spool.atEnd())
-        return std::nullopt;
-    const uint8_t* fixed = m_spool.next(fixedSize);
-    if (fixed == nullptr)
-        return std::nullopt;
-    FreshFile file;
-    file.replaces = static_cast<int64_t>(read64(fixed));
-    file.packing = static_cast<Packing>(fixed[8]);
-    const std::optional<SourceEntry> entry = readEntryRecord(m_spool);
-    if (!entry)
-        return std::nullopt;
-    file.entry = *entry;
-    file.slot = m_nextSlot;
-    m_nextSlot += jobCount(file);
-    return file;
-}
-
-platform::Status writeFresh(const FreshFile& file, FreshWrite& write) {
+platform::Status writeFresh(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
     if (entry.folder)
         return writeFolder(entry, write);
     platform::Status written = platform::success();
     switch (file.packing) {
     case Packing::Whole:
-        written = writeWhole(file, write);
+        written = writeWhole(file, firstJob, write);
         break;
     case Packing::Chunked:
-        written = writeChunked(file, write);
+        written = writeChunked(file, firstJob, write);
         break;
     case Packing::Store:
         written = writeStored(file, write);

@@ -53,7 +53,7 @@ public:
                 skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
                 continue;
             }
-            if (platform::Status added = plan.fresh.add(entry, m_replaces[i], samples[i].packing);
+            if (platform::Status added = plan.fresh.add({entry, m_replaces[i], samples[i].packing});
                 !added)
                 return added;
             if (m_replaces[i] >= 0)

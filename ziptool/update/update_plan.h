@@ -4,7 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/read/old_directory.h"
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/scan/scan.h"
 #include "ziptool/update/fresh_entry.h"
 
 #include <cstdint>
