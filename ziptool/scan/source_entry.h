@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/disk/native_file.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +25,37 @@ struct SourceEntry {
     // In the archive: forward slashes, a folder's ending in "/".
     const char* name() const { return path + nameStart; }
 };
+
+// An entry that outlives the list's reader: it holds its own path.
+class KeptEntry {
+public:
+    explicit KeptEntry(const SourceEntry& entry) : m_path(entry.path), m_entry(entry) {
+        m_entry.path = m_path.c_str();
+    }
+    KeptEntry(const KeptEntry& other) : KeptEntry(other.m_entry) {}
+    KeptEntry(KeptEntry&& other) noexcept
+        : m_path(std::move(other.m_path)), m_entry(other.m_entry) {
+        m_entry.path = m_path.c_str();
+    }
+    KeptEntry& operator=(KeptEntry other) noexcept {
+        m_path = std::move(other.m_path);
+        m_entry = other.m_entry;
+        m_entry.path = m_path.c_str();
+        return *this;
+    }
+    ~KeptEntry() = default;
+
+    const SourceEntry& entry() const { return m_entry; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    SourceEntry m_entry; // its path is m_path's
+};
+
+// The file is still what the scan saw: a file of the same size and
+// modification time, not a FIFO or device put in its place.
+bool unchanged(const NativeFile& file, const SourceEntry& entry);
 
 // Why a file the listing shows is left out unopened: its data is with a cloud
 // client, not on this computer (platform::isOnlineOnly).

@@ -3,6 +3,7 @@
 #include "ziptool/update/archive_update.h"
 
 #include "ziptool/compress/compression_pipeline.h"
+#include "ziptool/compress/packing.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/read/directory_reader.h"
@@ -90,40 +91,17 @@ platform::Result<Old> openOld(const ArchivePlace& place) {
 
 // The jobs of the fresh files in the order they are written, made as the
 // pipeline asks for them from a reader of their own.
-JobSource jobsOf(const FreshList& fresh) {
-    struct State {
-        explicit State(const FreshList& list) : reader(list) {}
-        FreshList::Reader reader;
-        std::shared_ptr<const JobFile> file;
-        bool whole = true;
-        uint64_t jobs = 0;
-        uint64_t chunk = 0;
-    };
-    auto state = std::make_shared<State>(fresh);
-    return [state]() -> std::optional<CompressionJob> {
-        while (state->chunk == state->jobs) {
-            const std::optional<FreshFile> next = state->reader.next();
-            if (!next) {
-                if (state->reader.error())
-                    throw std::runtime_error(state->reader.error()->text);
-                return std::nullopt;
-            }
-            const SourceEntry& entry = next->entry;
-            state->file = std::make_shared<const JobFile>(
-                JobFile{entry.path, entry.size, entry.mtime, entry.viaLink});
-            state->whole = next->packing == Packing::Whole;
-            state->jobs = jobCount(*next);
-            state->chunk = 0;
+JobSource freshJobs(const FreshList& fresh) {
+    auto reader = std::make_shared<FreshList::Reader>(fresh);
+    return jobsOf([reader]() -> std::optional<PackedFile> {
+        const std::optional<FreshFile> next = reader->next();
+        if (!next) {
+            if (reader->error())
+                throw std::runtime_error(reader->error()->text);
+            return std::nullopt;
         }
-        const JobFile& file = *state->file;
-        if (state->whole) {
-            ++state->chunk;
-            return CompressionJob{state->file, 0, file.size, true, true};
-        }
-        const uint64_t offset = state->chunk++ * chunkSize;
-        return CompressionJob{state->file, offset, std::min(chunkSize, file.size - offset), false,
-                              state->chunk == state->jobs};
-    };
+        return PackedFile{next->entry, next->packing};
+    });
 }
 
 // Copies the old entries that no fresh file replaces, in the old archive's
@@ -167,7 +145,7 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
         return created.error();
     TemporaryArchive temporary = std::move(created).value();
     // Compressing the fresh files while the kept entries are copied.
-    CompressionPipeline pipeline(scan.root, jobsOf(plan.fresh), workerCount(), pipelineBudget);
+    CompressionPipeline pipeline(scan.root, freshJobs(plan.fresh), workerCount(), pipelineBudget);
     ZipWriter zip(
         temporary.file(), [&place] { return place.createTemporary(); }, place.shownName());
     progress.starting(plan.files, plan.bytes);
@@ -177,11 +155,11 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
     }
     FreshWrite write{scan, pipeline, zip, problems, progress, {}};
     FreshList::Reader fresh(plan.fresh);
-    uint64_t firstJob = 0;
+    JobNumbers jobs;
     while (const std::optional<FreshFile> added = fresh.next()) {
+        const uint64_t firstJob = jobs.firstOf(added->entry, added->packing);
         if (platform::Status written = writeFresh(*added, firstJob, write); !written)
             return written;
-        firstJob += jobCount(*added);
     }
     if (fresh.error())
         return *fresh.error();

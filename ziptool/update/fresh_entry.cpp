@@ -5,7 +5,6 @@
 #include "ziptool/compress/compression_pipeline.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
-#include "ziptool/format/little_endian.h"
 #include "ziptool/update/progress_report.h"
 #include "ziptool/write/zip_writer.h"
 
@@ -38,13 +37,6 @@ NewEntry entryOf(const SourceEntry& entry) {
     made.size = entry.size;
     made.mtime = entry.mtime;
     return made;
-}
-
-// The file is still what the scan saw: a file of the same size and
-// modification time, not a FIFO or device put in its place.
-bool unchanged(const NativeFile& file, const SourceEntry& entry) {
-    const std::optional<FileStatus> info = statusOf(file);
-    return info && info->regular && info->size == entry.size && info->mtime == entry.mtime;
 }
 
 platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
@@ -82,7 +74,7 @@ platform::Status writeChunked(const FreshFile& file, uint64_t firstJob, FreshWri
     chunked.zip64 = needsZip64(entry.size);
     if (platform::Status begun = write.zip.begin(chunked); !begun)
         return begun;
-    const uint64_t jobs = (entry.size + chunkSize - 1) / chunkSize;
+    const uint64_t jobs = jobCount(entry, Packing::Chunked);
     for (uint64_t job = 0; job < jobs; ++job) {
         const Compressed chunk = write.pipeline.take(firstJob + job);
         if (!chunk.ok)
@@ -134,14 +126,6 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
 }
 
 } // namespace
-
-uint64_t jobCount(const FreshFile& file) {
-    if (file.entry.folder || file.packing == Packing::Store)
-        return 0;
-    if (file.packing == Packing::Whole)
-        return 1;
-    return (file.entry.size + chunkSize - 1) / chunkSize;
-}
 
 platform::Status writeFresh(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;

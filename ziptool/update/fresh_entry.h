@@ -26,9 +26,6 @@ struct ReadProblems {
     std::string fatal;
 };
 
-// The pipeline's jobs of a file: the whole file, or the chunks of a large one.
-uint64_t jobCount(const FreshFile& file);
-
 class CompressionPipeline;
 class ProgressReport;
 class ZipWriter;

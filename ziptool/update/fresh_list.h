@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "ziptool/compress/file_sampling.h"
+#include "ziptool/compress/packing.h"
 #include "ziptool/disk/spooled_list.h"
 #include "ziptool/scan/source_entry.h"
 

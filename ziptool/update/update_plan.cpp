@@ -4,6 +4,7 @@
 
 #include "ziptool/compress/file_sampling.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/scan/source_entry.h"
 
 #include <optional>
 #include <string_view>
@@ -28,8 +29,7 @@ public:
 
     // The entry's path, the list reader's until its next call, is copied at once.
     void add(const SourceEntry& entry, int64_t replaces) {
-        m_entries.push_back(entry);
-        m_paths.emplace_back(entry.path);
+        m_entries.emplace_back(entry);
         m_replaces.push_back(replaces);
     }
     bool full() const { return m_entries.size() >= batchSize; }
@@ -41,15 +41,13 @@ public:
                                 std::vector<Skipped>& skipped) {
         std::vector<const SourceEntry*> entries;
         entries.reserve(m_entries.size());
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            m_entries[i].path = m_paths[i].c_str();
-            entries.push_back(&m_entries[i]);
-        }
+        for (const KeptEntry& kept : m_entries)
+            entries.push_back(&kept.entry());
         const std::vector<Sample> samples = sampleFiles(scan, entries, workers);
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            const SourceEntry& entry = m_entries[i];
+            const SourceEntry& entry = m_entries[i].entry();
             if (samples[i].error != 0) {
-                excluded.insert(m_paths[i]);
+                excluded.insert(m_entries[i].path());
                 skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
                 continue;
             }
@@ -64,14 +62,12 @@ public:
             }
         }
         m_entries.clear();
-        m_paths.clear();
         m_replaces.clear();
         return platform::success();
     }
 
 private:
-    std::vector<SourceEntry> m_entries;
-    std::vector<std::string> m_paths; // the entries' own
+    std::vector<KeptEntry> m_entries;
     std::vector<int64_t> m_replaces;
 };
 
