@@ -212,13 +212,20 @@ platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const S
         OldDirectory* directory = old ? &*old->directory : nullptr;
 
         const std::set<uint64_t> none;
-        Plan plan([&place] { return place.createTemporary(); },
-                  "Cannot keep the list of files to store beside " + place.shownName());
-        if (platform::Status planned =
-                planFresh(plan, directory, scan, onlyChanged, excluded, damaged ? *damaged : none,
-                          workerCount(), outcome.skipped);
-            !planned)
+        platform::Result<Plan> planned = planFresh(
+            {.scan = scan,
+             .directory = directory,
+             .onlyChanged = onlyChanged,
+             .excluded = excluded,
+             .damaged = damaged ? *damaged : none,
+             .workers = workerCount(),
+             .makeFile = [&place] { return place.createTemporary(); },
+             .failure = "Cannot keep the list of files to store beside " + place.shownName()});
+        if (!planned)
             return planned.error();
+        const Plan plan = std::move(planned).value();
+        excluded.insert(plan.unreadable.begin(), plan.unreadable.end());
+        outcome.skipped.insert(outcome.skipped.end(), plan.skipped.begin(), plan.skipped.end());
         if (directory != nullptr && directory->failed())
             return unreadable(place);
         if (plan.fresh.empty())

@@ -37,8 +37,7 @@ public:
     // Puts the readable ones into the plan and leaves out the rest, naming
     // them, before anything is written: however many there are, the archive
     // is written once.
-    platform::Status sampleInto(Plan& plan, const Scan& scan, Excluded& excluded, unsigned workers,
-                                std::vector<Skipped>& skipped) {
+    platform::Status sampleInto(Plan& plan, const Scan& scan, unsigned workers) {
         std::vector<const SourceEntry*> entries;
         entries.reserve(m_entries.size());
         for (const KeptEntry& kept : m_entries)
@@ -47,8 +46,8 @@ public:
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const SourceEntry& entry = m_entries[i].entry();
             if (samples[i].error != 0) {
-                excluded.insert(m_entries[i].path());
-                skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
+                plan.unreadable.insert(m_entries[i].path());
+                plan.skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
                 continue;
             }
             if (platform::Status added = plan.fresh.add({entry, m_replaces[i], samples[i].packing});
@@ -73,34 +72,35 @@ private:
 
 } // namespace
 
-platform::Status planFresh(Plan& plan, OldDirectory* directory, const Scan& scan, bool onlyChanged,
-                           Excluded& excluded, const std::set<uint64_t>& damaged, unsigned workers,
-                           std::vector<Skipped>& skipped) {
+platform::Result<Plan> planFresh(const PlanInput& input) {
+    Plan plan(input.makeFile, input.failure);
+    OldDirectory* const directory = input.directory;
+    const Scan& scan = input.scan;
     plan.replaced.assign(directory == nullptr ? 0 : directory->entries(), false);
     Candidates candidates;
     SourceList::Reader reader(scan.entries);
     while (const std::optional<SourceEntry> entry = reader.next()) {
-        if (excluded.count(std::string_view(entry->path)) != 0)
+        if (input.excluded.count(std::string_view(entry->path)) != 0)
             continue;
         const std::optional<uint64_t> old =
             directory == nullptr ? std::nullopt : directory->locate(entry->name());
-        if (old && (entry->folder || (onlyChanged && damaged.count(*old) == 0 &&
+        if (old && (entry->folder || (input.onlyChanged && input.damaged.count(*old) == 0 &&
                                       entryMatches(*directory, *old, *entry))))
             continue; // kept as it is
         candidates.add(*entry, old ? static_cast<int64_t>(*old) : -1);
         if (candidates.full()) {
-            if (platform::Status sampled =
-                    candidates.sampleInto(plan, scan, excluded, workers, skipped);
+            if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers);
                 !sampled)
-                return sampled;
+                return sampled.error();
         }
     }
     if (reader.error())
         return *reader.error();
-    if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, workers, skipped);
-        !sampled)
-        return sampled;
-    return plan.fresh.close();
+    if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers); !sampled)
+        return sampled.error();
+    if (platform::Status closed = plan.fresh.close(); !closed)
+        return closed.error();
+    return plan;
 }
 
 } // namespace ziptool
