@@ -60,7 +60,7 @@ void copyEveryEntry(const ziptool::NativeFile& opened, uint64_t size) {
     const MemoryFile copy(nullptr, 0);
     const ziptool::NativeFile to = copy.open();
     // A directory that outgrows memory goes nowhere: its file cannot be made.
-    ziptool::ZipStream stream(
+    ziptool::ZipWriter stream(
         to, [] { return platform::Result<ziptool::TemporaryArchive>(platform::Error{"none"}); },
         "C:\\archive.zip");
     ziptool::DirectoryReader reader(opened, *place);

@@ -28,8 +28,8 @@ class CompressionPipelineTest : public testing::Test {
 protected:
     testing_support::TempFolder root;
     static constexpr int64_t mtime = 1700000000;
-    std::shared_ptr<const ziptool::JobFile> empty =
-        std::make_shared<ziptool::JobFile>(ziptool::JobFile{"empty.txt", 0, mtime, false});
+    std::shared_ptr<const ziptool::KeptEntry> empty = std::make_shared<const ziptool::KeptEntry>(
+        ziptool::SourceEntry{.path = "empty.txt", .mtime = mtime});
 
     CompressionPipelineTest() {
         const std::string path = root.path() + "/empty.txt";
@@ -103,8 +103,8 @@ TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
     std::filesystem::last_write_time(testing_support::fsPath(root.path() + "/large.txt"),
                                      std::filesystem::file_time_type::clock::from_sys(
                                          std::chrono::sys_seconds(std::chrono::seconds(mtime))));
-    const auto large = std::make_shared<ziptool::JobFile>(
-        ziptool::JobFile{"large.txt", text.size(), mtime, false});
+    const auto large = std::make_shared<const ziptool::KeptEntry>(
+        ziptool::SourceEntry{.path = "large.txt", .size = text.size(), .mtime = mtime});
     constexpr size_t rounds = 30;
     constexpr size_t perRound = 200; // the last of each round is the large file
     size_t handedOut = 0;
@@ -112,7 +112,7 @@ TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
         if (handedOut == rounds * perRound)
             return std::nullopt;
         const bool isLarge = ++handedOut % perRound == 0;
-        return isLarge ? CompressionJob{large, 0, large->size, true, true}
+        return isLarge ? CompressionJob{large, 0, large->entry().size, true, true}
                        : CompressionJob{empty, 0, 0, true, true};
     };
     // A budget of 64 KiB: the large file's job takes more than a quarter of it.

@@ -10,7 +10,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include <zip.h>
 
@@ -161,7 +161,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
 
 TEST_F(ZipToolSafetyTest, TheTemporaryFileIsReadableByItsOwnerAloneAndHasNoNameWhileWritten) {
     const mode_t mask = ::umask(0);
-    const ziptool::ArchiveFile file(zip, johnsArchive);
+    const ziptool::ArchivePlace file(zip, johnsArchive);
     platform::Result<ziptool::TemporaryArchive> made = file.createTemporary();
     ::umask(mask);
     ASSERT_TRUE(made) << made.error().text;

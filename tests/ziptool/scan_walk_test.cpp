@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "support/temp_folder.h"
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 #include "ziptool/scan/scan_walk.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(ScanWalkTest, AListLargerThanMemoryGoesThroughItsFileOrFailsTheScan) {
         folders.folders[""].children.push_back(
             {"message " + std::to_string(100000 + i) + ".eml", Decision::file(i, 1700000000 + i)});
     const testing_support::TempFolder scratch;
-    const ziptool::ArchiveFile beside(scratch.path() + "/a.zip", "C:\\a.zip");
+    const ziptool::ArchivePlace beside(scratch.path() + "/a.zip", "C:\\a.zip");
     struct Row {
         const char* what;
         ziptool::Spool::MakeFile makeFile;

@@ -8,10 +8,10 @@
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
 #include "support/zip_tool_fixture.h"
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 #include "ziptool/read/directory_reader.h"
 #include "ziptool/update/entry_copy.h"
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include <zlib.h>
 
@@ -148,7 +148,7 @@ public:
               m_temporary.file(), [this] { return m_file.createTemporary(); }, "C:\\new.zip",
               spoolInMemory) {}
 
-    ziptool::ZipStream& stream() { return m_stream; }
+    ziptool::ZipWriter& stream() { return m_stream; }
 
     void commit(std::span<const uint8_t> comment = {}) {
         const platform::Status finished = m_stream.finish(comment);
@@ -158,12 +158,12 @@ public:
     }
 
 private:
-    ziptool::ArchiveFile m_file;
+    ziptool::ArchivePlace m_file;
     ziptool::TemporaryArchive m_temporary;
-    ziptool::ZipStream m_stream;
+    ziptool::ZipWriter m_stream;
 };
 
-TEST(ZipStreamTest, ADirectoryLargerThanMemoryKeepsGoesThroughItsFileWhole) {
+TEST(ZipWriterTest, ADirectoryLargerThanMemoryKeepsGoesThroughItsFileWhole) {
     const testing_support::TempFolder folder;
     const std::string path = folder.path() + "/many.zip";
     std::map<std::string, std::string> expected;
@@ -195,11 +195,11 @@ TEST(ZipStreamTest, ADirectoryLargerThanMemoryKeepsGoesThroughItsFileWhole) {
     EXPECT_EQ(std::vector<std::string>{"many.zip"}, names);
 }
 
-TEST(ZipStreamTest, ADirectoryFileThatCannotBeMadeFailsTheWrite) {
+TEST(ZipWriterTest, ADirectoryFileThatCannotBeMadeFailsTheWrite) {
     const testing_support::TempFolder folder;
-    ziptool::ArchiveFile file(folder.path() + "/a.zip", "C:\\a.zip");
+    ziptool::ArchivePlace file(folder.path() + "/a.zip", "C:\\a.zip");
     ziptool::TemporaryArchive temporary = file.createTemporary().value();
-    ziptool::ZipStream stream(
+    ziptool::ZipWriter stream(
         temporary.file(),
         [] { return platform::Result<ziptool::TemporaryArchive>(platform::Error{"no room"}); },
         "C:\\a.zip", 64);

@@ -54,8 +54,8 @@ bool progressWanted(const Options& options) {
 }
 
 // Everything after the command line is understood and the prefix is open.
-ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
-                   std::ostream& err) {
+ExitStatus backUpSource(const Options& options, const platform::Prefix& prefix, std::ostream& out,
+                        std::ostream& err) {
     const std::optional<std::string> zipHost = prefix.resolve(options.zipFile);
     if (!zipHost) {
         err << messagePrefix << "the zip file " << options.zipFile
@@ -70,9 +70,9 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
     // Named the way the caller named the source: by Windows path.
     const auto shownPath = [&prefix](const std::string& host) { return prefix.windowsPath(host); };
 
-    const ArchiveFile file(*zipHost, options.zipFile);
+    const ArchivePlace place(*zipHost, options.zipFile);
     const auto lock = ArchiveLock::acquire(
-        file, options.noWait ? ArchiveLock::Wait::No : ArchiveLock::Wait::Yes, [&] {
+        place, options.noWait ? ArchiveLock::Wait::No : ArchiveLock::Wait::Yes, [&] {
             // One write, so that the line reaches a reader whole, never in pieces.
             err << messagePrefix
                 << "waiting for another run to finish writing " + options.zipFile + '\n'
@@ -82,10 +82,10 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
         err << messagePrefix << lock.error().text << '\n';
         return ExitStatus::Failure;
     }
-    file.removeLeftovers();
+    place.removeLeftovers();
     const Scan scan = scanSource(
-        source->hostFolder, source->pattern, options.recurse, options.paths, file.ownFiles(),
-        [&file] { return file.createTemporary(); },
+        source->hostFolder, source->pattern, options.recurse, options.paths, place.ownFiles(),
+        [&place] { return place.createTemporary(); },
         "Cannot keep the list of files to archive beside " + options.zipFile);
     if (scan.failure) {
         err << messagePrefix << scan.failure->text << '\n';
@@ -93,7 +93,7 @@ ExitStatus archive(const Options& options, const platform::Prefix& prefix, std::
     }
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
     const platform::Result<UpdateOutcome> outcome =
-        updateArchive(file, scan, options.update, progress);
+        updateArchive(place, scan, options.update, progress);
     if (!outcome) {
         err << messagePrefix << outcome.error().text << '\n';
         return ExitStatus::Failure;
@@ -133,7 +133,7 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     // The tool's own failures end it cleanly: the temporary file goes with the
     // objects that hold it, and the old archive stays as it was.
     try {
-        return archive(options, *prefix, out, err);
+        return backUpSource(options, *prefix, out, err);
     } catch (const std::bad_alloc&) {
         err << messagePrefix << "out of memory; nothing was changed\n";
     } catch (const std::system_error& error) {

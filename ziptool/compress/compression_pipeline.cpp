@@ -3,7 +3,7 @@
 #include "ziptool/compress/compression_pipeline.h"
 
 #include "ziptool/compress/deflate_chunk.h"
-#include "ziptool/compress/file_sampling.h"
+#include "ziptool/compress/packing.h"
 #include "ziptool/disk/host_path.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
@@ -36,17 +36,6 @@ Compressed failed(std::string reason) {
 
 } // namespace
 
-namespace {
-
-// The file is still what the scan saw: a file of the same size and
-// modification time, not a FIFO or device put in its place.
-bool unchanged(const NativeFile& open, const JobFile& file) {
-    const std::optional<FileStatus> info = statusOf(open);
-    return info && info->regular && info->size == file.size && info->mtime == file.mtime;
-}
-
-} // namespace
-
 Compressors::Compressors()
     : level6(libdeflate_alloc_compressor(compressionLevel)),
       fastest(libdeflate_alloc_compressor(1)) {
@@ -64,25 +53,13 @@ Compressors::~Compressors() {
 
 namespace {
 
-// Whether data are worth deflating: pieces from their start, middle and end
-// tried at the fastest level, so that random data cost a copy and no deflate.
-bool worthDeflating(const uint8_t* data, uint64_t length, Compressors& compressors) {
-    constexpr uint64_t piece = 16u << 10;
-    if (length <= 4 * piece)
-        return true; // the real attempt costs little more
-    for (const uint64_t at : {uint64_t{0}, (length - piece) / 2, length - piece}) {
-        if (compresses(data + at, piece, compressors.fastest, compressors.scratch))
-            return true;
-    }
-    return false;
-}
-
-// A whole file at level 6, or kept as it is when that does not save 3%.
+// A whole file at level 6, or kept as it is when that does not shrink it enough.
 void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& compressors,
                    Compressed& result) {
-    result.data.resize(length - length * 3 / 100);
+    result.data.resize(deflatedLimit(length));
     const size_t packed =
-        length == 0 || !worthDeflating(input.data(), length, compressors)
+        length == 0 ||
+                !worthDeflating(input.data(), length, compressors.fastest, compressors.scratch)
             ? 0
             : libdeflate_deflate_compress(compressors.level6, input.data(), length,
                                           result.data.data(), result.data.size());
@@ -100,7 +77,7 @@ void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& co
 Compressed compress(const CompressionJob& job, const std::string& hostPath,
                     Compressors& compressors) {
     const NativeFile file =
-        openForReading(hostPath, job.file->viaLink ? Links::Follow : Links::Refuse);
+        openForReading(hostPath, job.file->entry().viaLink ? Links::Follow : Links::Refuse);
     if (!file.valid()) {
         const SystemCode error = lastSystemError();
         return failed(systemReason(error));
@@ -113,7 +90,7 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
         const SystemCode error = lastSystemError();
         return failed(systemReason(error));
     }
-    if (static_cast<uint64_t>(got) != job.length || !unchanged(file, *job.file))
+    if (static_cast<uint64_t>(got) != job.length || !unchanged(file, job.file->entry()))
         return failed("changed while it was read");
 
     Compressed result;
@@ -121,7 +98,7 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
     result.inputSize = job.length;
     if (job.whole)
         compressWhole(input, job.length, compressors, result);
-    else if (!worthDeflating(input.data(), job.length, compressors))
+    else if (!worthDeflating(input.data(), job.length, compressors.fastest, compressors.scratch))
         storeChunk(input.data(), job.length, job.last, result.data);
     else if (!deflateChunk(compressors.level6, input.data(), job.length, job.last, result.data))
         return failed("could not be compressed");
@@ -140,7 +117,7 @@ Compressed compressGuarded(const CompressionJob& job, const std::string& root,
     try {
         if (compressors == nullptr)
             throw std::bad_alloc();
-        return compress(job, joinHostPath(root, job.file->path), *compressors);
+        return compress(job, joinHostPath(root, job.file->path()), *compressors);
     } catch (const std::bad_alloc&) {
         return toolFailure("out of memory");
     } catch (const std::exception& error) {

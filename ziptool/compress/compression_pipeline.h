@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/scan/source_entry.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,19 +19,13 @@ struct libdeflate_compressor;
 
 namespace ziptool {
 
-// The file a job reads, as the scan saw it, held by its jobs until the last
-// is done: the scan's list is read once, ahead of the write.
-struct JobFile {
-    std::string path; // below the source folder
-    uint64_t size = 0;
-    int64_t mtime = 0;
-    bool viaLink = false;
-};
+// A job's file is the scan's entry, held by its jobs until the last is done:
+// the scan's list is read once, ahead of the write.
 
 // A piece of work: a whole file, or one chunk of a large file. The outputs of a
 // file's chunks joined in order form one deflate stream.
 struct CompressionJob {
-    std::shared_ptr<const JobFile> file;
+    std::shared_ptr<const KeptEntry> file;
     uint64_t offset = 0;
     uint64_t length = 0;
     bool whole = true;

@@ -56,13 +56,6 @@ Sample sampleFile(const std::string& hostPath, const SourceEntry& entry,
 
 } // namespace
 
-bool compresses(const uint8_t* data, size_t size, libdeflate_compressor* fastest,
-                std::vector<uint8_t>& scratch) {
-    scratch.resize(std::max(scratch.size(), size));
-    return libdeflate_deflate_compress(fastest, data, size, scratch.data(),
-                                       size - size * 3 / 100) != 0;
-}
-
 std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const SourceEntry*>& entries,
                                 unsigned workers) {
     std::vector<Sample> samples(entries.size());

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ public:
     // Takes the claim, waiting for another run to let go of it (onWait is told
     // once, when waiting starts), or failing at once with Wait::No.
     static platform::Result<std::unique_ptr<ArchiveLock>>
-    acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait);
+    acquire(const ArchivePlace& place, Wait wait, const std::function<void()>& onWait);
 
     // held: what the claim is taken on, locked; none where no claim is needed.
     explicit ArchiveLock(NativeFile held) : m_held(std::move(held)) {}

@@ -33,7 +33,7 @@ platform::Status Spool::spill() {
     if (!made)
         return made.error();
     m_file = std::move(made).value();
-    m_writer.emplace(m_file.file(), ArchiveWriter::Writeback::Never);
+    m_writer.emplace(m_file.file(), BufferedFile::Writeback::Never);
     if (!m_writer->write(header, sizeof header) ||
         !m_writer->write(m_records.data(), m_records.size()))
         return systemFailure(m_failure, lastSystemError());

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/result.h"
-#include "ziptool/disk/archive_file.h"
-#include "ziptool/disk/archive_writer.h"
+#include "ziptool/disk/archive_place.h"
+#include "ziptool/disk/buffered_file.h"
 #include "ziptool/disk/read_ahead.h"
 
 #include <cstdint>
@@ -70,7 +70,7 @@ private:
     uint64_t m_inMemory;
     std::vector<uint8_t> m_records; // while it stays in memory
     TemporaryArchive m_file;
-    std::optional<ArchiveWriter> m_writer; // writes to m_file once it spilled
+    std::optional<BufferedFile> m_writer; // writes to m_file once it spilled
     uint64_t m_size = 0;
 };
 

@@ -7,7 +7,7 @@
 #include "ziptool/format/little_endian.h"
 #include "ziptool/format/zip_format.h"
 #include "ziptool/read/directory_reader.h"
-#include "ziptool/read/zip_archive.h"
+#include "ziptool/read/libzip_archive.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -107,7 +107,7 @@ public:
 private:
     const std::string& m_path;
     std::mutex m_mutex;
-    Archive m_archive;
+    LibzipArchive m_archive;
     bool m_tried = false;
 };
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/wildcard.h"
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/scan/scan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +92,7 @@ public:
     // kept as a folder entry, so that the link that leads there stays visible.
     void keepEmpty(const std::string& relative, int64_t mtime) {
         if (m_paths && !relative.empty())
-            m_scan.entries.add(relative, 0, true, 0, mtime);
+            keep({.path = relative.c_str(), .mtime = mtime, .folder = true});
     }
 
     // A file or folder left out, and why.
@@ -108,14 +108,25 @@ public:
 
 private:
     void keepFile(const std::string& relative, const std::string& name, const Decision& file) {
-        const auto nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size());
-        m_scan.entries.add(relative + name, nameStart, false, file.size, file.mtime, file.viaLink);
+        const std::string path = relative + name;
+        keep({.path = path.c_str(),
+              .size = file.size,
+              .mtime = file.mtime,
+              .nameStart = static_cast<uint32_t>(m_paths ? 0 : relative.size()),
+              .viaLink = file.viaLink});
     }
+
+    // A failure to keep an entry ends the list, which keeps it for take().
+    void keep(const SourceEntry& entry) { static_cast<void>(m_scan.entries.add(entry)); }
 
     platform::Wildcard m_pattern;
     bool m_recurse;
     bool m_paths;
     Scan m_scan;
 };
+
+// Walks the source folder (walk.root()) with this system's Folders; each
+// system's, in posix/ and win32/. ownFiles: as scanSource takes them.
+void walkFolders(ScanWalk& walk, const std::vector<std::string>& ownFiles);
 
 } // namespace ziptool

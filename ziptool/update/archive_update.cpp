@@ -3,6 +3,7 @@
 #include "ziptool/update/archive_update.h"
 
 #include "ziptool/compress/compression_pipeline.h"
+#include "ziptool/compress/packing.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/read/directory_reader.h"
@@ -12,7 +13,7 @@
 #include "ziptool/update/fresh_entry.h"
 #include "ziptool/update/progress_report.h"
 #include "ziptool/update/update_plan.h"
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,100 +46,77 @@ unsigned workerCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-platform::Error notAnArchive(const ArchiveFile& file, const std::string& why) {
-    return platform::Error{file.shownName() + " is not a readable zip archive (" + why +
+platform::Error notAnArchive(const ArchivePlace& place, const std::string& why) {
+    return platform::Error{place.shownName() + " is not a readable zip archive (" + why +
                            "); it is left as it is"};
 }
 
-// The archive being updated: its file, which the entries kept are copied
-// from, and its directory. It stays where it is made, since the directory
-// reads through the file.
-struct OldArchive {
+// The entries of the archive being updated: its file, which those kept are
+// copied from, and its directory. It stays where it is made, since the
+// directory reads through the file.
+struct OldEntries {
     NativeFile file;
     FileStatus status;
     std::optional<OldDirectory> directory;
 };
-using Old = std::unique_ptr<OldArchive>;
+using Old = std::unique_ptr<OldEntries>;
 
-platform::Error unreadable(const ArchiveFile& file) {
-    return systemFailure("Cannot read " + file.shownName(), lastSystemError());
+platform::Error unreadable(const ArchivePlace& place) {
+    return systemFailure("Cannot read " + place.shownName(), lastSystemError());
 }
 
 // The old archive opened for reading, or none when the zip path holds nothing
 // yet. An empty file is no archive, whatever a reader would make of it.
-platform::Result<Old> openOld(const ArchiveFile& file) {
-    NativeFile opened = openForReading(file.target());
+platform::Result<Old> openOld(const ArchivePlace& place) {
+    NativeFile opened = openForReading(place.target());
     if (!opened.valid()) {
         if (isMissing(lastSystemError()))
             return Old();
-        return unreadable(file);
+        return unreadable(place);
     }
     const std::optional<FileStatus> info = statusOf(opened);
     if (!info)
-        return unreadable(file);
+        return unreadable(place);
     if (!info->regular)
-        return notAnArchive(file, "not a file");
+        return notAnArchive(place, "not a file");
     if (info->size == 0)
-        return notAnArchive(file, "an empty file");
-    auto old = std::make_unique<OldArchive>(OldArchive{std::move(opened), *info, {}});
+        return notAnArchive(place, "an empty file");
+    auto old = std::make_unique<OldEntries>(OldEntries{std::move(opened), *info, {}});
     std::variant<OldDirectory, std::string> directory = OldDirectory::read(old->file, info->size);
     if (const std::string* why = std::get_if<std::string>(&directory))
-        return notAnArchive(file, *why);
+        return notAnArchive(place, *why);
     old->directory.emplace(std::move(std::get<OldDirectory>(directory)));
     return old;
 }
 
 // The jobs of the fresh files in the order they are written, made as the
 // pipeline asks for them from a reader of their own.
-JobSource jobsOf(const FreshList& fresh) {
-    struct State {
-        explicit State(const FreshList& list) : reader(list) {}
-        FreshList::Reader reader;
-        std::shared_ptr<const JobFile> file;
-        bool whole = true;
-        uint64_t jobs = 0;
-        uint64_t chunk = 0;
-    };
-    auto state = std::make_shared<State>(fresh);
-    return [state]() -> std::optional<CompressionJob> {
-        while (state->chunk == state->jobs) {
-            const std::optional<FreshFile> next = state->reader.next();
-            if (!next) {
-                if (state->reader.error())
-                    throw std::runtime_error(state->reader.error()->text);
-                return std::nullopt;
-            }
-            const SourceEntry& entry = next->entry;
-            state->file = std::make_shared<const JobFile>(
-                JobFile{entry.path, entry.size, entry.mtime, entry.viaLink});
-            state->whole = next->packing == Packing::Whole;
-            state->jobs = jobCount(*next);
-            state->chunk = 0;
+JobSource freshJobs(const FreshList& fresh) {
+    auto reader = std::make_shared<FreshList::Reader>(fresh);
+    return jobsOf([reader]() -> std::optional<PackedFile> {
+        const std::optional<FreshFile> next = reader->next();
+        if (!next) {
+            if (reader->error())
+                throw std::runtime_error(reader->error()->text);
+            return std::nullopt;
         }
-        const JobFile& file = *state->file;
-        if (state->whole) {
-            ++state->chunk;
-            return CompressionJob{state->file, 0, file.size, true, true};
-        }
-        const uint64_t offset = state->chunk++ * chunkSize;
-        return CompressionJob{state->file, offset, std::min(chunkSize, file.size - offset), false,
-                              state->chunk == state->jobs};
-    };
+        return PackedFile{next->entry, next->packing};
+    });
 }
 
 // Copies the old entries that no fresh file replaces, in the old archive's
 // order, each as it lies, reading the directory that was indexed once more.
-platform::Status copyKept(OldArchive& old, const std::vector<bool>& replaced, ZipStream& stream,
-                          const ArchiveFile& file) {
+platform::Status copyKept(OldEntries& old, const std::vector<bool>& replaced, ZipWriter& zip,
+                          const ArchivePlace& place) {
     DirectoryReader reader(old.file, old.directory->place());
     ReadAhead ahead(old.file, old.status.size);
     for (uint64_t index = 0; index < old.directory->entries(); ++index) {
         const std::optional<DirectoryRecord> record = reader.next();
         if (!record)
-            return unreadable(file);
+            return unreadable(place);
         if (replaced[static_cast<size_t>(index)])
             continue;
-        if (platform::Status copied = copyEntry(ahead, *record, stream, file.shownName()); !copied)
+        if (platform::Status copied = copyEntry(ahead, *record, zip, place.shownName()); !copied)
             return copied;
     }
     return platform::success();
@@ -159,32 +137,34 @@ bool mayCommit(CommitGate& gate) {
 // fresh ones, then the directory. Files that change while being read end it,
 // and are named in problems. Once written whole, and if the gate lets it, it
 // takes the old archive's place.
-platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan, const Plan& plan,
-                              ReadProblems& problems, Committed& committed, CommitGate& gate,
-                              ProgressReport& progress) {
-    platform::Result<TemporaryArchive> created = file.createTemporary();
+platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& scan,
+                              const Plan& plan, ReadProblems& problems, Committed& committed,
+                              CommitGate& gate, ProgressReport& progress) {
+    platform::Result<TemporaryArchive> created = place.createTemporary();
     if (!created)
         return created.error();
     TemporaryArchive temporary = std::move(created).value();
     // Compressing the fresh files while the kept entries are copied.
-    CompressionPipeline pipeline(scan.root, jobsOf(plan.fresh), workerCount(), pipelineBudget);
-    ZipStream stream(
-        temporary.file(), [&file] { return file.createTemporary(); }, file.shownName());
+    CompressionPipeline pipeline(scan.root, freshJobs(plan.fresh), workerCount(), pipelineBudget);
+    ZipWriter zip(
+        temporary.file(), [&place] { return place.createTemporary(); }, place.shownName());
     progress.starting(plan.files, plan.bytes);
     if (old) {
-        if (platform::Status copied = copyKept(*old, plan.replaced, stream, file); !copied)
+        if (platform::Status copied = copyKept(*old, plan.replaced, zip, place); !copied)
             return copied;
     }
-    FreshWrite write{scan, pipeline, stream, problems, progress, {}};
+    FreshWrite write{scan, pipeline, zip, problems, progress, {}};
     FreshList::Reader fresh(plan.fresh);
+    JobNumbers jobs;
     while (const std::optional<FreshFile> added = fresh.next()) {
-        if (platform::Status written = writeFresh(*added, write); !written)
+        const uint64_t firstJob = jobs.firstOf(added->entry, added->packing);
+        if (platform::Status written = writeFresh(*added, firstJob, write); !written)
             return written;
     }
     if (fresh.error())
         return *fresh.error();
     const std::vector<uint8_t> comment = old ? old->directory->comment() : std::vector<uint8_t>{};
-    if (platform::Status finished = stream.finish(comment); !finished)
+    if (platform::Status finished = zip.finish(comment); !finished)
         return finished;
     if (!mayCommit(gate)) {
         gate.heldBack = true;
@@ -194,7 +174,7 @@ platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan
     // Windows replaces no file that is still open, even by this process;
     // nothing reads the old archive once the new one is written.
     old.reset();
-    committed = file.commit(std::move(temporary), creating);
+    committed = place.commit(std::move(temporary), creating);
     if (!committed.status)
         return committed.status.error();
     return platform::success();
@@ -202,14 +182,14 @@ platform::Status writeArchive(const ArchiveFile& file, Old old, const Scan& scan
 
 // Damaged entries that no fresh copy replaces stay as they are, and are named.
 std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uint64_t>& damaged,
-                                     const std::vector<bool>& replaced, const ArchiveFile& file) {
+                                     const std::vector<bool>& replaced, const ArchivePlace& place) {
     std::vector<std::string> warnings;
     for (const uint64_t index : damaged) {
         if (index < replaced.size() && replaced[static_cast<size_t>(index)])
             continue;
         const std::optional<DirectoryRecord> record = directory.record(index);
         const std::string name = record ? std::string(record->name) : "?";
-        warnings.push_back("the entry " + name + " of " + file.shownName() +
+        warnings.push_back("the entry " + name + " of " + place.shownName() +
                            " fails its check and has no file to take it from: it is kept as it is");
     }
     return warnings;
@@ -217,7 +197,7 @@ std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uin
 
 } // namespace
 
-platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
+platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const Scan& scan,
                                               bool onlyChanged, ProgressReport& progress) {
     UpdateOutcome outcome;
     Excluded excluded;
@@ -225,22 +205,29 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
     // entry copied unread would carry its damage on.
     std::optional<std::set<uint64_t>> damaged;
     for (;;) {
-        platform::Result<Old> opened = openOld(file);
+        platform::Result<Old> opened = openOld(place);
         if (!opened)
             return opened.error();
         Old old = std::move(opened).value();
         OldDirectory* directory = old ? &*old->directory : nullptr;
 
         const std::set<uint64_t> none;
-        Plan plan([&file] { return file.createTemporary(); },
-                  "Cannot keep the list of files to store beside " + file.shownName());
-        if (platform::Status planned =
-                planFresh(plan, directory, scan, onlyChanged, excluded, damaged ? *damaged : none,
-                          workerCount(), outcome.skipped);
-            !planned)
+        platform::Result<Plan> planned = planFresh(
+            {.scan = scan,
+             .directory = directory,
+             .onlyChanged = onlyChanged,
+             .excluded = excluded,
+             .damaged = damaged ? *damaged : none,
+             .workers = workerCount(),
+             .makeFile = [&place] { return place.createTemporary(); },
+             .failure = "Cannot keep the list of files to store beside " + place.shownName()});
+        if (!planned)
             return planned.error();
+        const Plan plan = std::move(planned).value();
+        excluded.insert(plan.unreadable.begin(), plan.unreadable.end());
+        outcome.skipped.insert(outcome.skipped.end(), plan.skipped.begin(), plan.skipped.end());
         if (directory != nullptr && directory->failed())
-            return unreadable(file);
+            return unreadable(place);
         if (plan.fresh.empty())
             return outcome; // nothing would change: the archive stays as it is
         // The first write checks the old entries beside it, and is held back if
@@ -249,18 +236,18 @@ platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Sca
         std::optional<EntryCheck> check;
         const uint64_t entries = directory == nullptr ? 0 : directory->entries();
         if (!damaged && entries > 0) {
-            check.emplace(file.target(), entries, workerCount());
+            check.emplace(place.target(), entries, workerCount());
             gate.mayCommit = [&check] { return check->damaged().empty(); };
         }
         const std::vector<std::string> warnings =
             directory == nullptr
                 ? std::vector<std::string>{}
-                : damagedKept(*directory, damaged ? *damaged : none, plan.replaced, file);
+                : damagedKept(*directory, damaged ? *damaged : none, plan.replaced, place);
 
         ReadProblems problems;
         Committed committed;
         const platform::Status written =
-            writeArchive(file, std::move(old), scan, plan, problems, committed, gate, progress);
+            writeArchive(place, std::move(old), scan, plan, problems, committed, gate, progress);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/result.h"
-#include "ziptool/disk/archive_file.h"
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/disk/archive_place.h"
+#include "ziptool/scan/scan.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ class ProgressReport;
 // entry are kept too. Files that cannot be opened are left out before anything
 // is written. Nothing is written when nothing would change. Each write is told
 // to `progress` as it goes.
-platform::Result<UpdateOutcome> updateArchive(const ArchiveFile& file, const Scan& scan,
+platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const Scan& scan,
                                               bool onlyChanged, ProgressReport& progress);
 
 } // namespace ziptool

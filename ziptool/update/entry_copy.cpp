@@ -76,7 +76,7 @@ platform::Error damaged(const DirectoryRecord& record, const std::string& archiv
 
 } // namespace
 
-platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipStream& to,
+platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipWriter& to,
                            const std::string& archiveName) {
     const auto unread = [&](const std::string& why) -> platform::Status {
         if (old.failed())

@@ -5,7 +5,7 @@
 #include "platform/result.h"
 #include "ziptool/disk/read_ahead.h"
 #include "ziptool/read/directory_reader.h"
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace ziptool {
 // descriptor), to the stream's position, and then its central record as it
 // was but for where the entry now lies. archiveName: the old archive as
 // messages name it.
-platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipStream& to,
+platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipWriter& to,
                            const std::string& archiveName);
 
 } // namespace ziptool

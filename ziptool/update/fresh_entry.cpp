@@ -5,9 +5,8 @@
 #include "ziptool/compress/compression_pipeline.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
-#include "ziptool/format/little_endian.h"
 #include "ziptool/update/progress_report.h"
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -40,61 +39,54 @@ NewEntry entryOf(const SourceEntry& entry) {
     return made;
 }
 
-// The file is still what the scan saw: a file of the same size and
-// modification time, not a FIFO or device put in its place.
-bool unchanged(const NativeFile& file, const SourceEntry& entry) {
-    const std::optional<FileStatus> info = statusOf(file);
-    return info && info->regular && info->size == entry.size && info->mtime == entry.mtime;
-}
-
 platform::Status writeFolder(const SourceEntry& entry, FreshWrite& write) {
     NewEntry folder = entryOf(entry);
-    if (platform::Status begun = write.stream.begin(folder); !begun)
+    if (platform::Status begun = write.zip.begin(folder); !begun)
         return begun;
-    return write.stream.end(folder, false);
+    return write.zip.end(folder, false);
 }
 
 // A file read and compressed whole ahead of the write; one that did not shrink
 // goes in as it is.
-platform::Status writeWhole(const FreshFile& file, FreshWrite& write) {
+platform::Status writeWhole(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
-    const Compressed result = write.pipeline.take(file.slot);
+    const Compressed result = write.pipeline.take(firstJob);
     if (!result.ok)
         return jobFailed(entry, write, result);
     NewEntry whole = entryOf(entry);
     whole.deflated = !result.stored;
     whole.crc = result.crc;
     whole.compressedSize = result.data.size();
-    if (platform::Status begun = write.stream.begin(whole); !begun)
+    if (platform::Status begun = write.zip.begin(whole); !begun)
         return begun;
-    if (platform::Status written = write.stream.write(result.data.data(), result.data.size());
+    if (platform::Status written = write.zip.write(result.data.data(), result.data.size());
         !written)
         return written;
-    return write.stream.end(whole, false);
+    return write.zip.end(whole, false);
 }
 
 // A large file's chunks in order, one deflate stream; its CRC and compressed
 // size are known once the last is in.
-platform::Status writeChunked(const FreshFile& file, FreshWrite& write) {
+platform::Status writeChunked(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
     NewEntry chunked = entryOf(entry);
     chunked.deflated = true;
     chunked.zip64 = needsZip64(entry.size);
-    if (platform::Status begun = write.stream.begin(chunked); !begun)
+    if (platform::Status begun = write.zip.begin(chunked); !begun)
         return begun;
-    const uint64_t jobs = (entry.size + chunkSize - 1) / chunkSize;
+    const uint64_t jobs = jobCount(entry, Packing::Chunked);
     for (uint64_t job = 0; job < jobs; ++job) {
-        const Compressed chunk = write.pipeline.take(file.slot + job);
+        const Compressed chunk = write.pipeline.take(firstJob + job);
         if (!chunk.ok)
             return jobFailed(entry, write, chunk);
         chunked.crc = static_cast<uint32_t>(
             crc32_combine(chunked.crc, chunk.crc, static_cast<z_off_t>(chunk.inputSize)));
         chunked.compressedSize += chunk.data.size();
-        if (platform::Status written = write.stream.write(chunk.data.data(), chunk.data.size());
+        if (platform::Status written = write.zip.write(chunk.data.data(), chunk.data.size());
             !written)
             return written;
     }
-    return write.stream.end(chunked, true);
+    return write.zip.end(chunked, true);
 }
 
 // A large file none of whose samples shrink, copied in as it is read; its CRC
@@ -110,7 +102,7 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
     NewEntry stored = entryOf(entry);
     stored.compressedSize = entry.size;
     stored.zip64 = needsZip64(entry.size);
-    if (platform::Status begun = write.stream.begin(stored); !begun)
+    if (platform::Status begun = write.zip.begin(stored); !begun)
         return begun;
     write.buffer.resize(1u << 20);
     uint64_t read = 0;
@@ -125,76 +117,27 @@ platform::Status writeStored(const FreshFile& file, FreshWrite& write) {
             break;
         stored.crc = static_cast<uint32_t>(
             libdeflate_crc32(stored.crc, write.buffer.data(), static_cast<size_t>(got)));
-        if (platform::Status written = write.stream.write(write.buffer.data(), got); !written)
+        if (platform::Status written = write.zip.write(write.buffer.data(), got); !written)
             return written;
     }
     if (read != entry.size || !unchanged(source, entry))
         return fileFailed(entry, write, "changed while it was read");
-    return write.stream.end(stored, true);
+    return write.zip.end(stored, true);
 }
 
 } // namespace
 
-uint64_t jobCount(const FreshFile& file) {
-    if (file.entry.folder || file.packing == Packing::Store)
-        return 0;
-    if (file.packing == Packing::Whole)
-        return 1;
-    return (file.entry.size + chunkSize - 1) / chunkSize;
-}
-
-namespace {
-
-// Each file: the old entry it replaces and its packing, then the scan's entry
-// as the scan's list keeps it.
-constexpr uint64_t fixedSize = 8 + 1;
-
-} // namespace
-
-FreshList::FreshList(Spool::MakeFile makeFile, std::string failure)
-    : m_spool(std::make_unique<Spool>(std::move(makeFile), std::move(failure), spoolInMemory)) {}
-
-platform::Status FreshList::add(const SourceEntry& entry, int64_t replaces, Packing packing) {
-    std::vector<uint8_t> record;
-    put(record, static_cast<uint64_t>(replaces), 8);
-    put(record, static_cast<uint8_t>(packing), 1);
-    appendEntryRecord(record, entry.path, entry.nameStart, entry.folder, entry.size, entry.mtime,
-                      entry.viaLink);
-    if (platform::Status kept = m_spool->append(record); !kept)
-        return kept;
-    ++m_count;
-    return platform::success();
-}
-
-std::optional<FreshFile> FreshList::Reader::next() {
-    if (m_spool.atEnd())
-        return std::nullopt;
-    const uint8_t* fixed = m_spool.next(fixedSize);
-    if (fixed == nullptr)
-        return std::nullopt;
-    FreshFile file;
-    file.replaces = static_cast<int64_t>(read64(fixed));
-    file.packing = static_cast<Packing>(fixed[8]);
-    const std::optional<SourceEntry> entry = readEntryRecord(m_spool);
-    if (!entry)
-        return std::nullopt;
-    file.entry = *entry;
-    file.slot = m_nextSlot;
-    m_nextSlot += jobCount(file);
-    return file;
-}
-
-platform::Status writeFresh(const FreshFile& file, FreshWrite& write) {
+platform::Status writeFresh(const FreshFile& file, uint64_t firstJob, FreshWrite& write) {
     const SourceEntry& entry = file.entry;
     if (entry.folder)
         return writeFolder(entry, write);
     platform::Status written = platform::success();
     switch (file.packing) {
     case Packing::Whole:
-        written = writeWhole(file, write);
+        written = writeWhole(file, firstJob, write);
         break;
     case Packing::Chunked:
-        written = writeChunked(file, write);
+        written = writeChunked(file, firstJob, write);
         break;
     case Packing::Store:
         written = writeStored(file, write);

@@ -4,6 +4,7 @@
 
 #include "ziptool/compress/file_sampling.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/scan/source_entry.h"
 
 #include <optional>
 #include <string_view>
@@ -28,8 +29,7 @@ public:
 
     // The entry's path, the list reader's until its next call, is copied at once.
     void add(const SourceEntry& entry, int64_t replaces) {
-        m_entries.push_back(entry);
-        m_paths.emplace_back(entry.path);
+        m_entries.emplace_back(entry);
         m_replaces.push_back(replaces);
     }
     bool full() const { return m_entries.size() >= batchSize; }
@@ -37,23 +37,20 @@ public:
     // Puts the readable ones into the plan and leaves out the rest, naming
     // them, before anything is written: however many there are, the archive
     // is written once.
-    platform::Status sampleInto(Plan& plan, const Scan& scan, Excluded& excluded, unsigned workers,
-                                std::vector<Skipped>& skipped) {
+    platform::Status sampleInto(Plan& plan, const Scan& scan, unsigned workers) {
         std::vector<const SourceEntry*> entries;
         entries.reserve(m_entries.size());
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            m_entries[i].path = m_paths[i].c_str();
-            entries.push_back(&m_entries[i]);
-        }
+        for (const KeptEntry& kept : m_entries)
+            entries.push_back(&kept.entry());
         const std::vector<Sample> samples = sampleFiles(scan, entries, workers);
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            const SourceEntry& entry = m_entries[i];
+            const SourceEntry& entry = m_entries[i].entry();
             if (samples[i].error != 0) {
-                excluded.insert(m_paths[i]);
-                skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
+                plan.unreadable.insert(m_entries[i].path());
+                plan.skipped.push_back({scan.hostPath(entry), systemReason(samples[i].error)});
                 continue;
             }
-            if (platform::Status added = plan.fresh.add(entry, m_replaces[i], samples[i].packing);
+            if (platform::Status added = plan.fresh.add({entry, m_replaces[i], samples[i].packing});
                 !added)
                 return added;
             if (m_replaces[i] >= 0)
@@ -64,47 +61,46 @@ public:
             }
         }
         m_entries.clear();
-        m_paths.clear();
         m_replaces.clear();
         return platform::success();
     }
 
 private:
-    std::vector<SourceEntry> m_entries;
-    std::vector<std::string> m_paths; // the entries' own
+    std::vector<KeptEntry> m_entries;
     std::vector<int64_t> m_replaces;
 };
 
 } // namespace
 
-platform::Status planFresh(Plan& plan, OldDirectory* directory, const Scan& scan, bool onlyChanged,
-                           Excluded& excluded, const std::set<uint64_t>& damaged, unsigned workers,
-                           std::vector<Skipped>& skipped) {
+platform::Result<Plan> planFresh(const PlanInput& input) {
+    Plan plan(input.makeFile, input.failure);
+    OldDirectory* const directory = input.directory;
+    const Scan& scan = input.scan;
     plan.replaced.assign(directory == nullptr ? 0 : directory->entries(), false);
     Candidates candidates;
     SourceList::Reader reader(scan.entries);
     while (const std::optional<SourceEntry> entry = reader.next()) {
-        if (excluded.count(std::string_view(entry->path)) != 0)
+        if (input.excluded.count(std::string_view(entry->path)) != 0)
             continue;
         const std::optional<uint64_t> old =
             directory == nullptr ? std::nullopt : directory->locate(entry->name());
-        if (old && (entry->folder || (onlyChanged && damaged.count(*old) == 0 &&
+        if (old && (entry->folder || (input.onlyChanged && input.damaged.count(*old) == 0 &&
                                       entryMatches(*directory, *old, *entry))))
             continue; // kept as it is
         candidates.add(*entry, old ? static_cast<int64_t>(*old) : -1);
         if (candidates.full()) {
-            if (platform::Status sampled =
-                    candidates.sampleInto(plan, scan, excluded, workers, skipped);
+            if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers);
                 !sampled)
-                return sampled;
+                return sampled.error();
         }
     }
     if (reader.error())
         return *reader.error();
-    if (platform::Status sampled = candidates.sampleInto(plan, scan, excluded, workers, skipped);
-        !sampled)
-        return sampled;
-    return plan.fresh.close();
+    if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers); !sampled)
+        return sampled.error();
+    if (platform::Status closed = plan.fresh.close(); !closed)
+        return closed.error();
+    return plan;
 }
 
 } // namespace ziptool

@@ -4,7 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/read/old_directory.h"
-#include "ziptool/scan/source_scan.h"
+#include "ziptool/scan/scan.h"
 #include "ziptool/update/fresh_entry.h"
 
 #include <cstdint>
@@ -18,6 +18,18 @@ namespace ziptool {
 // Files left out of an update, by path: they could not be read.
 using Excluded = std::set<std::string, std::less<>>;
 
+// What a plan is made from.
+struct PlanInput {
+    const Scan& scan;
+    OldDirectory* directory = nullptr; // the old archive's; none for a new one
+    bool onlyChanged = false;
+    const Excluded& excluded;          // left out before: passed over
+    const std::set<uint64_t>& damaged; // old entries whose data fail their check
+    unsigned workers = 1;              // the threads each batch is sampled on
+    Spool::MakeFile makeFile;          // where the list goes once it outgrows memory
+    std::string failure;               // how a failure to keep the list is worded
+};
+
 // What a write is to store anew, and what of the old archive it replaces.
 struct Plan {
     Plan(Spool::MakeFile makeFile, std::string failure)
@@ -27,16 +39,14 @@ struct Plan {
     std::vector<bool> replaced; // the old entries fresh files take the place of
     uint64_t files = 0;         // fresh files but folders, and their bytes
     uint64_t bytes = 0;
+    Excluded unreadable;          // left out now, by path
+    std::vector<Skipped> skipped; // the same, by host path and with the reason
 };
 
 // The files to store anew, in the order the scan found them: those the old
-// archive (directory, none for a new one) lacks, and with onlyChanged those
-// whose entry no longer shows them or fails its check (damaged). Files left
-// out before are passed over; those that cannot be read are left out now,
-// before anything is written, and named in skipped. Each batch is sampled on
-// `workers` threads.
-platform::Status planFresh(Plan& plan, OldDirectory* directory, const Scan& scan, bool onlyChanged,
-                           Excluded& excluded, const std::set<uint64_t>& damaged, unsigned workers,
-                           std::vector<Skipped>& skipped);
+// archive lacks, and with onlyChanged those whose entry no longer shows them
+// or fails its check. Those that cannot be read are left out now, before
+// anything is written.
+platform::Result<Plan> planFresh(const PlanInput& input);
 
 } // namespace ziptool

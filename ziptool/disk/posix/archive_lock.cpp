@@ -86,18 +86,18 @@ int lockAtOnce(Claim& claim, const std::string& target) {
 } // namespace
 
 platform::Result<std::unique_ptr<ArchiveLock>>
-ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait) {
-    const std::string failure = "Cannot lock " + file.shownName();
+ArchiveLock::acquire(const ArchivePlace& place, Wait wait, const std::function<void()>& onWait) {
+    const std::string failure = "Cannot lock " + place.shownName();
     bool told = false;
     for (;;) {
         Claim claim;
-        if (const int error = openClaim(file.target(), file.folder(), claim); error != 0)
+        if (const int error = openClaim(place.target(), place.folder(), claim); error != 0)
             return platform::systemError(failure, error);
         if (needsNoClaim(claim)) {
             ::close(claim.fd);
             return std::make_unique<ArchiveLock>(NativeFile());
         }
-        const int error = lockAtOnce(claim, file.target());
+        const int error = lockAtOnce(claim, place.target());
         NativeFile held(claim.fd);
         if (error != 0) {
             if (cannotLock(error))
@@ -105,14 +105,14 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
             if (error != EWOULDBLOCK)
                 return platform::systemError(failure, error);
             if (wait == Wait::No)
-                return platform::Error{"another run is writing " + file.shownName()};
+                return platform::Error{"another run is writing " + place.shownName()};
             if (!told && onWait)
                 onWait();
             told = true;
             if (lockWaiting(claim.fd) != 0)
                 return platform::systemError(failure, errno);
         }
-        if (stillGuards(claim, file.target()))
+        if (stillGuards(claim, place.target()))
             return std::make_unique<ArchiveLock>(std::move(held));
     }
 }

@@ -97,9 +97,9 @@ bool stillNamed(const NativeFile& held, const std::wstring& path) {
 } // namespace
 
 platform::Result<std::unique_ptr<ArchiveLock>>
-ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<void()>& onWait) {
-    const std::string failure = "Cannot lock " + file.shownName();
-    const std::wstring path = widePath(file.lockFile());
+ArchiveLock::acquire(const ArchivePlace& place, Wait wait, const std::function<void()>& onWait) {
+    const std::string failure = "Cannot lock " + place.shownName();
+    const std::wstring path = widePath(place.lockFile());
     bool told = false;
     for (;;) {
         NativeFile held = createOrOpen(path);
@@ -110,7 +110,7 @@ ArchiveLock::acquire(const ArchiveFile& file, Wait wait, const std::function<voi
             if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
                 return systemFailure(failure, static_cast<SystemCode>(error));
             if (wait == Wait::No)
-                return platform::Error{"another run is writing " + file.shownName()};
+                return platform::Error{"another run is writing " + place.shownName()};
             if (!told && onWait)
                 onWait();
             told = true;

@@ -9,9 +9,9 @@
 namespace ziptool {
 
 // An archive libzip reads, closed without writing when it goes.
-struct ArchiveCloser {
+struct LibzipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using LibzipArchive = std::unique_ptr<zip_t, LibzipCloser>;
 
 } // namespace ziptool

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "ziptool/disk/archive_writer.h"
+#include "ziptool/disk/buffered_file.h"
 #include "ziptool/disk/spool.h"
 #include "ziptool/write/zip_records.h"
 
@@ -18,11 +18,11 @@ namespace ziptool {
 // central record spooled as it ends, then the directory and its end. Nothing is
 // kept for an entry once it is written, so memory stays the same however many
 // entries there are.
-class ZipStream {
+class ZipWriter {
 public:
     // shownName: the archive as messages name it. inMemory: how much of
     // the directory is kept in memory before it goes to a file of makeSpool's.
-    ZipStream(const NativeFile& file, Spool::MakeFile makeSpool, const std::string& shownName,
+    ZipWriter(const NativeFile& file, Spool::MakeFile makeSpool, const std::string& shownName,
               uint64_t inMemory = spoolInMemory);
 
     // A new entry: its local header at the position, its data to follow. Sets
@@ -50,7 +50,7 @@ public:
 private:
     platform::Status failed() const;
 
-    ArchiveWriter m_writer;
+    BufferedFile m_writer;
     Spool m_spool; // the central directory
     std::string m_failure;
     std::vector<uint8_t> m_bytes; // a record being made

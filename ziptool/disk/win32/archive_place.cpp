@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include "platform/win32/unique_handle.h"
 #include "ziptool/disk/host_path.h"
@@ -124,19 +124,19 @@ void TemporaryArchive::discard() {
     m_name.clear();
 }
 
-uint32_t ArchiveFile::newFileAccess() {
+uint32_t ArchivePlace::newFileAccess() {
     return 0; // Windows files have attributes instead; their ACL comes from their folder
 }
 
-uint64_t ArchiveFile::processId() {
+uint64_t ArchivePlace::processId() {
     return ::GetCurrentProcessId();
 }
 
-std::vector<std::string> ArchiveFile::ownFiles() const {
+std::vector<std::string> ArchivePlace::ownFiles() const {
     return {m_target, m_lockFile};
 }
 
-void ArchiveFile::removeLeftovers() const {
+void ArchivePlace::removeLeftovers() const {
     WIN32_FIND_DATAW found{};
     const platform::win32::FindFileHandle search(
         ::FindFirstFileExW(widePath(joinHostPath(m_folder, "*")).c_str(), FindExInfoBasic, &found,
@@ -150,7 +150,7 @@ void ArchiveFile::removeLeftovers() const {
     } while (::FindNextFileW(search.get(), &found));
 }
 
-platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
+platform::Result<TemporaryArchive> ArchivePlace::createTemporary() const {
     // Shared with no one: no other program opens it while it is written, and a
     // later run's clean-up sees that it is held. Its ACL is the folder's, as
     // the archive's will be. A link planted at its name is opened as itself,
@@ -176,7 +176,7 @@ platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
     }
 }
 
-Committed ArchiveFile::commit(TemporaryArchive temporary, bool creating) const {
+Committed ArchivePlace::commit(TemporaryArchive temporary, bool creating) const {
     const std::string failure = "Cannot put the new archive in place of " + m_shownName;
     const std::wstring target = widePath(m_target);
     // The new content is not yet backed up: the archive bit is set, as on any

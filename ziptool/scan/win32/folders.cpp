@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/scan/source_scan.h"
-
 #include "platform/file_find.h"
 #include "platform/folder_visits.h"
 #include "platform/win32/unique_handle.h"
@@ -304,13 +302,9 @@ private:
 
 } // namespace
 
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
-                const std::vector<std::string>& ownFiles, Spool::MakeFile makeFile,
-                std::string failure) {
-    ScanWalk walk(hostFolder, pattern, recurse, paths, std::move(makeFile), std::move(failure));
+void walkFolders(ScanWalk& walk, const std::vector<std::string>& ownFiles) {
     Folders folders(walk, ownFiles);
     walk.walk(folders, 0, "");
-    return walk.take();
 }
 
 } // namespace ziptool

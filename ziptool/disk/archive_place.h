@@ -59,11 +59,11 @@ private:
 
 // Where an archive is written before it takes the place of the old one. Messages
 // name the archive as the caller did.
-class ArchiveFile {
+class ArchivePlace {
 public:
     // target: the host path of the zip file; a link is followed to the file it
     // names, so that the link stays. shownName: the archive as messages name it.
-    ArchiveFile(const std::string& target, std::string shownName);
+    ArchivePlace(const std::string& target, std::string shownName);
 
     const std::string& target() const { return m_target; }
     const std::string& shownName() const { return m_shownName; }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include "ziptool/disk/host_path.h"
 
@@ -40,7 +40,7 @@ std::string stemOf(const std::string& name) {
 
 } // namespace
 
-ArchiveFile::ArchiveFile(const std::string& target, std::string shownName)
+ArchivePlace::ArchivePlace(const std::string& target, std::string shownName)
     : m_target(followLinks(target)), m_shownName(std::move(shownName)),
       m_newFileAccess(newFileAccess()) {
     const HostPathParts parts = splitHostPath(m_target);
@@ -49,14 +49,14 @@ ArchiveFile::ArchiveFile(const std::string& target, std::string shownName)
     m_lockFile = joinHostPath(m_folder, "." + m_stem + ".corvane-lock");
 }
 
-std::string ArchiveFile::temporaryPath(unsigned attempt) const {
+std::string ArchivePlace::temporaryPath(unsigned attempt) const {
     std::string suffix = std::to_string(processId());
     if (attempt > 0)
         suffix += std::to_string(attempt);
     return joinHostPath(m_folder, "." + m_stem + std::string(temporaryMark) + suffix);
 }
 
-bool ArchiveFile::temporaryName(const std::string& name) {
+bool ArchivePlace::temporaryName(const std::string& name) {
     const size_t mark = name.rfind(temporaryMark);
     if (name.empty() || name.front() != '.' || mark == std::string::npos || mark == 0)
         return false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/disk/archive_file.h"
+#include "ziptool/disk/archive_place.h"
 
 #include "ziptool/disk/host_path.h"
 #include "ziptool/disk/native_file.h"
@@ -92,17 +92,17 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 
 } // namespace
 
-uint32_t ArchiveFile::newFileAccess() {
+uint32_t ArchivePlace::newFileAccess() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-uint64_t ArchiveFile::processId() {
+uint64_t ArchivePlace::processId() {
     return static_cast<uint64_t>(::getpid());
 }
 
-std::vector<std::string> ArchiveFile::ownFiles() const {
+std::vector<std::string> ArchivePlace::ownFiles() const {
     return {m_target}; // two runs take turns through locks on the archive itself
 }
 
@@ -113,7 +113,7 @@ void TemporaryArchive::discard() {
     m_file.reset();
 }
 
-void ArchiveFile::removeLeftovers() const {
+void ArchivePlace::removeLeftovers() const {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(m_folder.c_str()), &::closedir);
     if (!dir)
         return;
@@ -127,7 +127,7 @@ void ArchiveFile::removeLeftovers() const {
     }
 }
 
-platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
+platform::Result<TemporaryArchive> ArchivePlace::createTemporary() const {
     const std::string failure = "Cannot write beside " + m_shownName;
     // Locked, so that no other run's sweep takes it for a dead run's once it
     // has a name.
@@ -166,7 +166,7 @@ platform::Result<TemporaryArchive> ArchiveFile::createTemporary() const {
     }
 }
 
-Committed ArchiveFile::commit(TemporaryArchive temporary, bool creating) const {
+Committed ArchivePlace::commit(TemporaryArchive temporary, bool creating) const {
     const int fd = fdOf(temporary.file());
     Committed committed;
     // The archive keeps its owner and mode: a private one stays private. Where

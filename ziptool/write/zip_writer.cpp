@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/write/zip_stream.h"
+#include "ziptool/write/zip_writer.h"
 
 #include "ziptool/disk/system_error.h"
 
@@ -8,30 +8,30 @@
 
 namespace ziptool {
 
-ZipStream::ZipStream(const NativeFile& file, Spool::MakeFile makeSpool,
+ZipWriter::ZipWriter(const NativeFile& file, Spool::MakeFile makeSpool,
                      const std::string& shownName, uint64_t inMemory)
     : m_writer(file),
       m_spool(std::move(makeSpool), "Cannot write the new archive for " + shownName, inMemory),
       m_failure("Cannot write the new archive for " + shownName) {}
 
-platform::Status ZipStream::failed() const {
+platform::Status ZipWriter::failed() const {
     return systemFailure(m_failure, lastSystemError());
 }
 
-platform::Status ZipStream::begin(NewEntry& entry) {
+platform::Status ZipWriter::begin(NewEntry& entry) {
     entry.localHeader = m_writer.position();
     m_bytes.clear();
     appendLocalHeader(m_bytes, entry);
     return write(m_bytes.data(), m_bytes.size());
 }
 
-platform::Status ZipStream::write(const uint8_t* data, uint64_t length) {
+platform::Status ZipWriter::write(const uint8_t* data, uint64_t length) {
     if (!m_writer.write(data, length))
         return failed();
     return platform::success();
 }
 
-platform::Status ZipStream::end(const NewEntry& entry, bool rewriteHeader) {
+platform::Status ZipWriter::end(const NewEntry& entry, bool rewriteHeader) {
     if (!entry.zip64 && (entry.size >= 0xFFFFFFFF || entry.compressedSize >= 0xFFFFFFFF))
         return platform::Error{m_failure + ": " + std::string(entry.name) +
                                " came to more than its local header has room for"};
@@ -48,12 +48,12 @@ platform::Status ZipStream::end(const NewEntry& entry, bool rewriteHeader) {
     return record(m_bytes);
 }
 
-platform::Status ZipStream::record(const std::vector<uint8_t>& central) {
+platform::Status ZipWriter::record(const std::vector<uint8_t>& central) {
     ++m_entries;
     return m_spool.append(central);
 }
 
-platform::Status ZipStream::finish(std::span<const uint8_t> comment) {
+platform::Status ZipWriter::finish(std::span<const uint8_t> comment) {
     const uint64_t directoryOffset = m_writer.position();
     if (platform::Status closed = m_spool.close(); !closed)
         return closed;

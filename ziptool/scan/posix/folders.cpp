@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/scan/source_scan.h"
-
 #include "platform/folder_visits.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/scan/scan_walk.h"
@@ -180,13 +178,9 @@ private:
 
 } // namespace
 
-Scan scanSource(const std::string& hostFolder, const std::string& pattern, bool recurse, bool paths,
-                const std::vector<std::string>& ownFiles, Spool::MakeFile makeFile,
-                std::string failure) {
-    ScanWalk walk(hostFolder, pattern, recurse, paths, std::move(makeFile), std::move(failure));
+void walkFolders(ScanWalk& walk, const std::vector<std::string>& ownFiles) {
     Folders folders(walk, ownFiles);
-    walk.walk(folders, Folders::Place{AT_FDCWD, hostFolder}, "");
-    return walk.take();
+    walk.walk(folders, Folders::Place{AT_FDCWD, walk.root()}, "");
 }
 
 } // namespace ziptool

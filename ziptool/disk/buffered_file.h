@@ -16,10 +16,10 @@ namespace ziptool {
 // only for what lies well behind the position, so that the flush before the
 // rename finds little to wait for and nothing is written out twice; a scratch
 // file that is read back and thrown away is never written out on purpose.
-class ArchiveWriter {
+class BufferedFile {
 public:
     enum class Writeback { Start, Never };
-    explicit ArchiveWriter(const NativeFile& file, Writeback writeback = Writeback::Start)
+    explicit BufferedFile(const NativeFile& file, Writeback writeback = Writeback::Start)
         : m_file(file), m_writeback(writeback) {
         m_buffer.reserve(batchSize);
     }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
-#include "ziptool/disk/archive_writer.h"
+#include "ziptool/disk/buffered_file.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace ziptool {
 
-bool ArchiveWriter::write(const uint8_t* data, uint64_t length) {
+bool BufferedFile::write(const uint8_t* data, uint64_t length) {
     const uint64_t bufferEnd = m_bufferStart + m_buffer.size();
     if (m_position < m_bufferStart) {
         // A header already written out: patched in place, the buffer untouched.
@@ -36,12 +36,12 @@ bool ArchiveWriter::write(const uint8_t* data, uint64_t length) {
     return true;
 }
 
-bool ArchiveWriter::seek(uint64_t position) {
+bool BufferedFile::seek(uint64_t position) {
     m_position = position;
     return true;
 }
 
-bool ArchiveWriter::flush() {
+bool BufferedFile::flush() {
     if (!writeOut(m_buffer.data(), m_buffer.size(), m_bufferStart))
         return false;
     m_bufferStart += m_buffer.size();
@@ -50,11 +50,11 @@ bool ArchiveWriter::flush() {
     return true;
 }
 
-bool ArchiveWriter::writeOut(const uint8_t* data, uint64_t length, uint64_t at) {
+bool BufferedFile::writeOut(const uint8_t* data, uint64_t length, uint64_t at) {
     return writeFullyAt(m_file, data, length, at);
 }
 
-void ArchiveWriter::startWriteback() {
+void BufferedFile::startWriteback() {
     if (m_writeback == Writeback::Never || m_bufferStart < m_writtenBack + writebackDistance)
         return;
     const uint64_t until = m_bufferStart - writebackDistance / 2;

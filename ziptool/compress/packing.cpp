@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "ziptool/compress/packing.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace ziptool {
+
+bool compresses(const uint8_t* data, size_t size, libdeflate_compressor* fastest,
+                std::vector<uint8_t>& scratch) {
+    scratch.resize(std::max(scratch.size(), size));
+    return libdeflate_deflate_compress(fastest, data, size, scratch.data(),
+                                       static_cast<size_t>(deflatedLimit(size))) != 0;
+}
+
+bool worthDeflating(const uint8_t* data, uint64_t length, libdeflate_compressor* fastest,
+                    std::vector<uint8_t>& scratch) {
+    constexpr uint64_t piece = 16u << 10;
+    if (length <= 4 * piece)
+        return true; // the real attempt costs little more
+    for (const uint64_t at : {uint64_t{0}, (length - piece) / 2, length - piece}) {
+        if (compresses(data + at, piece, fastest, scratch))
+            return true;
+    }
+    return false;
+}
+
+uint64_t jobCount(const SourceEntry& entry, Packing packing) {
+    if (entry.folder || packing == Packing::Store)
+        return 0;
+    if (packing == Packing::Whole)
+        return 1;
+    return (entry.size + chunkSize - 1) / chunkSize;
+}
+
+JobSource jobsOf(PackedFiles files) {
+    struct State {
+        PackedFiles files;
+        std::shared_ptr<const KeptEntry> file;
+        bool whole = true;
+        uint64_t jobs = 0;
+        uint64_t chunk = 0;
+    };
+    auto state = std::make_shared<State>(State{std::move(files), {}, true, 0, 0});
+    return [state]() -> std::optional<CompressionJob> {
+        while (state->chunk == state->jobs) {
+            const std::optional<PackedFile> next = state->files();
+            if (!next)
+                return std::nullopt;
+            state->file = std::make_shared<const KeptEntry>(next->entry);
+            state->whole = next->packing == Packing::Whole;
+            state->jobs = jobCount(next->entry, next->packing);
+            state->chunk = 0;
+        }
+        const uint64_t size = state->file->entry().size;
+        if (state->whole) {
+            ++state->chunk;
+            return CompressionJob{state->file, 0, size, true, true};
+        }
+        const uint64_t offset = state->chunk++ * chunkSize;
+        return CompressionJob{state->file, offset, std::min(chunkSize, size - offset), false,
+                              state->chunk == state->jobs};
+    };
+}
+
+} // namespace ziptool
