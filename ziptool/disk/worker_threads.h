@@ -12,4 +12,8 @@ namespace ziptool {
 // can fail cleanly instead of ending on the spot.
 void runOnWorkers(unsigned count, const std::function<void(unsigned worker, unsigned count)>& work);
 
+// The cores this process may run on (at least one): all of the machine's unless
+// it was held to fewer (taskset, a job object's or a container's CPU set).
+unsigned coresAtHand();
+
 } // namespace ziptool

@@ -6,6 +6,7 @@
 #include "ziptool/compress/packing.h"
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/disk/worker_threads.h"
 #include "ziptool/read/directory_reader.h"
 #include "ziptool/read/entry_check.h"
 #include "ziptool/read/old_directory.h"
@@ -23,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 #include <variant>
 
@@ -43,7 +43,7 @@ struct CommitGate {
 constexpr uint64_t pipelineBudget = 16u << 20;
 
 unsigned workerCount() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return coresAtHand();
 }
 
 platform::Error notAnArchive(const ArchivePlace& place, const std::string& why) {
