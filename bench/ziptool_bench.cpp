@@ -21,6 +21,7 @@
 // code is 1 when a target is missed or an archive does not test whole.
 #include "bench_runs.h"
 #include "zip_trees.h"
+#include "ziptool/disk/worker_threads.h"
 #include "ziptool/read/entry_check.h"
 
 #include <zip.h>
@@ -32,7 +33,6 @@
 #include <filesystem>
 #include <ftw.h>
 #include <map>
-#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -104,15 +104,6 @@ Contender ourFresh(const Settings& settings, const Arena& arena) {
             }};
 }
 
-// The cores this process may run on, which the tool's workers use as well.
-unsigned coresAtHand() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
-        return std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
-}
-
 // The peer's archive, to weigh against ours.
 struct Peer {
     Contender contender;
@@ -120,7 +111,7 @@ struct Peer {
 };
 
 std::vector<Peer> peers(const Arena& arena) {
-    const std::string cores = std::to_string(coresAtHand());
+    const std::string cores = std::to_string(ziptool::coresAtHand());
     std::vector<Peer> all{
         {{"zip -r -6", [&arena] { std::remove(arena.zip.c_str()); },
           [&arena] {
@@ -233,7 +224,7 @@ bool sizeMet(const Arena& arena) {
 }
 
 bool freshArchive(const Settings& settings, const Arena& arena, long& peakKiB) {
-    std::printf("  fresh archive, the peers on %u cores\n", coresAtHand());
+    std::printf("  fresh archive, the peers on %u cores\n", ziptool::coresAtHand());
     bool met = true;
     std::vector<Contender> contenders;
     std::vector<std::string> archives;

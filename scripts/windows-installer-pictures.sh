@@ -11,16 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build-win/pictures}")
 
-missing=()
-for package in fonts-wine xvfb xauth xdotool imagemagick; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source scripts/debian-packages.sh
+need_packages fonts-wine xvfb xauth xdotool imagemagick
 
 if [ "${2:-}" != "--on-screen" ]; then
   (cd build-win && cpack -G NSIS >/dev/null)

@@ -15,16 +15,8 @@ program=$PWD/build-win/view/win32/corvane.exe
 [ -f "$program" ] || { echo "No $program: run scripts/windows.sh --test first" >&2; exit 1; }
 
 # Wine's own fonts draw the caption buttons; Xvfb is the screen.
-missing=()
-for package in fonts-wine xvfb xauth; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source scripts/debian-packages.sh
+need_packages fonts-wine xvfb xauth
 
 if [ "${2:-}" != "--on-screen" ]; then
   exec xvfb-run -a -s "-screen 0 2048x1536x24" bash "$0" "$out" --on-screen
