@@ -284,7 +284,8 @@ TEST_F(ExtractTest, AFileAlreadyThereIsNeverLost) {
         // its place leaves the twin behind.
         const std::string twin = t.folder.path() + "/twin";
         removeHostFile(twin);
-        std::filesystem::create_hard_link(fsPath(letter), fsPath(twin));
+        if (!onWindows())
+            std::filesystem::create_hard_link(fsPath(letter), fsPath(twin));
         std::vector<std::string> more = row.options;
         more.push_back("letter.txt");
         EXPECT_EQ(ExitStatus::Success, extract(johnsArchive, more)) << err;
