@@ -204,7 +204,14 @@ TEST_F(ExtractTest, DataThatFailTheirCheckLeaveNoFileUnderTheName) {
     HandEntry broken = deflatedEntry("broken.txt", randomBytes(3000));
     broken.data[broken.data.size() / 2] ^= 0x5A;
     broken.data.resize(broken.data.size() - 20);
+    // Past a MiB an entry streams through zlib instead of being inflated whole.
+    HandEntry largeCrc = deflatedEntry("large-crc.bin", randomBytes(3u << 20));
+    largeCrc.crc ^= 1;
+    HandEntry largeLonger = deflatedEntry("large-longer.txt", std::string(3u << 20, 'z'));
+    largeLonger.size = 3u << 19;
     const std::vector<DamagedRow> rows = {
+        {"a large entry with the wrong CRC", largeCrc, "CRC"},
+        {"a large entry with more data than its size", largeLonger, "more than the 1572864 bytes"},
         {"a stored entry with the wrong CRC", wrongCrc, "CRC"},
         {"more data than the size says", longer, "more than the 1000 bytes"},
         {"less data than the size says", shorter, "not the 50"},

@@ -18,6 +18,10 @@ namespace ziptool {
 namespace {
 
 constexpr size_t pieceSize = 256u << 10;
+// Entries up to this size are inflated whole by libdeflate, some three times
+// as fast as zlib; larger ones stream through zlib in pieces, so that memory
+// stays bounded however large an entry says it is.
+constexpr uint64_t wholeEntryLimit = 1u << 20;
 constexpr uint16_t deflate64Method = 9;
 
 EntryData::Read refused(std::string reason) {
@@ -113,6 +117,8 @@ EntryData::Read EntryData::inflated(const ArchiveEntry& entry, uint64_t at, cons
     // No stream at all for no data, which some tools write for empty files.
     if (entry.compressedSize == 0)
         return checkedEnd(entry, 0, 0);
+    if (entry.size <= wholeEntryLimit && entry.compressedSize <= wholeEntryLimit)
+        return inflatedWhole(entry, at, sink);
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         throw std::bad_alloc();
@@ -146,6 +152,33 @@ EntryData::Read EntryData::inflated(const ArchiveEntry& entry, uint64_t at, cons
             return tooLong ? tooLongRead(entry) : Read{Outcome::SinkFailed, {}};
     }
     return checkedEnd(entry, produced, crc);
+}
+
+EntryData::Read EntryData::inflatedWhole(const ArchiveEntry& entry, uint64_t at,
+                                         const DataSink& sink) {
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater)
+        throw std::bad_alloc();
+    const auto compressed = static_cast<size_t>(entry.compressedSize);
+    std::vector<uint8_t> raw(std::max<size_t>(compressed, 1));
+    std::vector<uint8_t> plain(std::max<size_t>(static_cast<size_t>(entry.size), 1));
+    if (readFullyAt(m_archive, raw.data(), compressed, at) != static_cast<int64_t>(compressed))
+        return refused("its data cannot be read");
+    size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(inflater.get(), raw.data(), compressed, plain.data(),
+                                      static_cast<size_t>(entry.size), &produced);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
+        return tooLongRead(entry);
+    if (result != LIBDEFLATE_SUCCESS)
+        return refused("its deflate stream is damaged");
+    const uint32_t crc = libdeflate_crc32(0, plain.data(), produced);
+    if (Read checked = checkedEnd(entry, produced, crc); checked.outcome != Outcome::Complete)
+        return checked;
+    if (produced > 0 && !sink(plain.data(), produced))
+        return {Outcome::SinkFailed, {}};
+    return {};
 }
 
 // The rarer methods (bzip2, LZMA, XZ, Zstandard), through one libzip archive

@@ -36,6 +36,7 @@ public:
 private:
     Read stored(const ArchiveEntry& entry, uint64_t at, const DataSink& sink);
     Read inflated(const ArchiveEntry& entry, uint64_t at, const DataSink& sink);
+    Read inflatedWhole(const ArchiveEntry& entry, uint64_t at, const DataSink& sink);
     Read throughLibzip(const ArchiveEntry& entry, const DataSink& sink);
     std::string dataStart(const ArchiveEntry& entry, uint64_t& start);
 

@@ -4,6 +4,7 @@
 
 #include "platform/case_fold.h"
 #include "platform/wildcard.h"
+#include "ziptool/disk/system_error.h"
 #include "ziptool/extract/archive_source.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/link_target.h"
@@ -181,7 +182,9 @@ platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& fol
     const EntryData::Read read =
         m_source.data().read(entry, [&](const uint8_t* data, size_t length) {
             if (!writeFullyAt(file, data, length, written)) {
-                failure = "cannot write " + folder.path() + "/" + temporary;
+                failure = systemFailure("cannot write " + folder.path() + "/" + temporary,
+                                        lastSystemError())
+                              .text;
                 return false;
             }
             written += length;

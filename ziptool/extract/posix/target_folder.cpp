@@ -30,7 +30,7 @@ platform::Result<TargetFolder> TargetFolder::open(const std::string& hostPath) {
         return systemFailure("Cannot make the folder " + hostPath, errno);
     // The folder the user named may be reached through links of theirs; below
     // it, none is followed.
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return systemFailure("Cannot open the folder " + hostPath, errno);
     return TargetFolder(NativeFile(fd), hostPath);
