@@ -29,6 +29,7 @@ struct HandEntry {
     // records that point where no header is.
     std::optional<uint32_t> localHeader;
     std::optional<uint32_t> compressedSize;
+    std::string centralExtra; // the central record's extra fields
 };
 
 inline uint32_t crcOf(const std::string& data) {
@@ -102,13 +103,14 @@ inline std::string handZip(const std::vector<HandEntry>& entries) {
         put32(directory, entry.compressedSize.value_or(static_cast<uint32_t>(entry.data.size())));
         put32(directory, entry.size);
         put16(directory, entry.name.size());
-        put16(directory, 0); // extra
+        put16(directory, entry.centralExtra.size());
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes
         put32(directory, entry.unixMode ? uint64_t{*entry.unixMode} << 16 : 0);
         put32(directory, entry.localHeader.value_or(offset));
         directory += entry.name;
+        directory += entry.centralExtra;
     }
     const auto directoryOffset = zip.size();
     zip += directory;

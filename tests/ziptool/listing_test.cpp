@@ -82,10 +82,29 @@ TEST_F(ListingTest, ARecordPointingOutsideTheArchiveIsNamed) {
     pastTheEnd.localHeader = 0x7FFFFFF0;
     HandEntry tooLarge = storedEntry("too-large.txt", "x");
     tooLarge.compressedSize = 0xFFFFFFF0;
+    // Zip64 values that a sum with the header's size would wrap around.
+    HandEntry wrapsOffset = storedEntry("wraps-offset.txt", "x");
+    wrapsOffset.localHeader = 0xFFFFFFFF;
+    put16(wrapsOffset.centralExtra, 0x0001);
+    put16(wrapsOffset.centralExtra, 8);
+    put64(wrapsOffset.centralExtra, UINT64_MAX - 10);
+    HandEntry wrapsSize = storedEntry("wraps-size.txt", "x");
+    wrapsSize.compressedSize = 0xFFFFFFFF;
+    put16(wrapsSize.centralExtra, 0x0001);
+    put16(wrapsSize.centralExtra, 8);
+    put64(wrapsSize.centralExtra, UINT64_MAX - 10);
+    HandEntry missingZip64 = storedEntry("missing-zip64.txt", "x");
+    missingZip64.localHeader = 0xFFFFFFFF;
     EXPECT_EQ(ExitStatus::CompletedWithWarnings,
-              list({pastTheEnd, storedEntry("good.txt", "good"), tooLarge}));
+              list({pastTheEnd, storedEntry("good.txt", "good"), tooLarge, wrapsOffset, wrapsSize,
+                    missingZip64}));
     EXPECT_EQ(0u, out.find("good.txt\t4\t")) << out;
     EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
+    EXPECT_NE(std::string::npos, err.find("skipped wraps-offset.txt: its local header lies past"))
+        << err;
+    EXPECT_NE(std::string::npos, err.find("skipped wraps-size.txt: its data run past")) << err;
+    EXPECT_NE(std::string::npos, err.find("skipped missing-zip64.txt: its Zip64 field lacks"))
+        << err;
     EXPECT_NE(std::string::npos,
               err.find("skipped past-the-end.txt: its local header lies past the archive's end"))
         << err;
@@ -96,6 +115,20 @@ TEST_F(ListingTest, AFileThatIsNoArchiveIsRefusedAsTheUpdateRefusesIt) {
     writeHostFile(zips + "/hand.zip", "no archive at all, just text");
     EXPECT_EQ(ExitStatus::Failure, zipUp({"-l", handArchive}));
     EXPECT_NE(std::string::npos, err.find("Not a zip archive")) << err;
+    EXPECT_TRUE(out.empty()) << out;
+}
+
+// An end record that counts more entries than its directory holds: the
+// update's reader refuses the archive, and so does the listing, whatever it
+// could show of it.
+TEST_F(ListingTest, ADirectoryShorterThanItsCountIsRefused) {
+    std::string zip = handZip({storedEntry("a.txt", "a"), storedEntry("b.txt", "b")});
+    const size_t end = zip.size() - 22;
+    zip[end + 8] = 3;  // entries on this disk
+    zip[end + 10] = 3; // entries in all
+    writeHostFile(zips + "/hand.zip", zip);
+    EXPECT_EQ(ExitStatus::Failure, zipUp({"-l", handArchive}));
+    EXPECT_NE(std::string::npos, err.find("Zip archive inconsistent")) << err;
     EXPECT_TRUE(out.empty()) << out;
 }
 
