@@ -6,11 +6,47 @@
 
 namespace ziptool {
 
+namespace {
+
+constexpr char listSwitch = 'l';
+constexpr char extractSwitch = 'x';
+constexpr const char* folderSwitch = "-d";
+
+// -l and -x read an archive: the zip file, then for -x the names to restore.
+Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
+    if (options.list && options.extract)
+        return {std::nullopt, "-l and -x cannot be combined"};
+    if (options.update || options.paths || options.recurse)
+        return {std::nullopt, "-u, -p and -r write an archive; -l and -x only read one"};
+    if (options.replace && options.skip)
+        return {std::nullopt, "--replace and --skip cannot be combined"};
+    if (paths.empty())
+        return {std::nullopt, "expected a zip file"};
+    if (options.list && paths.size() != 1)
+        return {std::nullopt, "-l takes a zip file alone"};
+    if (options.extract && options.folder.empty())
+        return {std::nullopt, "-x needs a folder to restore into (-d <folder>)"};
+    options.zipFile = paths[0];
+    options.names.assign(paths.begin() + 1, paths.end());
+    return {options, {}};
+}
+
+} // namespace
+
 Parsed parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     std::vector<std::string> paths;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (argument == folderSwitch) {
+            if (at + 1 == arguments.size())
+                return {std::nullopt, "-d needs a folder"};
+            options.folder = arguments[++at];
+        } else if (argument == "--replace") {
+            options.replace = true;
+        } else if (argument == "--skip") {
+            options.skip = true;
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--progress") {
             options.progress = true;
@@ -28,6 +64,12 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
                 case recurseSwitch:
                     options.recurse = true;
                     break;
+                case listSwitch:
+                    options.list = true;
+                    break;
+                case extractSwitch:
+                    options.extract = true;
+                    break;
                 default:
                     return {std::nullopt, "unknown switch -" + std::string(1, argument[i])};
                 }
@@ -40,6 +82,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
     }
     if (options.help)
         return {options, {}};
+    if (options.list || options.extract)
+        return readingOptions(std::move(options), paths);
     if (paths.size() != 2)
         return {std::nullopt,
                 "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
@@ -50,6 +94,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
+           "       corvane-zip -l <zip file>\n"
+           "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
            "paths, resolved through the Corvane prefix (CORVANE_PREFIX). <source> is a\n"
@@ -66,13 +112,26 @@ std::string usageText() {
            "              (without it, the run waits for the other one to end)\n"
            "  --help      show this text\n"
            "\n"
+           "  -l          list the entries, one a line, tab-separated: name, size,\n"
+           "              compressed size, modification time (local), CRC, method, and\n"
+           "              file, folder or link; tab, newline and \\ in names as \\t, \\n, \\\\\n"
+           "  -x          restore the entries (or those named, a folder's name standing\n"
+           "              for all in it, * and ? as wildcards) below the folder of -d;\n"
+           "              nothing is written outside it, and an entry that would be is\n"
+           "              named and left out (exit 1). A different file already there is\n"
+           "              kept and the restored one put beside it as\n"
+           "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be\n"
+           "  --replace   with -x: replace a different file, once the new one is complete\n"
+           "  --skip      with -x: leave a different file there and restore nothing over it\n"
+           "\n"
            "The archive is written beside the old one and put in its place only when\n"
            "complete: a failure leaves the previous archive as it was.\n"
            "\n"
            "Exit codes:\n"
            "  0  success\n"
            "  1  completed with warnings: files that could not be read were skipped,\n"
-           "     or the archive was written with something the user should know\n"
+           "     or the archive was written with something the user should know;\n"
+           "     entries not listed or restored (-l, -x) are named\n"
            "  2  usage error\n"
            "  3  failure: nothing was changed\n";
 }

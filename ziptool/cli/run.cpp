@@ -5,6 +5,7 @@
 #include "platform/prefix.h"
 #include "platform/windows_path.h"
 #include "zipprotocol/progress_lines.h"
+#include "ziptool/cli/archive_reading.h"
 #include "ziptool/cli/options.h"
 #include "ziptool/disk/archive_lock.h"
 #include "ziptool/disk/host_path.h"
@@ -133,6 +134,8 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     // The tool's own failures end it cleanly: the temporary file goes with the
     // objects that hold it, and the old archive stays as it was.
     try {
+        if (options.list || options.extract)
+            return readArchive(options, *prefix, out, err);
         return backUpSource(options, *prefix, out, err);
     } catch (const std::bad_alloc&) {
         err << messagePrefix << "out of memory; nothing was changed\n";

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/prefix.h"
+#include "zipprotocol/exit_status.h"
+#include "ziptool/cli/options.h"
+
+#include <ostream>
+
+namespace ziptool {
+
+// -l and -x: the archive listed on out, or its entries restored; each entry
+// left out named on err with its reason.
+ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
+                       std::ostream& err);
+
+} // namespace ziptool

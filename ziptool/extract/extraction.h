@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "platform/result.h"
+#include "ziptool/extract/entry_name.h"
+
+#include <string>
+#include <vector>
+
+namespace ziptool {
+
+// What becomes of a restored file whose name a different file holds already:
+// by default both are kept, the restored one beside it under a dated name.
+enum class WhenExisting { KeepBoth, Replace, Skip };
+
+struct ExtractRequest {
+    std::string archive; // host paths
+    std::string folder;
+    // Entry names, a folder's name standing for all below it, or patterns with
+    // * and ?; none: every entry.
+    std::vector<std::string> names;
+    WhenExisting existing = WhenExisting::KeepBoth;
+    NameRules rules = NameRules::Posix;
+    std::string today; // "2027-01-04", for restored copies' names
+};
+
+struct ExtractOutcome {
+    std::vector<std::string> refused; // "name: reason", each entry not restored
+    unsigned restored = 0;
+};
+
+// Restores the chosen entries below the folder: never anywhere else, never
+// over a file that was there unless asked, each file checked against its CRC
+// and size while written and put in place under its name only when complete.
+// An error when the archive cannot be read at all.
+platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request);
+
+} // namespace ziptool
