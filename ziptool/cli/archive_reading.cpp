@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/cli/archive_reading.h"
 
+#include "ziptool/cli/zip_file_host.h"
+
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
 #include "ziptool/extract/local_time.h"
@@ -29,12 +31,9 @@ WhenExisting whenExisting(const Options& options) {
 
 ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
                        std::ostream& err) {
-    const std::optional<std::string> zipHost = prefix.resolve(options.zipFile);
-    if (!zipHost) {
-        err << messagePrefix << "the zip file " << options.zipFile
-            << " names no drive that exists\n";
+    const std::optional<std::string> zipHost = zipFileHost(options, prefix, err);
+    if (!zipHost)
         return ExitStatus::Failure;
-    }
     if (options.list) {
         const platform::Result<std::vector<std::string>> listed = listArchive(*zipHost, out);
         if (!listed) {

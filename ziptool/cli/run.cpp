@@ -7,6 +7,7 @@
 #include "zipprotocol/progress_lines.h"
 #include "ziptool/cli/archive_reading.h"
 #include "ziptool/cli/options.h"
+#include "ziptool/cli/zip_file_host.h"
 #include "ziptool/disk/archive_lock.h"
 #include "ziptool/disk/host_path.h"
 #include "ziptool/update/archive_update.h"
@@ -57,12 +58,9 @@ bool progressWanted(const Options& options) {
 // Everything after the command line is understood and the prefix is open.
 ExitStatus backUpSource(const Options& options, const platform::Prefix& prefix, std::ostream& out,
                         std::ostream& err) {
-    const std::optional<std::string> zipHost = prefix.resolve(options.zipFile);
-    if (!zipHost) {
-        err << messagePrefix << "the zip file " << options.zipFile
-            << " names no drive that exists\n";
+    const std::optional<std::string> zipHost = zipFileHost(options, prefix, err);
+    if (!zipHost)
         return ExitStatus::Failure;
-    }
     const platform::Result<SourceFolder> source = resolveSource(prefix, options.source);
     if (!source) {
         err << messagePrefix << source.error().text << '\n';
