@@ -3,15 +3,11 @@
 #include "commandline/arguments.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace commandline {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> switches = {
-    "--help", "--backup-user", "--backup-folder", "--label", "--create-folders", "--schedule"};
 
 Parsed refuse(std::string why) {
     return {std::nullopt, std::move(why)};
@@ -47,7 +43,7 @@ bool readSchedule(Request& request, const std::string& word) {
 
 // What a complete request may not lack or combine.
 std::string whatIsMissing(const Request& request) {
-    if (request.help)
+    if (request.help || request.version)
         return {};
     if (request.label && request.job != Job::Folder)
         return "--label goes with --backup-folder.";
@@ -61,18 +57,29 @@ std::string whatIsMissing(const Request& request) {
 
 } // namespace
 
-bool isCommand(const std::vector<std::string>& arguments) {
-    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-        return std::find(switches.begin(), switches.end(), argument) != switches.end();
-    });
+bool isCommand(const std::vector<std::string>& arguments,
+               std::span<const WindowSwitch> windowSwitches) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const auto own = std::find_if(
+            windowSwitches.begin(), windowSwitches.end(),
+            [&argument = arguments[i]](const WindowSwitch& s) { return s.name == argument; });
+        if (own == windowSwitches.end())
+            return true;
+        i += own->takesValue ? 1 : 0;
+    }
+    return false;
 }
 
 Parsed parse(const std::vector<std::string>& arguments) {
     Request request;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             request.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            request.version = true;
             continue;
         }
         if (argument == "--create-folders") {

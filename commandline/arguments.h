@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace commandline {
@@ -15,6 +17,7 @@ enum class Frequency { Monthly, Weekly, Daily };
 // What the command line asks for.
 struct Request {
     bool help = false;
+    bool version = false;
     Job job = Job::None;
     // The login for Job::User, the folder (a Windows path) for Job::Folder.
     std::string target;
@@ -30,9 +33,18 @@ struct Parsed {
     std::string error;
 };
 
-// Whether the arguments (without the program's name) ask for a job, a schedule
-// or the help, rather than for the window.
-bool isCommand(const std::vector<std::string>& arguments);
+// A switch the window program reads itself (a picture of a window, an
+// installer's step), with the value it may take.
+struct WindowSwitch {
+    std::string_view name;
+    bool takesValue = false;
+};
+
+// Whether the arguments (without the program's name) are anything but the
+// window program's own switches: a job, a schedule, the help, the version, or
+// something no one reads, which is refused here rather than opening a window.
+bool isCommand(const std::vector<std::string>& arguments,
+               std::span<const WindowSwitch> windowSwitches);
 
 // Reads the arguments (without the program's name). A value is the argument
 // after its switch, whatever it holds.

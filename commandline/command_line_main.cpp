@@ -7,6 +7,7 @@
 #include "commandline/exit_codes.h"
 #include "commandline/headless_job.h"
 #include "commandline/help_text.h"
+#include "commandline/host_folder.h"
 #include "commandline/scheduler.h"
 #include "platform/system.h"
 
@@ -38,21 +39,28 @@ int runSchedule(const Request& request, Console& console) {
 
 } // namespace
 
-std::optional<int> runCommandLine(const std::vector<std::string>& arguments) {
-    if (!isCommand(arguments))
+std::optional<int> runCommandLine(const std::vector<std::string>& arguments,
+                                  std::span<const WindowSwitch> windowSwitches) {
+    if (!isCommand(arguments, windowSwitches))
         return std::nullopt;
     Console console;
     const Parsed parsed = parse(arguments);
     if (!parsed.request) {
-        console.write(Console::Stream::Error,
-                      "corvane: " + parsed.error + "\n`corvane --help` says how.");
+        console.write(Console::Stream::Error, "corvane: " + parsed.error + "\n\n" + usageText() +
+                                                  "\n\n`corvane --help` says how.");
         return code(ExitCode::Usage);
     }
-    const Request& request = *parsed.request;
+    Request request = *parsed.request;
     if (request.help) {
         console.write(Console::Stream::Output, helpText());
         return code(ExitCode::Done);
     }
+    if (request.version) {
+        console.write(Console::Stream::Output, versionText());
+        return code(ExitCode::Done);
+    }
+    if (request.job == Job::Folder)
+        request.target = folderAsTheWindowTakesIt(request.target);
     if (request.schedule != ScheduleAction::None)
         return runSchedule(request, console);
     return runJob(request, console);

@@ -8,7 +8,7 @@ namespace commandline {
 
 namespace {
 
-constexpr std::array<ExitCodeMeaning, 13> meanings = {{
+constexpr std::array<ExitCodeMeaning, 14> meanings = {{
     {ExitCode::Done, "the backup is done"},
     {ExitCode::DoneWithWarnings, "the backup is done, with the zip tool's warnings"},
     {ExitCode::Usage, "the command line is wrong"},
@@ -23,6 +23,7 @@ constexpr std::array<ExitCodeMeaning, 13> meanings = {{
     {ExitCode::ToolFailed, "the zip tool failed: the archive is as it was"},
     {ExitCode::NoPrefix, "Corvane could not make its prefix"},
     {ExitCode::ScheduleFailed, "the system's scheduler did not take the change"},
+    {ExitCode::NoSuchUser, "there is no such user: nothing ran"},
 }};
 
 } // namespace

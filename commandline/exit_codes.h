@@ -23,6 +23,7 @@ enum class ExitCode : int {
     ToolFailed = 10,
     NoPrefix = 11,
     ScheduleFailed = 12,
+    NoSuchUser = 13,
 };
 
 struct ExitCodeMeaning {

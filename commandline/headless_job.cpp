@@ -4,8 +4,10 @@
 
 #include "app/corvane.h"
 #include "commandline/console_services.h"
+#include "platform/file_system.h"
 #include "window/main_window.h"
 #include "window/program.h"
+#include "window/system_drive.h"
 
 namespace commandline {
 
@@ -60,9 +62,27 @@ ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined) {
     return ExitCode::ToolNotStarted;
 }
 
+// The user backup's source is that user's profile, whose folder is missing
+// when there is no such user: the tool would only say the folder is. With no
+// system drive the job's own checks say what is wrong.
+std::string missingProfile(const std::string& login, const platform::System& system) {
+    const std::string drive = corvane::GetSystemDriveLetter(system);
+    if (drive.empty() ||
+        platform::FileSystem(system.prefix()).FolderExists(drive + ":\\Users\\" + login))
+        return {};
+    return "There is no user " + login + " on this computer: " + drive +
+           ":\\Users holds no profile of that name.";
+}
+
 } // namespace
 
 ExitCode runHeadlessJob(const Request& request, platform::System& system, Console& console) {
+    if (request.job == Job::User) {
+        if (const std::string why = missingProfile(request.target, system); !why.empty()) {
+            console.write(Console::Stream::Error, why);
+            return ExitCode::NoSuchUser;
+        }
+    }
     ConsoleServices services(console, request.createFolders);
     toolkit::Application ui(services);
     corvane::Program program(system, ui);

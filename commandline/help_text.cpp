@@ -21,7 +21,10 @@ constexpr const char* usage =
     "      has the system run the job (--backup-user ... or --backup-folder ...)\n"
     "  corvane --schedule off <job>             stops that\n"
     "  corvane --schedule list                  shows the jobs Corvane scheduled\n"
-    "  corvane --help                           shows this\n"
+    "  corvane --help | -h                      shows this\n"
+    "  corvane --version                        shows Corvane's version\n";
+
+constexpr const char* about =
     "\n"
     "No window opens for a job: what the window would show goes to standard\n"
     "error. The one question a job asks, whether to create a missing destination\n"
@@ -30,8 +33,18 @@ constexpr const char* usage =
 
 } // namespace
 
-std::string helpText() {
+std::string usageText() {
     std::string text = usage;
+    text.pop_back(); // the console ends the last line
+    return text;
+}
+
+std::string versionText() {
+    return "Corvane " CORVANE_PROGRAM_VERSION;
+}
+
+std::string helpText() {
+    std::string text = std::string(usage) + about;
     const std::string log = Console::logFile();
     if (!log.empty())
         text += "Started without a console (by the Task Scheduler, say), the texts are\n"

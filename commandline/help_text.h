@@ -9,4 +9,10 @@ namespace commandline {
 // What `corvane --help` prints: the commands, their switches and every exit code.
 std::string helpText();
 
+// The commands and their switches alone, as a refused command line is answered.
+std::string usageText();
+
+// What `corvane --version` prints: the program's name and version.
+std::string versionText();
+
 } // namespace commandline

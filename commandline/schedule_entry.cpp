@@ -22,13 +22,22 @@ uint64_t hashOf(const std::vector<std::string>& arguments) {
     return hash;
 }
 
+std::string nameOf(const std::vector<std::string>& arguments) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hashOf(arguments)));
+    return std::string(entryNamePrefix) + hex;
+}
+
 } // namespace
 
 std::string entryName(const Request& request) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx",
-                  static_cast<unsigned long long>(hashOf(jobArguments(request))));
-    return std::string(entryNamePrefix) + hex;
+    Request backedUp = request;
+    backedUp.createFolders = false;
+    return nameOf(jobArguments(backedUp));
+}
+
+std::string formerEntryName(const Request& request) {
+    return nameOf(jobArguments(request));
 }
 
 std::string jobDescription(const Request& request) {

@@ -12,7 +12,7 @@
 //   corvane --screenshot FILE [--window NAME]
 //                           the same, but the picture is taken from the screen
 //                           (the X server's real window) instead of drawn by Qt
-//   corvane --backup-user, --backup-folder, --schedule, --help
+//   corvane --backup-user, --backup-folder, --schedule, --help, --version
 //                           the backup jobs with no window (corvane --help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
@@ -25,11 +25,21 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <array>
 #include <optional>
 
+namespace {
+
+constexpr std::array<commandline::WindowSwitch, 3> windowSwitches = {
+    {{"--picture", true}, {"--screenshot", true}, {"--window", true}}};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // Before Qt is made: a job from a scheduler has no display to open.
-    if (const std::optional<int> code = commandline::runCommandLine({argv + 1, argv + argc}))
+    // Before Qt is made: a job from a scheduler has no display to open, and a
+    // switch no one reads is answered here rather than by Qt.
+    if (const std::optional<int> code =
+            commandline::runCommandLine({argv + 1, argv + argc}, windowSwitches))
         return *code;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");

@@ -27,8 +27,8 @@ std::string cronArgument(std::string_view argument) {
     return out + "'";
 }
 
-std::string cronMark(const Request& request) {
-    return std::string(markStart) + entryName(request);
+std::string cronMark(std::string_view entry) {
+    return std::string(markStart) + std::string(entry);
 }
 
 std::string crontabLine(const std::string& program, const Request& request,
@@ -39,7 +39,7 @@ std::string crontabLine(const std::string& program, const Request& request,
     line += cronArgument(program);
     for (const std::string& argument : jobArguments(request))
         line += " " + cronArgument(argument);
-    return line + cronMark(request);
+    return line + cronMark(entryName(request));
 }
 
 bool isCorvaneCronLine(std::string_view line) {

@@ -15,7 +15,7 @@ namespace commandline {
 std::string cronArgument(std::string_view argument);
 
 // The mark a crontab line of Corvane's ends with: a shell comment naming the entry.
-std::string cronMark(const Request& request);
+std::string cronMark(std::string_view entry);
 
 // The line that runs the job monthly, weekly or daily; prefix is CORVANE_PREFIX
 // when set.

@@ -63,15 +63,25 @@ ScheduleResult addTimer(const Request& request, const std::string& program) {
                       ".timer"};
 }
 
-// The crontab without the job's line, or nothing when it cannot be read.
+// The names the job's entry may have: its own, and the one it had before.
+std::vector<std::string> entryNamesOf(const Request& request) {
+    std::vector<std::string> names{entryName(request)};
+    if (formerEntryName(request) != names.front())
+        names.push_back(formerEntryName(request));
+    return names;
+}
+
+// The crontab without the job's lines, or nothing when it cannot be read.
 std::optional<std::vector<std::string>> crontabWithout(const Request& request) {
     std::optional<std::vector<std::string>> lines = readCrontab();
     if (!lines)
         return lines;
-    const std::string mark = cronMark(request);
-    std::erase_if(*lines, [&mark](const std::string& line) {
-        return isCorvaneCronLine(line) && line.ends_with(mark);
-    });
+    for (const std::string& name : entryNamesOf(request)) {
+        const std::string mark = cronMark(name);
+        std::erase_if(*lines, [&mark](const std::string& line) {
+            return isCorvaneCronLine(line) && line.ends_with(mark);
+        });
+    }
     return lines;
 }
 
@@ -102,10 +112,10 @@ ScheduleResult addEntry(const Request& request) {
     return failed("There is neither a systemd user instance nor crontab to run the job.");
 }
 
-ScheduleResult removeEntry(const Request& request) {
-    const std::string folder = userUnitFolder();
-    const std::string name = entryName(request);
-    std::string said;
+namespace {
+
+// Takes the timer and service of that name away; empty on success, else why not.
+std::string removeUnits(const std::string& folder, const std::string& name, std::string& said) {
     if (inspectUnit(folder + "/" + name + ".timer") == UnitFound::Ours) {
         if (systemdUserInstance())
             (void)systemctl({"disable", "--now", name + ".timer"});
@@ -113,6 +123,18 @@ ScheduleResult removeEntry(const Request& request) {
     }
     for (const std::string& file : {name + ".timer", name + ".service"}) {
         if (std::string why = removeUnit(folder + "/" + file); !why.empty())
+            return why;
+    }
+    return {};
+}
+
+} // namespace
+
+ScheduleResult removeEntry(const Request& request) {
+    const std::string folder = userUnitFolder();
+    std::string said;
+    for (const std::string& name : entryNamesOf(request)) {
+        if (std::string why = removeUnits(folder, name, said); !why.empty())
             return failed(std::move(why));
     }
     if (systemdUserInstance())

@@ -23,7 +23,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -256,6 +261,87 @@ TEST(BackupCommands, RefusedCommandLinesSayWhyAndChangeNothing) {
         EXPECT_FALSE(command.exists("D:\\Zips\\Bob-" + localYearMonth() + ".zip"));
     }
 }
+
+// Without a display a window's start aborts, and with one it opens: the help,
+// the version and a switch no one reads must end before either.
+TEST(BackupCommands, TheHelpTheVersionAndUnknownSwitchesOpenNoWindow) {
+    struct Answer {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said; // on standard error, or on standard output for exit code 0
+    };
+    const std::vector<Answer> answers = {
+        {{"-h"}, 0, "corvane --backup-user <login>"},
+        {{"--help"}, 0, "Exit codes:"},
+        {{"--version"}, 0, "Corvane 0."},
+        {{"--bogus"}, 2, "Unknown argument: --bogus"},
+        {{"-x"}, 2, "Unknown argument: -x"},
+        {{"Documents"}, 2, "Unknown argument: Documents"},
+        // A switch of the window's beside one no one reads.
+        {{"--picture", "p.png", "--verbose"}, 2, "Unknown argument: --picture"},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.arguments[0]);
+        Harness command;
+        ordinaryWorld(command);
+        const std::string out = command.root() + "/out";
+        std::string errors;
+        int code = -1;
+#ifdef _WIN32
+        code = runCorvane(command, answer.arguments).exitCode;
+#else
+        // Standard output through a shell, into a file.
+        std::vector<std::string> arguments{"sh", "-c", "\"$0\" \"$@\" > '" + out + "'",
+                                           CORVANE_PROGRAM};
+        arguments.insert(arguments.end(), answer.arguments.begin(), answer.arguments.end());
+        testing_support::setEnvironment("CORVANE_PREFIX", command.root() + "/prefix");
+        testing_support::unsetEnvironment("DISPLAY");
+        testing_support::unsetEnvironment("WAYLAND_DISPLAY");
+        testing_support::unsetEnvironment("QT_QPA_PLATFORM");
+        code = testing_support::runCommand(arguments, &errors);
+        testing_support::unsetEnvironment("CORVANE_PREFIX");
+        const std::string said = answer.exitCode == 0 ? testing_support::readHostFile(out) : errors;
+        EXPECT_NE(said.find(answer.said), std::string::npos) << said;
+        if (answer.exitCode != 0) {
+            EXPECT_NE(errors.find("Usage:"), std::string::npos) << errors;
+        }
+#endif
+        EXPECT_EQ(code, answer.exitCode);
+    }
+}
+
+// The user backup of a login with no profile says so, and runs no tool.
+TEST(BackupCommands, ALoginWithNoProfileIsNoUser) {
+    Harness command;
+    ordinaryWorld(command);
+    const Ran ran = runCorvane(command, {"--backup-user", "nosuchuser"});
+    EXPECT_EQ(ran.exitCode, 13);
+    EXPECT_EQ(asBoxes(ran.errors),
+              "There is no user nosuchuser on this computer: C:\\Users holds no profile of that "
+              "name.\r\n");
+    // Bob's profile is found whatever the letter case.
+    EXPECT_EQ(runCorvane(command, {"--backup-user", "BOB"}).exitCode, 0);
+}
+
+#ifndef _WIN32
+// A host path, as a Linux shell completes it, is the folder the window's Z:
+// drive reaches there; the archive is named by the folder's own name.
+TEST(BackupCommands, AHostPathIsTheFolderZReaches) {
+    Harness command;
+    ordinaryWorld(command);
+    // Z: as every default prefix has it.
+    ASSERT_EQ(::symlink("/", (command.root() + "/prefix/dosdevices/z:").c_str()), 0);
+    // The drive's own folder, not the prefix's link to it.
+    const std::string data =
+        std::filesystem::canonical(testing_support::fsPath(command.hostPath("D:\\Data"))).string();
+    for (const std::string tail : {"", "/"}) {
+        SCOPED_TRACE(tail);
+        const Ran ran = runCorvane(command, {"--backup-folder", data + tail, "--label", "data"});
+        EXPECT_EQ(ran.exitCode, 0) << ran.errors;
+        EXPECT_TRUE(command.exists("D:\\Zips\\Data-" + localYearMonth() + ".zip"));
+    }
+}
+#endif
 
 TEST(BackupCommands, NoPrefixHasItsOwnCode) {
     const testing_support::TempFolder scratch;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -255,6 +256,41 @@ TEST(Schedule, WithoutSystemdACrontabLineRunsTheJobAndOnlyItGoes) {
     EXPECT_EQ(s.corvane({"--schedule", "off", "--backup-folder", trickyFolder, "--label", "data"}),
               0);
     EXPECT_EQ(readHostFile(table), "# the user's own\n0 5 * * * echo mine\n");
+}
+
+// A job is the same job however it runs: off finds it, and scheduling it again
+// replaces it, whether --create-folders came with either or not.
+TEST(Schedule, AJobIsFoundByWhatItBacksUp) {
+    const std::vector<std::string> job = {"--backup-user", "bob"};
+    const auto with = [&job](std::vector<std::string> first, bool createFolders) {
+        first.insert(first.end(), job.begin(), job.end());
+        if (createFolders)
+            first.emplace_back("--create-folders");
+        return first;
+    };
+    for (const bool systemd : {true, false}) {
+        for (const bool scheduledCreating : {true, false}) {
+            SCOPED_TRACE(std::string(systemd ? "systemd" : "crontab") +
+                         (scheduledCreating ? ", scheduled with --create-folders" : ""));
+            Scheduling s(systemd);
+            const std::string table = s.h.root() + "/crontab.txt";
+            ASSERT_EQ(s.corvane(with({"--schedule", "weekly"}, !scheduledCreating)), 0);
+            ASSERT_EQ(s.corvane(with({"--schedule", "monthly"}, scheduledCreating)), 0);
+            const std::string listed = s.listed();
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << listed;
+            EXPECT_EQ(listed.find("weekly"), std::string::npos) << listed;
+            EXPECT_EQ(listed.find("--create-folders") != std::string::npos, scheduledCreating);
+
+            const std::string out = s.h.root() + "/off";
+            std::vector<std::string> off{
+                "sh", "-c", "\"$0\" \"$@\" > '" + out + "'", CORVANE_PROGRAM, "--schedule", "off"};
+            off.insert(off.end(), job.begin(), job.end());
+            ASSERT_EQ(runCommand(off), 0);
+            EXPECT_EQ(readHostFile(out).find("Nothing was scheduled"), std::string::npos);
+            EXPECT_TRUE(s.unitFiles().empty());
+            EXPECT_EQ(s.listed(), "Corvane has scheduled nothing.\n");
+        }
+    }
 }
 
 TEST(Schedule, NoSchedulerAtAllHasItsOwnCode) {

@@ -24,7 +24,7 @@
 //                               makes the settings file, if it is missing, and
 //                               lets every user of the machine change it (the
 //                               installer's step, run as administrator)
-//   corvane.exe --backup-user, --backup-folder, --schedule, --help
+//   corvane.exe --backup-user, --backup-folder, --schedule, --help, --version
 //                               the backup jobs with no window (--help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
@@ -42,6 +42,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -58,6 +59,13 @@ std::vector<std::wstring> arguments() {
     LocalFree(list);
     return all;
 }
+
+constexpr std::array<commandline::WindowSwitch, 5> windowSwitches = {
+    {{"--picture", true},
+     {"--window", true},
+     {"--install-tool", false},
+     {"--remove-tool", false},
+     {"--install-settings", false}}};
 
 // The value after `option`, or empty.
 std::wstring valueOf(const std::vector<std::wstring>& all, const wchar_t* option) {
@@ -105,7 +113,8 @@ int main() {
     useParentConsole();
     const view::win32::OleSession ole;
     const std::vector<std::wstring> all = arguments();
-    if (const std::optional<int> code = commandline::runCommandLine(utf8Arguments(all)))
+    if (const std::optional<int> code =
+            commandline::runCommandLine(utf8Arguments(all), windowSwitches))
         return *code;
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
