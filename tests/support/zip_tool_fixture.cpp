@@ -61,7 +61,7 @@ ziptool::ExitStatus ZipToolTest::zipUp(const std::vector<std::string>& arguments
     return status;
 }
 
-int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper) {
+int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper, const std::string& tool) {
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker cannot work under strace, and says so with exit code 1.
     std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0"};
@@ -69,7 +69,7 @@ int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper) {
 #else
     std::vector<std::string> command = wrapper;
 #endif
-    command.push_back(CORVANE_ZIP_TOOL);
+    command.push_back(tool);
     const std::vector<std::string> job = windowJob();
     command.insert(command.end(), job.begin(), job.end());
     return runCommand(command, &err);

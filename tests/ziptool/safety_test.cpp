@@ -14,6 +14,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <fcntl.h>
@@ -119,6 +122,34 @@ TEST_F(ZipToolSafetyTest, APrivateArchiveStaysPrivateAndKeepsItsOwner) {
     EXPECT_EQ(0640u, info.st_mode & 07777);
 }
 
+// What another user's run of the tool needs, in a folder that user can reach:
+// a clone in a private folder (root's home is 0700) is out of its reach, the
+// tool and the ThreadSanitizer build's suppressions file with it.
+struct ToolForAnotherUser {
+    std::string tool;
+    // The variables its run is given, through env.
+    std::vector<std::string> environment;
+};
+
+ToolForAnotherUser copyToolForAnotherUser(const std::string& folder) {
+    makeHostFolder(folder);
+    ToolForAnotherUser copy{folder + "/corvane-zip", {"env"}};
+    std::filesystem::copy_file(CORVANE_ZIP_TOOL, copy.tool);
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    std::string options = tsan == nullptr ? "" : tsan;
+    constexpr std::string_view key = "suppressions=";
+    if (const size_t at = options.find(key); at != std::string::npos) {
+        const size_t start = at + key.size();
+        const size_t end = std::min(options.find_first_of(" :", start), options.size());
+        const std::string suppressions = folder + "/tsan_suppressions.txt";
+        std::filesystem::copy_file(options.substr(start, end - start), suppressions);
+        options.replace(start, end - start, suppressions);
+    }
+    if (tsan != nullptr)
+        copy.environment.push_back("TSAN_OPTIONS=" + options);
+    return copy;
+}
+
 // Someone updates an archive that belongs to another user, in a folder both
 // may write to: the new archive is theirs, but it must not become readable by
 // a group that could not read the old one.
@@ -135,6 +166,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
         {"a member of the archive's group", "4321", 0644, 0},
         {"no member of it", "65534", 0600, warnings},
     };
+    const ToolForAnotherUser other = copyToolForAnotherUser(t.folder.path() + "/for-others");
     ASSERT_EQ(0, runCommand({"chmod", "-R", "a+rwX", t.folder.path()}));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,9 +176,10 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
         ASSERT_EQ(0, ::chmod(zip.c_str(), 0644));
         writeHostFile(docs + "/" + row.groups + ".txt", row.name);
         ASSERT_EQ(0, ::chmod((docs + "/" + row.groups + ".txt").c_str(), 0644));
-        EXPECT_EQ(row.exitCode, zipUpWith({"setpriv", "--reuid=65534", "--regid=65534",
-                                           std::string("--groups=") + row.groups}))
-            << err;
+        std::vector<std::string> asNobody = other.environment;
+        asNobody.insert(asNobody.end(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                         std::string("--groups=") + row.groups});
+        EXPECT_EQ(row.exitCode, zipUpWith(asNobody, other.tool)) << err;
         struct stat info {};
         ASSERT_EQ(0, ::stat(zip.c_str(), &info));
         EXPECT_EQ(65534u, info.st_uid);
