@@ -4,9 +4,11 @@
 
 #include "ziptool/cli/zip_file_host.h"
 
+#include "ziptool/disk/worker_threads.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
 #include "ziptool/extract/local_time.h"
+#include "ziptool/verify/archive_test.h"
 
 #include <ctime>
 
@@ -27,6 +29,30 @@ WhenExisting whenExisting(const Options& options) {
     return options.skip ? WhenExisting::Skip : WhenExisting::KeepBoth;
 }
 
+// -T: each entry found wanting named on err, the count on out.
+ExitStatus tested(const std::string& zipFile, const std::string& zipHost, std::ostream& out,
+                  std::ostream& err) {
+    const platform::Result<TestOutcome> outcome = testArchive(zipHost, coresAtHand());
+    if (!outcome) {
+        err << messagePrefix << zipFile << ": " << outcome.error().text << '\n';
+        return ExitStatus::Failure;
+    }
+    if (!outcome->archiveProblem.empty())
+        err << messagePrefix << "damaged: " << zipFile << ": " << outcome->archiveProblem << '\n';
+    for (const DamagedEntry& entry : outcome->damaged)
+        err << messagePrefix << "damaged: " << escapedName(entry.name) << ": " << entry.reason
+            << '\n';
+    for (const DamagedEntry& entry : outcome->unchecked)
+        err << messagePrefix << escapedName(entry.name) << ": " << entry.reason << '\n';
+    out << outcome->entries << " entries tested, " << outcome->damaged.size() << " damaged";
+    if (!outcome->unchecked.empty())
+        out << ", " << outcome->unchecked.size() << " not tested";
+    out << '\n';
+    return outcome->archiveProblem.empty() && outcome->damaged.empty() && outcome->unchecked.empty()
+               ? ExitStatus::Success
+               : ExitStatus::CompletedWithWarnings;
+}
+
 } // namespace
 
 ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
@@ -34,6 +60,8 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     const std::optional<std::string> zipHost = zipFileHost(options, prefix, err);
     if (!zipHost)
         return ExitStatus::Failure;
+    if (options.test)
+        return tested(options.zipFile, *zipHost, out, err);
     if (options.list) {
         const platform::Result<std::vector<std::string>> listed = listArchive(*zipHost, out);
         if (!listed) {

@@ -10,8 +10,8 @@
 
 namespace ziptool {
 
-// -l and -x: the archive listed on out, or its entries restored; each entry
-// left out named on err with its reason.
+// -l, -x and -T: the archive listed on out, its entries restored, or tested;
+// each entry left out or damaged named on err with its reason.
 ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, std::ostream& out,
                        std::ostream& err);
 

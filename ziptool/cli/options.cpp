@@ -10,20 +10,22 @@ namespace {
 
 constexpr char listSwitch = 'l';
 constexpr char extractSwitch = 'x';
+constexpr char testSwitch = 'T';
 constexpr const char* folderSwitch = "-d";
 
 // -l and -x read an archive: the zip file, then for -x the names to restore.
 Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
-    if (options.list && options.extract)
-        return {std::nullopt, "-l and -x cannot be combined"};
+    if (int{options.list} + int{options.extract} + int{options.test} > 1)
+        return {std::nullopt, "-l, -x and -T cannot be combined"};
     if (options.update || options.paths || options.recurse)
-        return {std::nullopt, "-u, -p and -r write an archive; -l and -x only read one"};
+        return {std::nullopt, "-u, -p and -r write an archive; -l, -x and -T only read one"};
     if (options.replace && options.skip)
         return {std::nullopt, "--replace and --skip cannot be combined"};
     if (paths.empty())
         return {std::nullopt, "expected a zip file"};
-    if (options.list && paths.size() != 1)
-        return {std::nullopt, "-l takes a zip file alone"};
+    if ((options.list || options.test) && paths.size() != 1)
+        return {std::nullopt,
+                options.list ? "-l takes a zip file alone" : "-T takes a zip file alone"};
     if (options.extract && options.folder.empty())
         return {std::nullopt, "-x needs a folder to restore into (-d <folder>)"};
     options.zipFile = paths[0];
@@ -70,6 +72,9 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
                 case extractSwitch:
                     options.extract = true;
                     break;
+                case testSwitch:
+                    options.test = true;
+                    break;
                 default:
                     return {std::nullopt, "unknown switch -" + std::string(1, argument[i])};
                 }
@@ -82,7 +87,7 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
     }
     if (options.help)
         return {options, {}};
-    if (options.list || options.extract)
+    if (options.list || options.extract || options.test)
         return readingOptions(std::move(options), paths);
     if (paths.size() != 2)
         return {std::nullopt,
@@ -95,6 +100,7 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
            "       corvane-zip -l <zip file>\n"
+           "       corvane-zip -T <zip file>\n"
            "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
@@ -121,6 +127,10 @@ std::string usageText() {
            "              named and left out (exit 1). A different file already there is\n"
            "              kept and the restored one put beside it as\n"
            "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be\n"
+           "  -T          test every entry: its data against its CRC and sizes, its local\n"
+           "              header against its central record, its Zip64 fields, and the\n"
+           "              directory against the file's size; each damaged entry is named\n"
+           "              with its reason (exit 1), and exit 0 says every entry is sound\n"
            "  --replace   with -x: replace a different file, once the new one is complete\n"
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
            "\n"
@@ -131,7 +141,7 @@ std::string usageText() {
            "  0  success\n"
            "  1  completed with warnings: files that could not be read were skipped,\n"
            "     or the archive was written with something the user should know;\n"
-           "     entries not listed or restored (-l, -x) are named\n"
+           "     entries not listed or restored (-l, -x), or damaged (-T), are named\n"
            "  2  usage error\n"
            "  3  failure: nothing was changed\n";
 }

@@ -11,11 +11,13 @@ namespace ziptool {
 // What the command line asks for:
 //   [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>
 //   -l <zip file>
+//   -T <zip file>
 //   -x <zip file> -d <folder> [--replace | --skip] [<name>...]
 // Switches may be combined (-upr) and given in any order.
 struct Options {
     bool list = false;    // -l: list the entries, a line each
     bool extract = false; // -x: restore entries below the folder of -d
+    bool test = false;    // -T: test every entry's data and records
     bool replace = false; // --replace: a restored file takes the place of a different one
     bool skip = false;    // --skip: a different file there stays, the entry is not restored
     std::string folder;   // -d: where entries are restored, a Windows path

@@ -132,7 +132,7 @@ ExitStatus run(const std::vector<std::string>& arguments, std::ostream& out, std
     // The tool's own failures end it cleanly: the temporary file goes with the
     // objects that hold it, and the old archive stays as it was.
     try {
-        if (options.list || options.extract)
+        if (options.list || options.extract || options.test)
             return readArchive(options, *prefix, out, err);
         return backUpSource(options, *prefix, out, err);
     } catch (const std::bad_alloc&) {
