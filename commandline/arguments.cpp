@@ -45,6 +45,10 @@ bool readSchedule(Request& request, const std::string& word) {
 std::string whatIsMissing(const Request& request) {
     if (request.help || request.version)
         return {};
+    if (request.status)
+        return request.job == Job::None && request.schedule == ScheduleAction::None
+                   ? std::string()
+                   : "--status takes no job: it tells of them all.";
     if (request.label && request.job != Job::Folder)
         return "--label goes with --backup-folder.";
     if (request.schedule == ScheduleAction::List)
@@ -80,6 +84,10 @@ Parsed parse(const std::vector<std::string>& arguments) {
         }
         if (argument == "--version") {
             request.version = true;
+            continue;
+        }
+        if (argument == "--status") {
+            request.status = true;
             continue;
         }
         if (argument == "--create-folders") {

@@ -18,6 +18,7 @@ enum class Frequency { Monthly, Weekly, Daily };
 struct Request {
     bool help = false;
     bool version = false;
+    bool status = false;
     Job job = Job::None;
     // The login for Job::User, the folder (a Windows path) for Job::Folder.
     std::string target;

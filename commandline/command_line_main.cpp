@@ -8,8 +8,11 @@
 #include "commandline/headless_job.h"
 #include "commandline/help_text.h"
 #include "commandline/host_folder.h"
+#include "commandline/run_history.h"
 #include "commandline/scheduler.h"
 #include "platform/system.h"
+
+#include <chrono>
 
 namespace commandline {
 
@@ -27,11 +30,17 @@ int runJob(const Request& request, Console& console) {
         return code(ExitCode::NoPrefix);
     }
     platform::System system(std::move(prefix).value());
-    return code(runHeadlessJob(request, system, console));
+    const auto started = std::chrono::steady_clock::now();
+    const JobRun run = runHeadlessJob(request, system, console);
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+    recordRun(request, run, system, taken.count(), console);
+    return code(run.code);
 }
 
 int runSchedule(const Request& request, Console& console) {
     const ScheduleResult result = changeSchedule(request);
+    if (result.ok && request.schedule != ScheduleAction::List)
+        recordSchedule(request, console);
     if (!result.text.empty())
         console.write(result.ok ? Console::Stream::Output : Console::Stream::Error, result.text);
     return code(result.ok ? ExitCode::Done : ExitCode::ScheduleFailed);
@@ -59,6 +68,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& arguments,
         console.write(Console::Stream::Output, versionText());
         return code(ExitCode::Done);
     }
+    if (request.status)
+        return showStatus(console);
     if (request.job == Job::Folder)
         request.target = folderAsTheWindowTakesIt(request.target);
     if (request.schedule != ScheduleAction::None)

@@ -7,6 +7,7 @@ namespace commandline {
 toolkit::MessageBoxAnswer
 ConsoleServices::showMessageBox(const toolkit::MessageBoxRequest& request) {
     m_console.write(Console::Stream::Error, request.text);
+    m_said += (m_said.empty() ? "" : "\n") + request.text;
     if (request.buttons == toolkit::MessageBoxButtons::Ok)
         return toolkit::MessageBoxAnswer::Ok;
     if (m_answerYes)

@@ -5,6 +5,8 @@
 #include "commandline/console.h"
 #include "toolkit/services.h"
 
+#include <string>
+
 namespace commandline {
 
 // The screen's part when no window opens: each message box's text goes to
@@ -22,11 +24,14 @@ public:
     std::optional<std::string> browseForFolder(const toolkit::Form&) override { return {}; }
 
     bool questionDeclined() const { return m_declined; }
+    // Every text shown, one after another, for the run's record.
+    const std::string& said() const { return m_said; }
 
 private:
     Console& m_console;
     bool m_answerYes;
     bool m_declined = false;
+    std::string m_said;
 };
 
 } // namespace commandline

@@ -76,11 +76,11 @@ std::string missingProfile(const std::string& login, const platform::System& sys
 
 } // namespace
 
-ExitCode runHeadlessJob(const Request& request, platform::System& system, Console& console) {
+JobRun runHeadlessJob(const Request& request, platform::System& system, Console& console) {
     if (request.job == Job::User) {
         if (const std::string why = missingProfile(request.target, system); !why.empty()) {
             console.write(Console::Stream::Error, why);
-            return ExitCode::NoSuchUser;
+            return {ExitCode::NoSuchUser, {}, why};
         }
     }
     ConsoleServices services(console, request.createFolders);
@@ -93,12 +93,13 @@ ExitCode runHeadlessJob(const Request& request, platform::System& system, Consol
     // it there is no button to click.
     if (window == nullptr || !window->visible()) {
         ui.end();
-        return ExitCode::ToolsMissing;
+        return {ExitCode::ToolsMissing, {}, services.said()};
     }
     typeAndClick(request, ui);
-    const ExitCode code = exitCodeOf(program.variables.LastJobEnd, services.questionDeclined());
+    JobRun run{exitCodeOf(program.variables.LastJobEnd, services.questionDeclined()),
+               program.variables.LastZipFile, services.said()};
     ui.end();
-    return code;
+    return run;
 }
 
 } // namespace commandline

@@ -7,13 +7,24 @@
 #include "commandline/exit_codes.h"
 #include "platform/system.h"
 
+#include <string>
+
 namespace commandline {
+
+// How a job ended, for its exit code and its record.
+struct JobRun {
+    ExitCode code = ExitCode::ToolNotStarted;
+    // The zip file as the job named it (a Windows path); empty when it named none.
+    std::string archive;
+    // What the job showed, text after text.
+    std::string said;
+};
 
 // Runs the job of a ZIP button on the window's own model with no screen: the
 // program starts as the window program does, the login or the folder and its
 // label are typed into the main window's fields and the button is clicked. What
 // the job would show goes to the console; the exit code is read from how the
 // job says it ended.
-ExitCode runHeadlessJob(const Request& request, platform::System& system, Console& console);
+JobRun runHeadlessJob(const Request& request, platform::System& system, Console& console);
 
 } // namespace commandline

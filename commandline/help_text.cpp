@@ -4,6 +4,7 @@
 
 #include "commandline/console.h"
 #include "commandline/exit_codes.h"
+#include "platform/state_file.h"
 
 namespace commandline {
 
@@ -21,6 +22,9 @@ constexpr const char* usage =
     "      has the system run the job (--backup-user ... or --backup-folder ...)\n"
     "  corvane --schedule off <job>             stops that\n"
     "  corvane --schedule list                  shows the jobs Corvane scheduled\n"
+    "  corvane --status                         tells of each job run or scheduled:\n"
+    "      its last run, the age of its last good backup, its archive's last test;\n"
+    "      exit 0 when every job is fresh and good, 1 otherwise\n"
     "  corvane --help | -h                      shows this\n"
     "  corvane --version                        shows Corvane's version\n";
 
@@ -46,6 +50,8 @@ std::string versionText() {
 std::string helpText() {
     std::string text = std::string(usage) + about;
     const std::string log = Console::logFile();
+    text += "Each job's run is added to the file history.txt in " +
+            platform::stateFolderDescription() + ".\n";
     if (!log.empty())
         text += "Started without a console (by the Task Scheduler, say), the texts are\n"
                 "added to the end of " +

@@ -45,6 +45,8 @@ struct ProgramVariables {
     bool DriveExists = false;
     bool DestinationReady = false;
     JobEnd LastJobEnd = JobEnd::NotRun;
+    // The zip file the last ZIP button's job named, once its texts were composed.
+    std::string LastZipFile;
 };
 
 // Where the program reads the time that passes, as against the date: the steady

@@ -177,6 +177,7 @@ bool refused(MainWindow& w, const std::string& zipFile, const std::string& sourc
 
 template <class Job> void backupClick(MainWindow& w, Job job) {
     w.program.variables.LastJobEnd = JobEnd::NotRun;
+    w.program.variables.LastZipFile.clear();
     if (!CheckZipTools(w)) {
         w.program.variables.LastJobEnd = JobEnd::ToolsMissing;
         return;
@@ -197,6 +198,7 @@ void ZipSpecificUser(MainWindow& w) {
     const std::string name = ProperCase(w.txtUsers.text(), w.program.system.info().locale());
     const std::string zipFile = prefix + name + "-" + year + month + ".zip";
     const std::string source = drive + ":\\Users\\" + name + "\\Documents\\*.*";
+    w.program.variables.LastZipFile = zipFile;
     if (refused(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);
@@ -215,6 +217,7 @@ void ZipUserDefined(MainWindow& w) {
         ProperCase(w.txtSpecificBackupFileName.text(), w.program.system.info().locale());
     const std::string zipFile =
         w.txtDefaultPath.text() + "\\" + label + "-" + year + w.cmbFileNameMonth.text() + ".zip";
+    w.program.variables.LastZipFile = zipFile;
     if (refused(w, zipFile, source))
         return;
     checkAndRun(w, drive, zipFile, source);

@@ -36,6 +36,8 @@ std::string crontabLine(const std::string& program, const Request& request,
     std::string line = "@" + std::string(frequencyName(request.frequency)) + " ";
     if (!prefix.empty())
         line += "CORVANE_PREFIX=" + cronArgument(prefix) + " ";
+    // The run's record tells the scheduler's runs from a person's.
+    line += "CORVANE_SCHEDULED=1 ";
     line += cronArgument(program);
     for (const std::string& argument : jobArguments(request))
         line += " " + cronArgument(argument);

@@ -50,6 +50,8 @@ std::string serviceUnit(const std::string& program, const Request& request,
     unit += "[Service]\nType=oneshot\n";
     if (!prefix.empty())
         unit += "Environment=" + quoted("CORVANE_PREFIX=" + prefix, false) + "\n";
+    // The run's record tells the scheduler's runs from a person's.
+    unit += "Environment=CORVANE_SCHEDULED=1\n";
     unit += "ExecStart=" + exec + "\n";
     // 1: done with the tool's warnings, which the log shows; still a backup.
     unit += "SuccessExitStatus=1\n";

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -98,6 +99,8 @@ struct Ran {
 
 Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
     testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
+    // The runs' history in the world's own folder, not the user's.
+    testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
     // A job needs no display: a scheduler gives it none.
     testing_support::unsetEnvironment("DISPLAY");
     testing_support::unsetEnvironment("WAYLAND_DISPLAY");
@@ -107,6 +110,7 @@ Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
     Ran ran;
     ran.exitCode = testing_support::runCommand(command, &ran.errors);
     testing_support::unsetEnvironment("CORVANE_PREFIX");
+    testing_support::unsetEnvironment("XDG_STATE_HOME");
     return ran;
 }
 
@@ -295,11 +299,13 @@ TEST(BackupCommands, TheHelpTheVersionAndUnknownSwitchesOpenNoWindow) {
                                            CORVANE_PROGRAM};
         arguments.insert(arguments.end(), answer.arguments.begin(), answer.arguments.end());
         testing_support::setEnvironment("CORVANE_PREFIX", command.root() + "/prefix");
+        testing_support::setEnvironment("XDG_STATE_HOME", command.root() + "/state");
         testing_support::unsetEnvironment("DISPLAY");
         testing_support::unsetEnvironment("WAYLAND_DISPLAY");
         testing_support::unsetEnvironment("QT_QPA_PLATFORM");
         code = testing_support::runCommand(arguments, &errors);
         testing_support::unsetEnvironment("CORVANE_PREFIX");
+        testing_support::unsetEnvironment("XDG_STATE_HOME");
         const std::string said = answer.exitCode == 0 ? testing_support::readHostFile(out) : errors;
         EXPECT_NE(said.find(answer.said), std::string::npos) << said;
         if (answer.exitCode != 0) {
@@ -340,6 +346,128 @@ TEST(BackupCommands, AHostPathIsTheFolderZReaches) {
         EXPECT_EQ(ran.exitCode, 0) << ran.errors;
         EXPECT_TRUE(command.exists("D:\\Zips\\Data-" + localYearMonth() + ".zip"));
     }
+}
+#endif
+
+#ifndef _WIN32
+// The history in the world's own state folder, where runCorvane has it kept.
+struct Recorded {
+    Harness& h;
+    std::string history = h.root() + "/state/corvane/history.txt";
+
+    explicit Recorded(Harness& world) : h(world) {}
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> found;
+        std::istringstream text(testing_support::readHostFile(history));
+        for (std::string line; std::getline(text, line);)
+            found.push_back(line);
+        return found;
+    }
+    // --status's exit code, and what it printed.
+    int status(std::string* printed) const {
+        const std::string out = h.root() + "/status";
+        testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
+        const int code = testing_support::runCommand(
+            {"sh", "-c", "\"$0\" --status > '" + out + "'", CORVANE_PROGRAM});
+        testing_support::unsetEnvironment("XDG_STATE_HOME");
+        *printed = testing_support::readHostFile(out);
+        return code;
+    }
+};
+
+// Each run, however it ends, adds one record: its job by what it backs up, the
+// archive, the exit code and its words, and who started it.
+TEST(BackupCommands, EachRunIsRecordedWithItsEnd) {
+    struct Row {
+        const char* name;
+        World world;
+        std::vector<std::string> arguments;
+        const char* fields;
+    };
+    const std::vector<Row> rows = {
+        {"done",
+         ordinaryWorld,
+         {"--backup-user", "bob", "--create-folders"},
+         "\tjob=--backup-user bob\tby=command\tarchive=D:\\\\Zips\\\\Bob-"},
+        {"tool failed",
+         [](Harness& h) {
+             ordinaryWorld(h);
+             h.installAddOn(toolEndingWith(3), "tool");
+         },
+         {"--backup-folder", "D:\\Data", "--label", "data"},
+         "\texit=10\toutcome=the zip tool failed: the archive is as it was\t"},
+        {"no such user",
+         ordinaryWorld,
+         {"--backup-user", "nosuchuser"},
+         "\texit=13\toutcome=there is no such user: nothing ran\t"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness command;
+        row.world(command);
+        const Recorded recorded(command);
+        runCorvane(command, row.arguments);
+        const std::vector<std::string> lines = recorded.lines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_TRUE(lines[0].starts_with("when=20")) << lines[0];
+        EXPECT_NE(lines[0].find(row.fields), std::string::npos) << lines[0];
+    }
+}
+
+TEST(BackupCommands, AScheduledRunIsRecordedAsTheSchedulers) {
+    Harness command;
+    ordinaryWorld(command);
+    const Recorded recorded(command);
+    testing_support::setEnvironment("CORVANE_SCHEDULED", "1");
+    EXPECT_EQ(runCorvane(command, {"--backup-user", "bob"}).exitCode, 0);
+    testing_support::unsetEnvironment("CORVANE_SCHEDULED");
+    ASSERT_EQ(recorded.lines().size(), 1U);
+    EXPECT_NE(recorded.lines()[0].find("\tby=scheduler\t"), std::string::npos);
+}
+
+// Whatever stands at the history's name, the backup runs and ends as it would.
+TEST(BackupCommands, AHistoryThatCannotBeKeptNeverStopsABackup) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder at its name" : "garbage in it");
+        Harness command;
+        ordinaryWorld(command);
+        const Recorded recorded(command);
+        if (folder)
+            testing_support::makeHostFolder(recorded.history);
+        else
+            testing_support::writeHostFile(recorded.history, std::string("\0\xff\x01junk\n", 7));
+        const Ran ran = runCorvane(command, {"--backup-user", "bob"});
+        EXPECT_EQ(ran.exitCode, 0);
+        EXPECT_TRUE(command.exists("D:\\Zips\\Bob-" + localYearMonth() + ".zip"));
+        EXPECT_EQ(ran.errors.find("could not add this run to its history") != std::string::npos,
+                  folder)
+            << ran.errors;
+        if (!folder) {
+            EXPECT_EQ(recorded.lines().size(), 1U);
+        }
+    }
+}
+
+TEST(BackupCommands, StatusSaysWhetherEveryJobIsGood) {
+    Harness command;
+    ordinaryWorld(command);
+    const Recorded recorded(command);
+    std::string printed;
+    EXPECT_EQ(recorded.status(&printed), 0);
+    EXPECT_EQ(printed, "Corvane has run and scheduled no job.\n");
+    ASSERT_EQ(runCorvane(command, {"--backup-user", "bob"}).exitCode, 0);
+    EXPECT_EQ(recorded.status(&printed), 0);
+    EXPECT_NE(printed.find("--backup-user bob (not scheduled)\n  last run "), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("fresh and good"), std::string::npos) << printed;
+    // The destination gone: the next run fails, and the job is no longer good.
+    command.writeFile(settingsFile, "Q:\\Zips");
+    ASSERT_EQ(runCorvane(command, {"--backup-user", "bob"}).exitCode, 6);
+    EXPECT_EQ(recorded.status(&printed), 1);
+    EXPECT_NE(printed.find("NOT GOOD: the last run failed: the destination's drive does not exist"),
+              std::string::npos)
+        << printed;
 }
 #endif
 
@@ -396,11 +524,13 @@ TEST(BackupCommands, TwoJobsOnOneArchiveTakeTurns) {
     Harness command;
     ordinaryWorld(command);
     testing_support::setEnvironment("CORVANE_PREFIX", command.root() + "/prefix");
+    testing_support::setEnvironment("XDG_STATE_HOME", command.root() + "/state");
     const int code = testing_support::runCommand({"sh", "-c",
                                                   "\"$0\" --backup-user bob & \"$0\" --backup-user "
                                                   "bob; a=$?; wait $!; exit $((a * 16 + $?))",
                                                   CORVANE_PROGRAM});
     testing_support::unsetEnvironment("CORVANE_PREFIX");
+    testing_support::unsetEnvironment("XDG_STATE_HOME");
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(command.exists("D:\\Zips\\Bob-" + localYearMonth() + ".zip"));
 }

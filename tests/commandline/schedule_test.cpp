@@ -55,12 +55,14 @@ struct Scheduling {
                                           table + "'; fi\n");
         testing_support::setEnvironment("PATH", bin + ":" + savedPath);
         testing_support::setEnvironment("XDG_CONFIG_HOME", config);
+        testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
         testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
         testing_support::unsetEnvironment("DISPLAY");
     }
     ~Scheduling() {
         testing_support::setEnvironment("PATH", savedPath);
         testing_support::unsetEnvironment("XDG_CONFIG_HOME");
+        testing_support::unsetEnvironment("XDG_STATE_HOME");
         testing_support::unsetEnvironment("CORVANE_PREFIX");
     }
 

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "commandline/run_history.h"
+
+#include "commandline/exit_codes.h"
+#include "history/history_file.h"
+#include "history/job_status.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace commandline {
+
+namespace {
+
+int64_t now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string meaningOf(ExitCode code) {
+    for (const ExitCodeMeaning& meaning : exitCodeMeanings()) {
+        if (meaning.code == code)
+            return std::string(meaning.meaning);
+    }
+    return {};
+}
+
+// The scheduled units and crontab lines set CORVANE_SCHEDULED; a person's
+// command does not.
+std::string origin() {
+    const char* scheduled = std::getenv("CORVANE_SCHEDULED");
+    return scheduled != nullptr && std::string(scheduled) == "1" ? "scheduler" : "command";
+}
+
+std::string archiveBytes(const std::string& archive, const platform::System& system) {
+    const std::optional<std::string> host = system.prefix().resolve(archive);
+    if (!host)
+        return {};
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(*host), error);
+    return error ? std::string() : std::to_string(size);
+}
+
+void append(const history::Record& record, Console& console) {
+    const platform::Result<std::string> path = history::historyPath();
+    const platform::Status written =
+        path ? history::appendRecord(record, *path) : platform::Status(path.error());
+    if (!written)
+        console.write(Console::Stream::Error,
+                      "Corvane could not add this run to its history: " + written.error().text);
+}
+
+} // namespace
+
+std::string historyJob(const Request& request) {
+    Request backedUp = request;
+    backedUp.createFolders = false;
+    std::string job;
+    for (const std::string& argument : jobArguments(backedUp))
+        job += (job.empty() ? "" : " ") + argument;
+    return job;
+}
+
+void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
+               Console& console) {
+    history::Record record;
+    record.kind = history::RecordKind::Run;
+    record.when = now();
+    record.job = historyJob(request);
+    record.set("by", origin());
+    record.set("archive", run.archive);
+    record.set("exit", std::to_string(static_cast<int>(run.code)));
+    record.set("outcome", meaningOf(run.code));
+    if (const std::string bytes =
+            run.archive.empty() ? std::string() : archiveBytes(run.archive, system);
+        !bytes.empty())
+        record.set("bytes", bytes);
+    char taken[32];
+    std::snprintf(taken, sizeof taken, "%.1f", seconds);
+    record.set("seconds", taken);
+    record.set("said", run.said);
+    append(record, console);
+}
+
+void recordSchedule(const Request& request, Console& console) {
+    history::Record record;
+    record.kind = request.schedule == ScheduleAction::Add ? history::RecordKind::Scheduled
+                                                          : history::RecordKind::Unscheduled;
+    record.when = now();
+    record.job = historyJob(request);
+    if (request.schedule == ScheduleAction::Add)
+        record.set("frequency", frequencyName(request.frequency));
+    append(record, console);
+}
+
+int showStatus(Console& console) {
+    const platform::Result<std::string> path = history::historyPath();
+    if (!path) {
+        console.write(Console::Stream::Error, "Corvane has no history: " + path.error().text);
+        return 1;
+    }
+    const std::vector<history::JobState> states = history::jobStates(history::readRecords(*path));
+    if (states.empty()) {
+        console.write(Console::Stream::Output, "Corvane has run and scheduled no job.");
+        return 0;
+    }
+    const int64_t at = now();
+    bool allGood = true;
+    std::string text;
+    for (const history::JobState& state : states) {
+        text += (text.empty() ? "" : "\n") + history::statusLine(state, at);
+        allGood = history::freshAndGood(state, at) && allGood;
+    }
+    console.write(Console::Stream::Output, text);
+    return allGood ? 0 : 1;
+}
+
+} // namespace commandline

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#pragma once
+
+#include "commandline/arguments.h"
+#include "commandline/console.h"
+#include "commandline/headless_job.h"
+#include "platform/system.h"
+
+#include <cstdint>
+#include <string>
+
+namespace commandline {
+
+// The job's name in the history: what it backs up, as its arguments say it
+// ("--backup-user bob"), whatever else it runs with.
+std::string historyJob(const Request& request);
+
+// Adds the run's record to the history: when, which job, started by whom (the
+// scheduler, or a command), the archive, the exit code and its words, what the
+// job said (the names left out and why among it), its bytes and time. A
+// history that cannot be written is said on the console and changes nothing else.
+void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
+               Console& console);
+
+// The schedule set or ended, so that --status knows each job's period.
+void recordSchedule(const Request& request, Console& console);
+
+// `corvane --status`: a few lines for each job the history names; 0 when every
+// one is fresh and good, 1 otherwise.
+int showStatus(Console& console);
+
+} // namespace commandline

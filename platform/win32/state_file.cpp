@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "platform/state_file.h"
+
+#include "platform/win32/host_files.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+
+namespace platform {
+
+using win32::KernelHandle;
+
+Result<std::string> stateFolder() {
+    const std::string local = win32::knownFolder(FOLDERID_LocalAppData);
+    if (local.empty())
+        return Error{"Windows names no local application data folder for Corvane's history"};
+    const std::string folder = local + "\\Corvane";
+    if (!::CreateDirectoryW(win32::widePath(folder).c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return win32::lastError("Cannot make " + folder);
+    return folder;
+}
+
+std::string stateFolderDescription() {
+    return "%LOCALAPPDATA%\\Corvane";
+}
+
+Result<std::string> readStateFile(const std::string& hostPath, size_t limit) {
+    const KernelHandle file(::CreateFileW(win32::widePath(hostPath).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr));
+    if (!file.valid()) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return std::string();
+        return win32::windowsError("Cannot open " + hostPath, code);
+    }
+    LARGE_INTEGER size{};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size) ||
+        !::GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return Error{hostPath + " is no file"};
+    const auto whole = static_cast<unsigned long long>(size.QuadPart);
+    LARGE_INTEGER skipped{};
+    skipped.QuadPart = static_cast<LONGLONG>(whole > limit ? whole - limit : 0);
+    if (!::SetFilePointerEx(file.get(), skipped, nullptr, FILE_BEGIN))
+        return win32::lastError("Cannot read " + hostPath);
+    std::string content(
+        static_cast<size_t>(whole - static_cast<unsigned long long>(skipped.QuadPart)), '\0');
+    DWORD got = 0;
+    if (!content.empty() &&
+        !::ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &got, nullptr))
+        return win32::lastError("Cannot read " + hostPath);
+    content.resize(got);
+    return content;
+}
+
+Status replaceStateFile(const std::string& hostPath, const std::string& content) {
+    // A name of this run's own: a file already there is never opened.
+    const std::wstring temporary =
+        win32::widePath(hostPath + ".new-" + std::to_string(::GetCurrentProcessId()));
+    {
+        const KernelHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            return win32::lastError("Cannot write " + hostPath);
+        DWORD wrote = 0;
+        const bool written =
+            (content.empty() || (::WriteFile(file.get(), content.data(),
+                                             static_cast<DWORD>(content.size()), &wrote, nullptr) &&
+                                 wrote == content.size())) &&
+            ::FlushFileBuffers(file.get());
+        if (!written) {
+            const DWORD code = ::GetLastError();
+            ::DeleteFileW(temporary.c_str());
+            return win32::windowsError("Cannot write " + hostPath, code);
+        }
+    }
+    if (!::MoveFileExW(temporary.c_str(), win32::widePath(hostPath).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = ::GetLastError();
+        ::DeleteFileW(temporary.c_str());
+        return win32::windowsError("Cannot replace " + hostPath, code);
+    }
+    return success();
+}
+
+std::shared_ptr<void> holdStateFolder(const std::string& /*folder*/) {
+    // One user's runs share one session's namespace.
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\Corvane-state");
+    if (mutex == nullptr)
+        return nullptr;
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        return nullptr;
+    }
+    return {mutex, [](void* held) {
+                ::ReleaseMutex(held);
+                ::CloseHandle(held);
+            }};
+}
+
+} // namespace platform
