@@ -56,6 +56,8 @@ std::string whatIsMissing(const Request& request) {
                                         : "--schedule list takes no job: it lists them all.";
     if (request.job == Job::None)
         return "Name a job: --backup-user <login> or --backup-folder <path>.";
+    if (request.ifDue && request.schedule != ScheduleAction::None)
+        return "--if-due goes with a job's run, not with --schedule.";
     return {};
 }
 
@@ -95,7 +97,8 @@ Parsed parse(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool takesValue = argument == "--backup-user" || argument == "--backup-folder" ||
-                                argument == "--label" || argument == "--schedule";
+                                argument == "--label" || argument == "--schedule" ||
+                                argument == "--if-due";
         if (!takesValue)
             return refuse("Unknown argument: " + argument);
         if (i + 1 >= arguments.size())
@@ -103,6 +106,10 @@ Parsed parse(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[++i];
         if (argument == "--label") {
             request.label = value;
+        } else if (argument == "--if-due") {
+            request.ifDue = frequencyNamed(value);
+            if (!request.ifDue)
+                return refuse("--if-due takes monthly, weekly or daily, not " + value + ".");
         } else if (argument == "--schedule") {
             if (!readSchedule(request, value))
                 return refuse("--schedule takes monthly, weekly, daily, off or list, not " + value +

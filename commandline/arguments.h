@@ -26,6 +26,9 @@ struct Request {
     bool createFolders = false;
     ScheduleAction schedule = ScheduleAction::None;
     Frequency frequency = Frequency::Monthly;
+    // --if-due: run the job only when its last good backup is from before the
+    // period (a crontab's hourly check).
+    std::optional<Frequency> ifDue;
 };
 
 struct Parsed {

@@ -9,6 +9,7 @@
 #include "commandline/help_text.h"
 #include "commandline/host_folder.h"
 #include "commandline/run_history.h"
+#include "commandline/schedule_period.h"
 #include "commandline/scheduler.h"
 #include "platform/system.h"
 
@@ -22,7 +23,16 @@ int code(ExitCode exit) {
     return static_cast<int>(exit);
 }
 
+int64_t now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 int runJob(const Request& request, Console& console) {
+    // Not due: the run of this period is made; nothing to do or record.
+    if (request.ifDue && !isDue(*request.ifDue, lastGoodBackup(request), now()))
+        return code(ExitCode::Done);
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
         console.write(Console::Stream::Error,

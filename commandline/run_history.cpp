@@ -97,6 +97,18 @@ void recordSchedule(const Request& request, Console& console) {
     append(record, console);
 }
 
+std::optional<int64_t> lastGoodBackup(const Request& request) {
+    const platform::Result<std::string> path = history::historyPath();
+    if (!path)
+        return std::nullopt;
+    const std::string job = historyJob(request);
+    for (const history::JobState& state : history::jobStates(history::readRecords(*path))) {
+        if (state.job == job)
+            return state.lastGood;
+    }
+    return std::nullopt;
+}
+
 int showStatus(Console& console) {
     const platform::Result<std::string> path = history::historyPath();
     if (!path) {

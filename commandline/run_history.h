@@ -8,6 +8,7 @@
 #include "platform/system.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace commandline {
@@ -25,6 +26,9 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
 
 // The schedule set or ended, so that --status knows each job's period.
 void recordSchedule(const Request& request, Console& console);
+
+// The time of the job's last good backup, as the history says.
+std::optional<int64_t> lastGoodBackup(const Request& request);
 
 // `corvane --status`: a few lines for each job the history names; 0 when every
 // one is fresh and good, 1 otherwise.

@@ -33,12 +33,12 @@ std::string cronMark(std::string_view entry) {
 
 std::string crontabLine(const std::string& program, const Request& request,
                         const std::string& prefix) {
-    std::string line = "@" + std::string(frequencyName(request.frequency)) + " ";
+    std::string line = "@hourly ";
     if (!prefix.empty())
         line += "CORVANE_PREFIX=" + cronArgument(prefix) + " ";
     // The run's record tells the scheduler's runs from a person's.
     line += "CORVANE_SCHEDULED=1 ";
-    line += cronArgument(program);
+    line += cronArgument(program) + " --if-due " + frequencyName(request.frequency);
     for (const std::string& argument : jobArguments(request))
         line += " " + cronArgument(argument);
     return line + cronMark(entryName(request));

@@ -17,8 +17,9 @@ std::string cronArgument(std::string_view argument);
 // The mark a crontab line of Corvane's ends with: a shell comment naming the entry.
 std::string cronMark(std::string_view entry);
 
-// The line that runs the job monthly, weekly or daily; prefix is CORVANE_PREFIX
-// when set.
+// The line that checks hourly whether the job's monthly, weekly or daily run is
+// due, and runs it then (a period whose start the machine slept through is
+// made up within the hour it wakes); prefix is CORVANE_PREFIX when set.
 std::string crontabLine(const std::string& program, const Request& request,
                         const std::string& prefix);
 

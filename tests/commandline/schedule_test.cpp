@@ -5,6 +5,7 @@
 // lines it writes, loaded by systemd-analyze where it is installed, and the
 // command they hold run as the timer or cron would run it. systemctl and crontab
 // are programs of the test's on PATH that write down what they are asked.
+#include "history/history_file.h"
 #include "support/harness.h"
 #include "support/local_date.h"
 #include "support/run_command.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -233,8 +236,9 @@ TEST(Schedule, WithoutSystemdACrontabLineRunsTheJobAndOnlyItGoes) {
         s.corvane({"--schedule", "weekly", "--backup-folder", trickyFolder, "--label", "data"}), 0);
     EXPECT_TRUE(s.unitFiles().empty());
     const std::string crontab = readHostFile(table);
-    const size_t at = crontab.find("@weekly ");
+    const size_t at = crontab.find("@hourly ");
     ASSERT_NE(at, std::string::npos) << crontab;
+    EXPECT_NE(crontab.find(" --if-due weekly '--backup-folder'", at), std::string::npos) << crontab;
     EXPECT_EQ(crontab.substr(0, at), "# the user's own\n0 5 * * * echo mine\n");
     std::string line = crontab.substr(at + 8);
     line.pop_back();
@@ -292,6 +296,61 @@ TEST(Schedule, AJobIsFoundByWhatItBacksUp) {
             EXPECT_TRUE(s.unitFiles().empty());
             EXPECT_EQ(s.listed(), "Corvane has scheduled nothing.\n");
         }
+    }
+}
+
+// The crontab line checks hourly and runs the job only when the history has no
+// good backup of it since its period began: a machine asleep at the start of
+// the month still gets that month's backup, once, within the hour it wakes.
+TEST(Schedule, TheCrontabLineRunsAJobOnlyWhenItIsDue) {
+    struct Row {
+        const char* name;
+        std::optional<int64_t> goodDaysAgo; // of the last good backup
+        std::string frequency;
+        bool runs;
+    };
+    const std::vector<Row> rows = {
+        {"never backed up", std::nullopt, "monthly", true},
+        {"backed up last month", 32, "monthly", true},
+        {"backed up last week", 8, "weekly", true},
+        {"backed up yesterday", 1, "daily", true},
+        {"backed up this day", 0, "daily", false},
+        {"backed up this week", 0, "weekly", false},
+        {"backed up this month", 0, "monthly", false},
+    };
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scheduling s(false);
+        const std::string history = s.h.root() + "/state/corvane/history.txt";
+        testing_support::makeHostFolder(s.h.root() + "/state/corvane");
+        if (row.goodDaysAgo) {
+            // A minute more for the days past, so that midnight lies between.
+            history::Record good{history::RecordKind::Run,
+                                 now - *row.goodDaysAgo * 86400 - (*row.goodDaysAgo > 0 ? 60 : 0),
+                                 "--backup-folder " + trickyFolder + " --label data",
+                                 {}};
+            good.set("exit", "0");
+            ASSERT_TRUE(history::appendRecord(good, history));
+        }
+        ASSERT_EQ(s.corvane({"--schedule", row.frequency, "--backup-folder", trickyFolder,
+                             "--label", "data"}),
+                  0);
+        std::string line = readHostFile(s.h.root() + "/crontab.txt");
+        line = line.substr(line.find("@hourly ") + 8);
+        line = line.substr(0, line.find('\n'));
+        const size_t before = history::readRecords(history).size();
+        writeHostFile(s.h.root() + "/cron-command", line + "\n");
+        EXPECT_EQ(runCommand({"sh", s.h.root() + "/cron-command"}), 0) << line;
+        const std::vector<history::Record> after = history::readRecords(history);
+        ASSERT_EQ(after.size(), before + (row.runs ? 1 : 0));
+        if (row.runs) {
+            EXPECT_EQ(after.back().field("by"), "scheduler");
+            EXPECT_EQ(after.back().field("exit"), "0");
+        }
+        EXPECT_EQ(s.h.exists(s.zip()), row.runs);
     }
 }
 
