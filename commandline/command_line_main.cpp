@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "commandline/command_line_main.h"
 
+#include "commandline/archive_check.h"
 #include "commandline/arguments.h"
 #include "commandline/console.h"
 #include "commandline/exit_codes.h"
@@ -41,8 +42,18 @@ int runJob(const Request& request, Console& console) {
     }
     platform::System system(std::move(prefix).value());
     const auto started = std::chrono::steady_clock::now();
-    const JobRun run = runHeadlessJob(request, system, console);
+    JobRun run = runHeadlessJob(request, system, console);
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+    // A scheduled job knows what it wrote is whole before anyone needs it.
+    if (scheduledRun() && !run.archive.empty() &&
+        (run.code == ExitCode::Done || run.code == ExitCode::DoneWithWarnings)) {
+        const ArchiveCheck check = checkArchive(run.archive, system);
+        run.test = check.result;
+        run.testSaid = check.said;
+        if (check.result != "sound")
+            console.write(Console::Stream::Error, "The test of " + run.archive + " found it " +
+                                                      check.result + ":\n" + check.said);
+    }
     recordRun(request, run, system, taken.count(), console);
     return code(run.code);
 }

@@ -80,7 +80,7 @@ JobRun runHeadlessJob(const Request& request, platform::System& system, Console&
     if (request.job == Job::User) {
         if (const std::string why = missingProfile(request.target, system); !why.empty()) {
             console.write(Console::Stream::Error, why);
-            return {ExitCode::NoSuchUser, {}, why};
+            return {ExitCode::NoSuchUser, {}, why, {}, {}};
         }
     }
     ConsoleServices services(console, request.createFolders);
@@ -93,11 +93,14 @@ JobRun runHeadlessJob(const Request& request, platform::System& system, Console&
     // it there is no button to click.
     if (window == nullptr || !window->visible()) {
         ui.end();
-        return {ExitCode::ToolsMissing, {}, services.said()};
+        return {ExitCode::ToolsMissing, {}, services.said(), {}, {}};
     }
     typeAndClick(request, ui);
     JobRun run{exitCodeOf(program.variables.LastJobEnd, services.questionDeclined()),
-               program.variables.LastZipFile, services.said()};
+               program.variables.LastZipFile,
+               services.said(),
+               {},
+               {}};
     ui.end();
     return run;
 }

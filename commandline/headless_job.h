@@ -18,6 +18,10 @@ struct JobRun {
     std::string archive;
     // What the job showed, text after text.
     std::string said;
+    // The test of the archive written, when one ran: "sound", "damaged" or
+    // "not tested", and the tool's words.
+    std::string test;
+    std::string testSaid;
 };
 
 // Runs the job of a ZIP button on the window's own model with no screen: the

@@ -29,11 +29,8 @@ std::string meaningOf(ExitCode code) {
     return {};
 }
 
-// The scheduled units and crontab lines set CORVANE_SCHEDULED; a person's
-// command does not.
 std::string origin() {
-    const char* scheduled = std::getenv("CORVANE_SCHEDULED");
-    return scheduled != nullptr && std::string(scheduled) == "1" ? "scheduler" : "command";
+    return scheduledRun() ? "scheduler" : "command";
 }
 
 std::string archiveBytes(const std::string& archive, const platform::System& system) {
@@ -55,6 +52,11 @@ void append(const history::Record& record, Console& console) {
 }
 
 } // namespace
+
+bool scheduledRun() {
+    const char* scheduled = std::getenv("CORVANE_SCHEDULED");
+    return scheduled != nullptr && std::string(scheduled) == "1";
+}
 
 std::string historyJob(const Request& request) {
     Request backedUp = request;
@@ -83,6 +85,10 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
     std::snprintf(taken, sizeof taken, "%.1f", seconds);
     record.set("seconds", taken);
     record.set("said", run.said);
+    if (!run.test.empty()) {
+        record.set("test", run.test);
+        record.set("test-said", run.testSaid);
+    }
     append(record, console);
 }
 

@@ -17,10 +17,15 @@ namespace commandline {
 // ("--backup-user bob"), whatever else it runs with.
 std::string historyJob(const Request& request);
 
+// Whether the scheduler started this run: its units and crontab lines set
+// CORVANE_SCHEDULED, a person's command does not.
+bool scheduledRun();
+
 // Adds the run's record to the history: when, which job, started by whom (the
 // scheduler, or a command), the archive, the exit code and its words, what the
-// job said (the names left out and why among it), its bytes and time. A
-// history that cannot be written is said on the console and changes nothing else.
+// job said (the names left out and why among it), its bytes and time, and its
+// archive's test when one ran. A history that cannot be written is said on the
+// console and changes nothing else.
 void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
                Console& console);
 

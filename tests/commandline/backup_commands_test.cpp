@@ -415,15 +415,45 @@ TEST(BackupCommands, EachRunIsRecordedWithItsEnd) {
     }
 }
 
-TEST(BackupCommands, AScheduledRunIsRecordedAsTheSchedulers) {
-    Harness command;
-    ordinaryWorld(command);
-    const Recorded recorded(command);
-    testing_support::setEnvironment("CORVANE_SCHEDULED", "1");
-    EXPECT_EQ(runCorvane(command, {"--backup-user", "bob"}).exitCode, 0);
-    testing_support::unsetEnvironment("CORVANE_SCHEDULED");
-    ASSERT_EQ(recorded.lines().size(), 1U);
-    EXPECT_NE(recorded.lines()[0].find("\tby=scheduler\t"), std::string::npos);
+// A scheduled run tests the archive it wrote with the tool's -T and records
+// what the test found; a person's run leaves the test to the person.
+TEST(BackupCommands, AScheduledRunTestsItsArchiveAndRecordsTheResult) {
+    struct Row {
+        const char* name;
+        World world;
+        bool scheduled;
+        int exitCode;
+        const char* fields;
+    };
+    const std::vector<Row> rows = {
+        {"scheduled", ordinaryWorld, true, 0, "\tby=scheduler\t"},
+        {"scheduled, the tool finding damage",
+         [](Harness& h) {
+             ordinaryWorld(h);
+             h.installAddOn(toolEndingWith(1), "tool");
+         },
+         true, 1, "\ttest=damaged\ttest-said=corvane-zip: warning: skipped D:\\\\Data"},
+        {"a person's", ordinaryWorld, false, 0, "\tby=command\t"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness command;
+        row.world(command);
+        const Recorded recorded(command);
+        if (row.scheduled)
+            testing_support::setEnvironment("CORVANE_SCHEDULED", "1");
+        const Ran ran = runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data"});
+        testing_support::unsetEnvironment("CORVANE_SCHEDULED");
+        EXPECT_EQ(ran.exitCode, row.exitCode);
+        const std::vector<std::string> lines = recorded.lines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_NE(lines[0].find(row.fields), std::string::npos) << lines[0];
+        const bool sound = row.scheduled && row.exitCode == 0;
+        EXPECT_EQ(lines[0].find("\ttest=sound") != std::string::npos, sound) << lines[0];
+        EXPECT_EQ(lines[0].find("\ttest=") != std::string::npos, row.scheduled) << lines[0];
+        EXPECT_EQ(ran.errors.find("found it damaged") != std::string::npos, row.scheduled && !sound)
+            << ran.errors;
+    }
 }
 
 // Whatever stands at the history's name, the backup runs and ends as it would.
