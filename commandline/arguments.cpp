@@ -3,6 +3,7 @@
 #include "commandline/arguments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 namespace commandline {
@@ -21,6 +22,15 @@ std::optional<Frequency> frequencyNamed(std::string_view name) {
     if (name == "daily")
         return Frequency::Daily;
     return std::nullopt;
+}
+
+std::optional<int> monthsNamed(const std::string& text) {
+    int months = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, months);
+    if (error != std::errc() || at != end || months < 1 || months > 1200)
+        return std::nullopt;
+    return months;
 }
 
 // The schedule's word: a frequency, "off" or "list".
@@ -98,7 +108,7 @@ Parsed parse(const std::vector<std::string>& arguments) {
         }
         const bool takesValue = argument == "--backup-user" || argument == "--backup-folder" ||
                                 argument == "--label" || argument == "--schedule" ||
-                                argument == "--if-due";
+                                argument == "--if-due" || argument == "--keep";
         if (!takesValue)
             return refuse("Unknown argument: " + argument);
         if (i + 1 >= arguments.size())
@@ -106,6 +116,10 @@ Parsed parse(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[++i];
         if (argument == "--label") {
             request.label = value;
+        } else if (argument == "--keep") {
+            request.keepMonths = monthsNamed(value);
+            if (!request.keepMonths)
+                return refuse("--keep takes a number of months from 1 to 1200, not " + value + ".");
         } else if (argument == "--if-due") {
             request.ifDue = frequencyNamed(value);
             if (!request.ifDue)
@@ -133,6 +147,10 @@ std::vector<std::string> jobArguments(const Request& request) {
     if (request.label) {
         arguments.emplace_back("--label");
         arguments.push_back(*request.label);
+    }
+    if (request.keepMonths) {
+        arguments.emplace_back("--keep");
+        arguments.push_back(std::to_string(*request.keepMonths));
     }
     if (request.createFolders)
         arguments.emplace_back("--create-folders");

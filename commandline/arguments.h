@@ -29,6 +29,9 @@ struct Request {
     // --if-due: run the job only when its last good backup is from before the
     // period (a crontab's hourly check).
     std::optional<Frequency> ifDue;
+    // --keep: after a good and tested backup, the job's own monthly archives
+    // older than this many months are removed.
+    std::optional<int> keepMonths;
 };
 
 struct Parsed {

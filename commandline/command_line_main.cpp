@@ -9,6 +9,7 @@
 #include "commandline/headless_job.h"
 #include "commandline/help_text.h"
 #include "commandline/host_folder.h"
+#include "commandline/old_archives.h"
 #include "commandline/run_history.h"
 #include "commandline/schedule_period.h"
 #include "commandline/scheduler.h"
@@ -44,9 +45,11 @@ int runJob(const Request& request, Console& console) {
     const auto started = std::chrono::steady_clock::now();
     JobRun run = runHeadlessJob(request, system, console);
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
-    // A scheduled job knows what it wrote is whole before anyone needs it.
-    if (scheduledRun() && !run.archive.empty() &&
-        (run.code == ExitCode::Done || run.code == ExitCode::DoneWithWarnings)) {
+    const bool backedUp = !run.archive.empty() &&
+                          (run.code == ExitCode::Done || run.code == ExitCode::DoneWithWarnings);
+    // A scheduled job knows what it wrote is whole before anyone needs it, and
+    // old archives go only once the new one is known to be.
+    if (backedUp && (scheduledRun() || request.keepMonths)) {
         const ArchiveCheck check = checkArchive(run.archive, system);
         run.test = check.result;
         run.testSaid = check.said;
@@ -55,6 +58,9 @@ int runJob(const Request& request, Console& console) {
                                                       check.result + ":\n" + check.said);
     }
     recordRun(request, run, system, taken.count(), console);
+    if (backedUp && request.keepMonths && run.test == "sound")
+        recordRemovals(request, removeOldArchives(run.archive, *request.keepMonths, system),
+                       console);
     return code(run.code);
 }
 

@@ -38,7 +38,8 @@ std::string archiveBytes(const std::string& archive, const platform::System& sys
     if (!host)
         return {};
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(*host), error);
+    const uintmax_t size = std::filesystem::file_size(
+        std::filesystem::path(std::u8string(host->begin(), host->end())), error);
     return error ? std::string() : std::to_string(size);
 }
 
@@ -61,6 +62,7 @@ bool scheduledRun() {
 std::string historyJob(const Request& request) {
     Request backedUp = request;
     backedUp.createFolders = false;
+    backedUp.keepMonths.reset();
     std::string job;
     for (const std::string& argument : jobArguments(backedUp))
         job += (job.empty() ? "" : " ") + argument;
@@ -90,6 +92,23 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
         record.set("test-said", run.testSaid);
     }
     append(record, console);
+}
+
+void recordRemovals(const Request& request, const std::vector<Removal>& removals,
+                    Console& console) {
+    for (const Removal& removal : removals) {
+        history::Record record;
+        record.kind = history::RecordKind::Removed;
+        record.when = now();
+        record.job = historyJob(request);
+        record.set("archive", removal.archive);
+        if (!removal.error.empty()) {
+            record.set("error", removal.error);
+            console.write(Console::Stream::Error, "The old archive " + removal.archive +
+                                                      " could not be removed: " + removal.error);
+        }
+        append(record, console);
+    }
 }
 
 void recordSchedule(const Request& request, Console& console) {

@@ -5,6 +5,7 @@
 #include "commandline/arguments.h"
 #include "commandline/console.h"
 #include "commandline/headless_job.h"
+#include "commandline/old_archives.h"
 #include "platform/system.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ bool scheduledRun();
 // console and changes nothing else.
 void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
                Console& console);
+
+// Each old archive --keep took away (or could not), a record each.
+void recordRemovals(const Request& request, const std::vector<Removal>& removals, Console& console);
 
 // The schedule set or ended, so that --status knows each job's period.
 void recordSchedule(const Request& request, Console& console);

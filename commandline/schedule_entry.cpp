@@ -33,11 +33,14 @@ std::string nameOf(const std::vector<std::string>& arguments) {
 std::string entryName(const Request& request) {
     Request backedUp = request;
     backedUp.createFolders = false;
+    backedUp.keepMonths.reset();
     return nameOf(jobArguments(backedUp));
 }
 
 std::string formerEntryName(const Request& request) {
-    return nameOf(jobArguments(request));
+    Request asBefore = request;
+    asBefore.keepMonths.reset(); // which no job had then
+    return nameOf(jobArguments(asBefore));
 }
 
 std::string jobDescription(const Request& request) {

@@ -11,8 +11,8 @@ namespace commandline {
 
 // The name of a scheduled job in the system's scheduler: "corvane-backup-" and a
 // hash of what the job backs up (its login, or its folder and label), so that
-// the same job always has the same entry however it runs (--create-folders or
-// not), and anyone can tell Corvane's entries from others.
+// the same job always has the same entry however it runs (--create-folders,
+// --keep or not), and anyone can tell Corvane's entries from others.
 std::string entryName(const Request& request);
 
 // The name an entry of the same job got when the hash took every argument of

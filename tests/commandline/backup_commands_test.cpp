@@ -28,6 +28,7 @@
 #include <sstream>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -498,6 +499,114 @@ TEST(BackupCommands, StatusSaysWhetherEveryJobIsGood) {
     EXPECT_NE(printed.find("NOT GOOD: the last run failed: the destination's drive does not exist"),
               std::string::npos)
         << printed;
+}
+#endif
+
+// The year and month n months before this one, as archive names carry them.
+std::string monthsBack(int n) {
+    const platform::Date today = localToday();
+    const int months = today.year * 12 + today.month - 1 - n;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d", months / 12, months % 12 + 1);
+    return text;
+}
+
+// An empty archive whose comment is `comment`: all an archive needs to be one.
+std::string emptyArchive(const std::string& comment) {
+    std::string end = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    end += static_cast<char>(comment.size() & 0xFF);
+    end += static_cast<char>(comment.size() >> 8);
+    return end + comment;
+}
+
+const std::string mark = "Corvane: tool=corvane-zip";
+
+// --keep takes away the job's own old monthly archives, and nothing else that
+// lies beside them, however like them it is named or made.
+TEST(BackupCommands, KeepRemovesOnlyTheJobsOwnOldArchives) {
+    struct File {
+        std::string name;
+        std::string content;
+        bool stays;
+    };
+    const std::vector<File> files = {
+        {"Data-" + monthsBack(1) + ".zip", emptyArchive(mark), true},
+        {"Data-" + monthsBack(2) + ".zip", emptyArchive(mark), true},
+        {"Data-" + monthsBack(3) + ".zip", emptyArchive(mark), false},
+        {"Data-" + monthsBack(30) + ".zip", emptyArchive(mark + "\nsource=D:\\Data"), false},
+        // Another job's, and other tools' archives of this job's names.
+        {"Other-" + monthsBack(5) + ".zip", emptyArchive(mark), true},
+        {"Data-" + monthsBack(6) + ".zip", emptyArchive(""), true},
+        {"Data-" + monthsBack(7) + ".zip", emptyArchive(mark + "per"), true},
+        {"Data-" + monthsBack(8) + ".zip", "not an archive at all", true},
+        // The user's files with names like the job's.
+        {"Data-" + monthsBack(9) + ".zip.txt", emptyArchive(mark), true},
+        {"Data-" + monthsBack(9) + " (1).zip", emptyArchive(mark), true},
+        {"data-" + monthsBack(10) + ".zip", emptyArchive(mark), true},
+        {"Data-2010.zip", emptyArchive(mark), true},
+        {"Data-201013.zip", emptyArchive(mark), true},
+        {"MyData-" + monthsBack(11) + ".zip", emptyArchive(mark), true},
+    };
+    Harness command;
+    ordinaryWorld(command);
+    for (const File& file : files)
+        command.writeFile("D:\\Zips\\" + file.name, file.content);
+    const Ran ran =
+        runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data", "--keep", "2"});
+    ASSERT_EQ(ran.exitCode, 0) << ran.errors;
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(command.exists("D:\\Zips\\" + file.name), file.stays);
+        if (file.stays) {
+            EXPECT_EQ(command.readFile("D:\\Zips\\" + file.name), file.content);
+        }
+    }
+    EXPECT_TRUE(command.exists("D:\\Zips\\Data-" + localYearMonth() + ".zip"));
+#ifndef _WIN32
+    // Each removal recorded after the run's own record.
+    const std::vector<std::string> lines = Recorded(command).lines();
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_NE(lines[0].find("\ttest=sound"), std::string::npos) << lines[0];
+    for (const int back : {3, 30}) {
+        EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [back](const std::string& line) {
+            return line.find("\tkind=removed\t") != std::string::npos &&
+                   line.find("Data-" + monthsBack(back) + ".zip") != std::string::npos;
+        })) << back;
+    }
+#endif
+}
+
+// Never after a failed run, nor after a run whose archive the test found damaged.
+TEST(BackupCommands, KeepRemovesNothingAfterABadRun) {
+    for (const int code : {3, 1}) {
+        SCOPED_TRACE(code);
+        Harness command;
+        ordinaryWorld(command);
+        command.installAddOn(toolEndingWith(code), "tool");
+        const std::string old = "D:\\Zips\\Data-" + monthsBack(12) + ".zip";
+        command.writeFile(old, emptyArchive(mark));
+        const Ran ran =
+            runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data", "--keep", "1"});
+        EXPECT_EQ(ran.exitCode, code == 3 ? 10 : 1);
+        EXPECT_TRUE(command.exists(old));
+    }
+}
+
+#ifndef _WIN32
+// A link at an old archive's name is no archive of the job's: it stays, and
+// what it leads to too.
+TEST(BackupCommands, KeepLeavesALinkAndWhatItLeadsTo) {
+    Harness command;
+    ordinaryWorld(command);
+    command.writeFile("D:\\Elsewhere.zip", emptyArchive(mark));
+    const std::string link = command.hostPath("D:\\Zips") + "/Data-" + monthsBack(12) + ".zip";
+    ASSERT_EQ(::symlink(command.hostPath("D:\\Elsewhere.zip").c_str(), link.c_str()), 0);
+    ASSERT_EQ(runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data", "--keep", "1"})
+                  .exitCode,
+              0);
+    struct stat info {};
+    EXPECT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(command.exists("D:\\Elsewhere.zip"));
 }
 #endif
 

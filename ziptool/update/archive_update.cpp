@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/update/archive_update.h"
 
+#include "zipprotocol/archive_mark.h"
+
 #include "ziptool/compress/compression_pipeline.h"
 #include "ziptool/compress/packing.h"
 #include "ziptool/disk/native_file.h"
@@ -163,7 +165,10 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
     }
     if (fresh.error())
         return *fresh.error();
-    const std::vector<uint8_t> comment = old ? old->directory->comment() : std::vector<uint8_t>{};
+    // A new archive is marked as Corvane's; an old one keeps whatever it said.
+    const std::vector<uint8_t> comment =
+        old ? old->directory->comment()
+            : std::vector<uint8_t>(archiveMark.begin(), archiveMark.end());
     if (platform::Status finished = zip.finish(comment); !finished)
         return finished;
     if (!mayCommit(gate)) {
