@@ -13,6 +13,7 @@
 #include "commandline/run_history.h"
 #include "commandline/schedule_period.h"
 #include "commandline/scheduler.h"
+#include "commandline/trouble_notice.h"
 #include "platform/system.h"
 
 #include <chrono>
@@ -33,8 +34,11 @@ int64_t now() {
 
 int runJob(const Request& request, Console& console) {
     // Not due: the run of this period is made; nothing to do or record.
-    if (request.ifDue && !isDue(*request.ifDue, lastGoodBackup(request), now()))
+    if (request.ifDue && !isDue(*request.ifDue, lastGoodBackup(request), now())) {
+        // The hourly check still tells of any other job gone stale.
+        tellOfTrouble(std::nullopt, console);
         return code(ExitCode::Done);
+    }
     platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
     if (!prefix) {
         console.write(Console::Stream::Error,
@@ -61,6 +65,7 @@ int runJob(const Request& request, Console& console) {
     if (backedUp && request.keepMonths && run.test == "sound")
         recordRemovals(request, removeOldArchives(run.archive, *request.keepMonths, system),
                        console);
+    tellOfTrouble(runNotice(request, run), console);
     return code(run.code);
 }
 

@@ -10,11 +10,12 @@ namespace history {
 
 namespace {
 
-constexpr std::array<std::pair<RecordKind, std::string_view>, 4> kindNames = {{
+constexpr std::array<std::pair<RecordKind, std::string_view>, 5> kindNames = {{
     {RecordKind::Run, "run"},
     {RecordKind::Scheduled, "scheduled"},
     {RecordKind::Unscheduled, "unscheduled"},
     {RecordKind::Removed, "removed"},
+    {RecordKind::Notified, "notified"},
 }};
 
 std::string_view kindName(RecordKind kind) {

@@ -11,8 +11,9 @@
 
 namespace history {
 
-// What a record tells of: a job's run, its test, or its schedule set or ended.
-enum class RecordKind { Run, Scheduled, Unscheduled, Removed };
+// What a record tells of: a job's run, its test, its schedule set or ended, an
+// old archive removed, or the user told of trouble.
+enum class RecordKind { Run, Scheduled, Unscheduled, Removed, Notified };
 
 // One record of the history: when, of which job, and what it has to say, in
 // fields of its own (the archive, the exit code and its words, the counts, the

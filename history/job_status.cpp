@@ -30,7 +30,7 @@ JobState& stateOf(std::vector<JobState>& states, const std::string& job) {
                                     [&job](const JobState& state) { return state.job == job; });
     if (found != states.end())
         return *found;
-    states.push_back({job, {}, {}, {}, {}});
+    states.push_back({job, {}, {}, {}, {}, {}});
     return states.back();
 }
 
@@ -53,6 +53,9 @@ std::vector<JobState> jobStates(const std::vector<Record>& records) {
                 state.lastGood = record.when;
             if (!record.field("test").empty())
                 state.lastTest = record;
+            break;
+        case RecordKind::Notified:
+            state.lastNotice = record;
             break;
         case RecordKind::Removed:
             break;
@@ -87,6 +90,11 @@ std::string trouble(const JobState& state, int64_t now) {
 
 bool freshAndGood(const JobState& state, int64_t now) {
     return trouble(state, now).empty();
+}
+
+bool toldAlready(const JobState& state, const std::string& about) {
+    return state.lastNotice && state.lastNotice->field("about") == about &&
+           (!state.lastGood || state.lastNotice->when >= *state.lastGood);
 }
 
 std::string statusLine(const JobState& state, int64_t now) {

@@ -17,8 +17,9 @@ struct JobState {
     // "monthly", "weekly" or "daily" while it is scheduled; empty otherwise.
     std::string frequency;
     std::optional<Record> lastRun;
-    std::optional<int64_t> lastGood; // the last run that left a backup (exit 0 or 1)
-    std::optional<Record> lastTest;  // the last run whose archive was tested
+    std::optional<int64_t> lastGood;  // the last run that left a backup (exit 0 or 1)
+    std::optional<Record> lastTest;   // the last run whose archive was tested
+    std::optional<Record> lastNotice; // the last time the user was told of it
 };
 
 // Every job the history names, run or scheduled, in the order first named;
@@ -36,6 +37,10 @@ bool freshAndGood(const JobState& state, int64_t now);
 
 // Why not, in a few words for the user; empty when it is.
 std::string trouble(const JobState& state, int64_t now);
+
+// Whether the user was told of this trouble already: the job's last notice was
+// about the same thing, and no good backup came between.
+bool toldAlready(const JobState& state, const std::string& about);
 
 // One line of `corvane --status` for the job.
 std::string statusLine(const JobState& state, int64_t now);

@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev attr util-l
           qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
           libzip-dev libdeflate-dev unzip zip strace python3 mount xvfb xauth clang-format
           clang libclang-rt-14-dev clang-tidy pigz p7zip-full time dpkg-dev file
-          at-spi2-core python3-pyatspi dbus-daemon dbus-bin)
+          at-spi2-core python3-pyatspi dbus-daemon dbus-bin libsystemd-dev)
 
 # One query for all of them: the second run should cost next to nothing.
 missing=()

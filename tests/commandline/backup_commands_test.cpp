@@ -5,6 +5,7 @@
 // the same worlds as the window's jobs: each world is built twice, once for the
 // ZIP button clicked in the model and once for the command, and both must show
 // the same texts, reach the same archive, and the command end with its own code.
+#include "history/history_file.h"
 #include "platform/command_line.h"
 #include "support/harness.h"
 #include "support/host_path.h"
@@ -23,12 +24,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 
 #ifndef _WIN32
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -98,7 +103,16 @@ struct Ran {
     std::string errors;
 };
 
+// The session bus a test started for its runs; none: the runs get a bus that
+// is not there, so that no test ever shows the desktop a notification.
+std::string testSessionBus;
+
 Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
+    const char* userBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = userBus == nullptr ? "" : userBus;
+    testing_support::setEnvironment(
+        "DBUS_SESSION_BUS_ADDRESS",
+        testSessionBus.empty() ? "unix:path=" + h.root() + "/no-session-bus" : testSessionBus);
     testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
     // The runs' history in the world's own folder, not the user's.
     testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
@@ -112,6 +126,10 @@ Ran runCorvane(const Harness& h, const std::vector<std::string>& arguments) {
     ran.exitCode = testing_support::runCommand(command, &ran.errors);
     testing_support::unsetEnvironment("CORVANE_PREFIX");
     testing_support::unsetEnvironment("XDG_STATE_HOME");
+    if (userBus == nullptr)
+        testing_support::unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
+    else
+        testing_support::setEnvironment("DBUS_SESSION_BUS_ADDRESS", savedBus);
     return ran;
 }
 
@@ -446,10 +464,11 @@ TEST(BackupCommands, AScheduledRunTestsItsArchiveAndRecordsTheResult) {
         const Ran ran = runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data"});
         testing_support::unsetEnvironment("CORVANE_SCHEDULED");
         EXPECT_EQ(ran.exitCode, row.exitCode);
-        const std::vector<std::string> lines = recorded.lines();
-        ASSERT_EQ(lines.size(), 1U);
-        EXPECT_NE(lines[0].find(row.fields), std::string::npos) << lines[0];
         const bool sound = row.scheduled && row.exitCode == 0;
+        // The run's record, and the notice of a damaged archive after it.
+        const std::vector<std::string> lines = recorded.lines();
+        ASSERT_EQ(lines.size(), row.scheduled && !sound ? 2U : 1U);
+        EXPECT_NE(lines[0].find(row.fields), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].find("\ttest=sound") != std::string::npos, sound) << lines[0];
         EXPECT_EQ(lines[0].find("\ttest=") != std::string::npos, row.scheduled) << lines[0];
         EXPECT_EQ(ran.errors.find("found it damaged") != std::string::npos, row.scheduled && !sound)
@@ -607,6 +626,184 @@ TEST(BackupCommands, KeepLeavesALinkAndWhatItLeadsTo) {
     struct stat info {};
     EXPECT_EQ(::lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(command.exists("D:\\Elsewhere.zip"));
+}
+#endif
+
+#ifndef _WIN32
+// A session bus of the test's own (dbus-daemon) with a stand-in for the
+// notification service on it, which writes down each notification it is sent.
+class PrivateSessionBus {
+public:
+    explicit PrivateSessionBus(const std::string& folder) : m_folder(folder) {
+        const std::string started = folder + "/bus";
+        if (testing_support::runCommand({"sh", "-c",
+                                         "dbus-daemon --session --fork --print-address=1 "
+                                         "--print-pid=1 > '" +
+                                             started + "'"}) != 0)
+            return;
+        std::istringstream lines(testing_support::readHostFile(started));
+        std::string pid;
+        std::getline(lines, m_address);
+        std::getline(lines, pid);
+        m_daemon = std::atoi(pid.c_str());
+        testSessionBus = m_address;
+        testing_support::setEnvironment("DBUS_SESSION_BUS_ADDRESS", m_address);
+        const std::string listener =
+            std::string(CORVANE_TEST_DATA) + "/../commandline/notification_listener.py";
+        m_listener = ::fork();
+        if (m_listener == 0) {
+            ::execl("/usr/bin/python3", "python3", listener.c_str(), calls().c_str(),
+                    (folder + "/ready").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int tries = 0; tries < 200 && !testing_support::hostExists(folder + "/ready"); ++tries)
+            ::usleep(50000);
+    }
+    ~PrivateSessionBus() {
+        testSessionBus.clear();
+        testing_support::unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
+        for (const pid_t started : {m_listener, m_daemon}) {
+            if (started > 0) {
+                ::kill(started, SIGTERM);
+                if (started == m_listener)
+                    ::waitpid(started, nullptr, 0);
+            }
+        }
+    }
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    bool ready() const { return testing_support::hostExists(m_folder + "/ready"); }
+    std::string calls() const { return m_folder + "/calls"; }
+    // The summaries of the notifications sent, one a line.
+    std::vector<std::string> sent() const {
+        std::vector<std::string> calls;
+        if (!testing_support::hostExists(this->calls()))
+            return calls;
+        std::istringstream lines(testing_support::readHostFile(this->calls()));
+        for (std::string line; std::getline(lines, line);)
+            calls.push_back(line);
+        return calls;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_address;
+    pid_t m_daemon = 0;
+    pid_t m_listener = 0;
+};
+
+// A tool that leaves a file out of the backup, but tests the archive sound.
+void worldLeavingAFileOut(Harness& h) {
+    ordinaryWorld(h);
+    const std::string tool = h.root() + "/leaves-one-out";
+    testing_support::writeHostFile(
+        tool, "#!/bin/sh\n[ \"$1\" = -T ] && exit 0\n"
+              "printf '%s\\n' 'corvane-zip: warning: skipped D:\\Data\\a.txt: busy' >&2\n"
+              "exit 1\n");
+    ASSERT_EQ(testing_support::runCommand({"chmod", "755", tool}), 0);
+    h.installAddOn(tool);
+}
+
+// A scheduled run tells of its trouble through the desktop's notification
+// service, once; a clean success tells nothing.
+TEST(BackupCommands, AScheduledRunInTroubleSendsANotificationOnce) {
+    if (!testing_support::have("dbus-daemon") || !testing_support::hostExists("/usr/bin/python3"))
+        GTEST_SKIP() << "needs dbus-daemon and python3-gi for a session bus of its own";
+    struct Row {
+        const char* name;
+        World world;
+        int exitCode;
+        const char* summary; // none: no notification at all
+        const char* inBody;
+    };
+    const std::vector<Row> rows = {
+        {"failed",
+         [](Harness& h) {
+             ordinaryWorld(h);
+             h.installAddOn(toolEndingWith(3), "tool");
+         },
+         10, "Corvane: the backup failed", "corvane --status"},
+        {"files left out", worldLeavingAFileOut, 1, "Corvane: the backup left files out",
+         "\\nD:\\\\Data\\\\a.txt: busy\\n"},
+        {"clean", ordinaryWorld, 0, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness command;
+        row.world(command);
+        const PrivateSessionBus bus(command.root());
+        ASSERT_TRUE(bus.ready()) << "the stand-in service did not start";
+        testing_support::setEnvironment("CORVANE_SCHEDULED", "1");
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(
+                runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data"}).exitCode,
+                row.exitCode);
+        testing_support::unsetEnvironment("CORVANE_SCHEDULED");
+        const std::vector<std::string> sent = bus.sent();
+        if (row.summary == nullptr) {
+            EXPECT_TRUE(sent.empty()) << sent.front();
+            continue;
+        }
+        // The second run's trouble is the first's: told once.
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_NE(sent[0].find("\"app\": \"Corvane\""), std::string::npos) << sent[0];
+        EXPECT_NE(sent[0].find(std::string("\"summary\": \"") + row.summary + "\""),
+                  std::string::npos)
+            << sent[0];
+        EXPECT_NE(sent[0].find(row.inBody), std::string::npos) << sent[0];
+        EXPECT_NE(sent[0].find("--backup-folder D:\\\\Data --label data"), std::string::npos)
+            << sent[0];
+    }
+}
+
+// Any run that finds a scheduled job with no good backup for longer than its
+// period and grace tells of it, once.
+TEST(BackupCommands, AStaleScheduledJobIsToldOfOnce) {
+    if (!testing_support::have("dbus-daemon") || !testing_support::hostExists("/usr/bin/python3"))
+        GTEST_SKIP() << "needs dbus-daemon and python3-gi for a session bus of its own";
+    Harness command;
+    ordinaryWorld(command);
+    const PrivateSessionBus bus(command.root());
+    ASSERT_TRUE(bus.ready()) << "the stand-in service did not start";
+    const std::string history = command.root() + "/state/corvane/history.txt";
+    testing_support::makeHostFolder(command.root() + "/state/corvane");
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const std::string old = "--backup-folder D:\\Old --label old";
+    history::Record scheduled{history::RecordKind::Scheduled, now - 90 * 86400, old, {}};
+    scheduled.set("frequency", "monthly");
+    history::Record good{history::RecordKind::Run, now - 40 * 86400, old, {}};
+    good.set("exit", "0");
+    ASSERT_TRUE(history::appendRecord(scheduled, history));
+    ASSERT_TRUE(history::appendRecord(good, history));
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(runCorvane(command, {"--backup-user", "bob"}).exitCode, 0);
+    const std::vector<std::string> sent = bus.sent();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_NE(sent[0].find("\"summary\": \"Corvane: no backup for 40 days\""), std::string::npos)
+        << sent[0];
+    EXPECT_NE(sent[0].find("The monthly backup --backup-folder D:"), std::string::npos) << sent[0];
+}
+
+// Without a notification service the words still go to standard error and
+// the history, and the job ends as it would.
+TEST(BackupCommands, WithoutANotificationServiceTheWordsStillGoOut) {
+    Harness command;
+    ordinaryWorld(command);
+    command.installAddOn(toolEndingWith(3), "tool");
+    // runCorvane gives it a bus that is not there.
+    testing_support::setEnvironment("CORVANE_SCHEDULED", "1");
+    const Ran ran = runCorvane(command, {"--backup-folder", "D:\\Data", "--label", "data"});
+    testing_support::unsetEnvironment("CORVANE_SCHEDULED");
+    EXPECT_EQ(ran.exitCode, 10);
+    EXPECT_NE(ran.errors.find("Corvane: the backup failed\n"), std::string::npos) << ran.errors;
+    EXPECT_NE(ran.errors.find("(No desktop notification could be shown: No session bus"),
+              std::string::npos)
+        << ran.errors;
+    const std::string history =
+        testing_support::readHostFile(command.root() + "/state/corvane/history.txt");
+    EXPECT_NE(history.find("\tkind=notified\t"), std::string::npos) << history;
+    EXPECT_NE(history.find("\tshown=no: No session bus"), std::string::npos) << history;
 }
 #endif
 

@@ -59,6 +59,9 @@ struct Scheduling {
         testing_support::setEnvironment("PATH", bin + ":" + savedPath);
         testing_support::setEnvironment("XDG_CONFIG_HOME", config);
         testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
+        // No notification of a scheduled run reaches the desktop the tests run on.
+        testing_support::setEnvironment("DBUS_SESSION_BUS_ADDRESS",
+                                        "unix:path=" + h.root() + "/no-session-bus");
         testing_support::setEnvironment("CORVANE_PREFIX", h.root() + "/prefix");
         testing_support::unsetEnvironment("DISPLAY");
     }
@@ -66,6 +69,7 @@ struct Scheduling {
         testing_support::setEnvironment("PATH", savedPath);
         testing_support::unsetEnvironment("XDG_CONFIG_HOME");
         testing_support::unsetEnvironment("XDG_STATE_HOME");
+        testing_support::unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
         testing_support::unsetEnvironment("CORVANE_PREFIX");
     }
 
