@@ -102,6 +102,10 @@ Parsed parse(const std::vector<std::string>& arguments) {
             request.status = true;
             continue;
         }
+        if (argument == "--scheduled") {
+            request.scheduled = true;
+            continue;
+        }
         if (argument == "--create-folders") {
             request.createFolders = true;
             continue;

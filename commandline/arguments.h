@@ -32,6 +32,9 @@ struct Request {
     // --keep: after a good and tested backup, the job's own monthly archives
     // older than this many months are removed.
     std::optional<int> keepMonths;
+    // --scheduled: the Task Scheduler's task runs the job (systemd's units and
+    // the crontab line say so with CORVANE_SCHEDULED=1 instead).
+    bool scheduled = false;
 };
 
 struct Parsed {

@@ -53,7 +53,7 @@ int runJob(const Request& request, Console& console) {
                           (run.code == ExitCode::Done || run.code == ExitCode::DoneWithWarnings);
     // A scheduled job knows what it wrote is whole before anyone needs it, and
     // old archives go only once the new one is known to be.
-    if (backedUp && (scheduledRun() || request.keepMonths)) {
+    if (backedUp && (scheduledRun(request) || request.keepMonths)) {
         const ArchiveCheck check = checkArchive(run.archive, system);
         run.test = check.result;
         run.testSaid = check.said;

@@ -29,8 +29,8 @@ std::string meaningOf(ExitCode code) {
     return {};
 }
 
-std::string origin() {
-    return scheduledRun() ? "scheduler" : "command";
+std::string origin(const Request& request) {
+    return scheduledRun(request) ? "scheduler" : "command";
 }
 
 std::string archiveBytes(const std::string& archive, const platform::System& system) {
@@ -54,9 +54,9 @@ void append(const history::Record& record, Console& console) {
 
 } // namespace
 
-bool scheduledRun() {
+bool scheduledRun(const Request& request) {
     const char* scheduled = std::getenv("CORVANE_SCHEDULED");
-    return scheduled != nullptr && std::string(scheduled) == "1";
+    return request.scheduled || (scheduled != nullptr && std::string(scheduled) == "1");
 }
 
 std::string historyJob(const Request& request) {
@@ -75,7 +75,7 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
     record.kind = history::RecordKind::Run;
     record.when = now();
     record.job = historyJob(request);
-    record.set("by", origin());
+    record.set("by", origin(request));
     record.set("archive", run.archive);
     record.set("exit", std::to_string(static_cast<int>(run.code)));
     record.set("outcome", meaningOf(run.code));

@@ -19,8 +19,9 @@ namespace commandline {
 std::string historyJob(const Request& request);
 
 // Whether the scheduler started this run: its units and crontab lines set
-// CORVANE_SCHEDULED, a person's command does not.
-bool scheduledRun();
+// CORVANE_SCHEDULED, its Windows task passes --scheduled, a person's command
+// does neither.
+bool scheduledRun(const Request& request);
 
 // Adds the run's record to the history: when, which job, started by whom (the
 // scheduler, or a command), the archive, the exit code and its words, what the

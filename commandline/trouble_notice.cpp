@@ -73,7 +73,7 @@ void tell(const Notice& notice, Console& console) {
 } // namespace
 
 std::optional<Notice> runNotice(const Request& request, const JobRun& run) {
-    if (!scheduledRun())
+    if (!scheduledRun(request))
         return std::nullopt;
     const std::string job = historyJob(request);
     const std::string words = run.said.empty() ? std::string() : "\n" + plainLines(run.said);

@@ -56,7 +56,8 @@ platform::Status showNotification(const std::string& summary, const std::string&
         return bus.error();
     sd_bus* connection = bus.value().get();
     (void)sd_bus_set_method_call_timeout(connection, callTimeoutMicroseconds);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    // SD_BUS_ERROR_NULL, which is a C compound literal.
+    sd_bus_error error{nullptr, nullptr, 0};
     sd_bus_message* reply = nullptr;
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
     // expire_timeout): no actions, the desktop entry as the one hint, and the

@@ -26,10 +26,10 @@ std::string trigger(Frequency frequency) {
 
 // The arguments as the program's C runtime splits them back, each quoted.
 std::string commandArguments(const Request& request) {
-    std::string line;
+    // The run tells its record, and its test, that the scheduler started it.
+    std::string line = "--scheduled";
     for (const std::string& argument : jobArguments(request))
-        line += (line.empty() ? "" : " ") +
-                platform::quoteArgument(argument, platform::Quoting::Always);
+        line += " " + platform::quoteArgument(argument, platform::Quoting::Always);
     return line;
 }
 

@@ -92,7 +92,8 @@ TEST(ScheduleWindows, TheTasksCommandRunsTheJobAsTheButtonDoes) {
         commandline::taskDefinition(CORVANE_PROGRAM, request, "alice", "2026-01-02");
     const std::vector<std::string> arguments = platform::splitCommandLine(
         "corvane.exe " + unescaped(between(xml, "<Arguments>", "</Arguments>")));
-    const std::vector<std::string> job = {"--backup-folder", request.target, "--label", "data"};
+    const std::vector<std::string> job = {"--scheduled", "--backup-folder", request.target,
+                                          "--label", "data"};
     EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()), job);
 
     std::vector<std::string> run = {unescaped(between(xml, "<Command>", "</Command>"))};
