@@ -10,7 +10,8 @@ namespace history {
 
 namespace {
 
-constexpr int64_t day = 86400;
+constexpr int64_t hour = 3600;
+constexpr int64_t day = 24 * hour;
 
 bool leftABackup(const Record& run) {
     const std::string exit = run.field("exit");
@@ -18,10 +19,10 @@ bool leftABackup(const Record& run) {
 }
 
 std::string age(int64_t seconds) {
-    if (seconds < 2 * 3600)
+    if (seconds < 2 * hour)
         return std::to_string(std::max<int64_t>(seconds / 60, 0)) + " minutes";
     if (seconds < 2 * day)
-        return std::to_string(seconds / 3600) + " hours";
+        return std::to_string(seconds / hour) + " hours";
     return std::to_string(seconds / day) + " days";
 }
 

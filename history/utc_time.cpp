@@ -80,8 +80,8 @@ std::optional<int64_t> utcSeconds(std::string_view text) {
     if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 ||
         *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60)
         return std::nullopt;
-    return daysFromCivil(*year, *month, *day) * secondsPerDay + *hour * 3600 + *minute * 60 +
-           *second;
+    return daysFromCivil(*year, *month, *day) * secondsPerDay + int64_t{*hour} * 3600 +
+           int64_t{*minute} * 60 + *second;
 }
 
 } // namespace history

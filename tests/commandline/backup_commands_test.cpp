@@ -649,7 +649,7 @@ public:
         std::string pid;
         std::getline(lines, m_address);
         std::getline(lines, pid);
-        m_daemon = std::atoi(pid.c_str());
+        m_daemon = static_cast<pid_t>(std::strtol(pid.c_str(), nullptr, 10));
         testSessionBus = m_address;
         testing_support::setEnvironment("DBUS_SESSION_BUS_ADDRESS", m_address);
         const std::string listener =
@@ -774,9 +774,10 @@ TEST(BackupCommands, AStaleScheduledJobIsToldOfOnce) {
     testing_support::makeHostFolder(command.root() + "/state/corvane");
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     const std::string old = "--backup-folder D:\\Old --label old";
-    history::Record scheduled{history::RecordKind::Scheduled, now - 90 * 86400, old, {}};
+    constexpr int64_t day = 86400;
+    history::Record scheduled{history::RecordKind::Scheduled, now - 90 * day, old, {}};
     scheduled.set("frequency", "monthly");
-    history::Record good{history::RecordKind::Run, now - 40 * 86400, old, {}};
+    history::Record good{history::RecordKind::Run, now - 40 * day, old, {}};
     good.set("exit", "0");
     ASSERT_TRUE(history::appendRecord(scheduled, history));
     ASSERT_TRUE(history::appendRecord(good, history));
