@@ -153,7 +153,11 @@ def test_run(base, content):
 def test_rows(loop, base, good_zip, sources, refused):
     """-T on every refused, damaged and sound archive: how many answered as expected, of how many."""
     info_zip = info_zip_archive(base, sources, "deflate")
-    bzip2_zip = info_zip_archive(base, sources, "bzip2")
+    bzip2_zip = None
+    if suite.WINE:
+        loop.skip("-T: Info-ZIP's bzip2", "the Windows build's libzip reads no bzip2")
+    else:
+        bzip2_zip = info_zip_archive(base, sources, "bzip2")
     rows = [(label, content, 3, None, None) for label, content in refused
             if content is not None or not suite.WINE]
     rows += [(label, content, 1, name, reason)
