@@ -34,6 +34,20 @@ void typeAndClick(const Request& request, toolkit::Application& ui) {
     click(ui, "btnSpecificBackup");
 }
 
+// The user backup's source is that user's profile, whose folder is missing
+// when there is no such user: the tool would only say the folder is. With no
+// system drive the job's own checks say what is wrong.
+std::string missingProfile(const std::string& login, const platform::System& system) {
+    const std::string drive = corvane::GetSystemDriveLetter(system);
+    if (drive.empty() ||
+        platform::FileSystem(system.prefix()).FolderExists(drive + ":\\Users\\" + login))
+        return {};
+    return "There is no user " + login + " on this computer: " + drive +
+           ":\\Users holds no profile of that name.";
+}
+
+} // namespace
+
 ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined) {
     using corvane::JobEnd;
     switch (end) {
@@ -61,20 +75,6 @@ ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined) {
     // The click reached no job: nothing was started.
     return ExitCode::ToolNotStarted;
 }
-
-// The user backup's source is that user's profile, whose folder is missing
-// when there is no such user: the tool would only say the folder is. With no
-// system drive the job's own checks say what is wrong.
-std::string missingProfile(const std::string& login, const platform::System& system) {
-    const std::string drive = corvane::GetSystemDriveLetter(system);
-    if (drive.empty() ||
-        platform::FileSystem(system.prefix()).FolderExists(drive + ":\\Users\\" + login))
-        return {};
-    return "There is no user " + login + " on this computer: " + drive +
-           ":\\Users holds no profile of that name.";
-}
-
-} // namespace
 
 JobRun runHeadlessJob(const Request& request, platform::System& system, Console& console) {
     if (request.job == Job::User) {

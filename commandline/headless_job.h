@@ -6,6 +6,7 @@
 #include "commandline/console.h"
 #include "commandline/exit_codes.h"
 #include "platform/system.h"
+#include "window/program.h"
 
 #include <string>
 
@@ -23,6 +24,9 @@ struct JobRun {
     std::string test;
     std::string testSaid;
 };
+
+// The exit code a command ends with for the ZIP button's job's end.
+ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined);
 
 // Runs the job of a ZIP button on the window's own model with no screen: the
 // program starts as the window program does, the login or the folder and its

@@ -69,13 +69,15 @@ std::string historyJob(const Request& request) {
     return job;
 }
 
-void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
-               Console& console) {
+namespace {
+
+history::Record runRecord(const Request& request, const JobRun& run, const platform::System& system,
+                          const std::string& by) {
     history::Record record;
     record.kind = history::RecordKind::Run;
     record.when = now();
     record.job = historyJob(request);
-    record.set("by", origin(request));
+    record.set("by", by);
     record.set("archive", run.archive);
     record.set("exit", std::to_string(static_cast<int>(run.code)));
     record.set("outcome", meaningOf(run.code));
@@ -83,15 +85,39 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
             run.archive.empty() ? std::string() : archiveBytes(run.archive, system);
         !bytes.empty())
         record.set("bytes", bytes);
-    char taken[32];
-    std::snprintf(taken, sizeof taken, "%.1f", seconds);
-    record.set("seconds", taken);
     record.set("said", run.said);
     if (!run.test.empty()) {
         record.set("test", run.test);
         record.set("test-said", run.testSaid);
     }
+    return record;
+}
+
+} // namespace
+
+void recordRun(const Request& request, const JobRun& run, platform::System& system, double seconds,
+               Console& console) {
+    history::Record record = runRecord(request, run, system, origin(request));
+    char taken[32];
+    std::snprintf(taken, sizeof taken, "%.1f", seconds);
+    record.set("seconds", taken);
     append(record, console);
+}
+
+void recordWindowRun(const corvane::Program& program) {
+    const corvane::ProgramVariables& done = program.variables;
+    Request request;
+    request.job = done.LastJobOfUser ? Job::User : Job::Folder;
+    request.target = done.LastJobSource;
+    if (!done.LastJobOfUser)
+        request.label = done.LastJobLabel;
+    const JobRun run{exitCodeOf(done.LastJobEnd, true), done.LastZipFile, {}, {}, {}};
+    const history::Record record = runRecord(request, run, program.system, "window");
+    // The window said what went wrong in its own boxes; a history it cannot
+    // keep is no news worth another.
+    const platform::Result<std::string> path = history::historyPath();
+    if (path)
+        (void)history::appendRecord(record, *path);
 }
 
 void recordRemovals(const Request& request, const std::vector<Removal>& removals,

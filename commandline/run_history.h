@@ -34,6 +34,14 @@ void recordRun(const Request& request, const JobRun& run, platform::System& syst
 // Each old archive --keep took away (or could not), a record each.
 void recordRemovals(const Request& request, const std::vector<Removal>& removals, Console& console);
 
+// Adds the record of a ZIP button's run in the window (program.variables
+// say which and how it ended), as jobEnded calls it.
+void recordWindowRun(const corvane::Program& program);
+
+// Adds the record of a ZIP button's run in the window (program.variables
+// say which and how it ended), as Program::jobEnded calls it.
+void recordWindowRun(const corvane::Program& program);
+
 // The schedule set or ended, so that --status knows each job's period.
 void recordSchedule(const Request& request, Console& console);
 

@@ -18,5 +18,5 @@ for i in $(seq 1 60); do
 done
 # On one CPU: the backup must outlast the picture's moment, however many cores
 # the machine has.
-HOME="$demo/home" CORVANE_PREFIX="$demo/prefix" QT_QPA_PLATFORM=offscreen \
+HOME="$demo/home" XDG_STATE_HOME="$demo/state" CORVANE_PREFIX="$demo/prefix" QT_QPA_PLATFORM=offscreen \
   taskset -c 0 build/view/corvane --picture "$picture" --window frmProgress

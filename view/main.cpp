@@ -16,6 +16,7 @@
 //                           the backup jobs with no window (corvane --help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
+#include "commandline/run_history.h"
 #include "platform/system.h"
 #include "view/app_icon.h"
 #include "view/desktop.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     view::Desktop desktop;
     desktop.services().showFoldersOf(system);
     corvane::Program program(system, desktop.application());
+    program.jobEnded = [&program] { commandline::recordWindowRun(program); };
     corvane::registerWindows(program);
     if (pictureAt > 0 && pictureAt + 1 < arguments.size())
         view::takePicture(desktop, arguments[pictureAt + 1], pictured, view::Capture::Drawn);

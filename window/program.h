@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ struct ProgramVariables {
     JobEnd LastJobEnd = JobEnd::NotRun;
     // The zip file the last ZIP button's job named, once its texts were composed.
     std::string LastZipFile;
+    // What the last ZIP button's job backs up, as typed: the user's login (for
+    // the user backup), or the folder and its label.
+    bool LastJobOfUser = false;
+    std::string LastJobSource;
+    std::string LastJobLabel;
 };
 
 // Where the program reads the time that passes, as against the date: the steady
@@ -63,6 +69,9 @@ public:
     toolkit::Application& ui;
     ProgramVariables variables;
     SteadyClock steadyClock = &std::chrono::steady_clock::now;
+    // Called once each ZIP button's job has ended, by whoever keeps a record of
+    // the runs (the window programs); none in a model that keeps none.
+    std::function<void()> jobEnded;
 
     // The main window while it is loaded.
     MainWindow* mainWindow() const;

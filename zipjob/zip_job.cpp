@@ -178,6 +178,14 @@ bool refused(MainWindow& w, const std::string& zipFile, const std::string& sourc
 template <class Job> void backupClick(MainWindow& w, Job job) {
     w.program.variables.LastJobEnd = JobEnd::NotRun;
     w.program.variables.LastZipFile.clear();
+    // Whatever the end, it is told once the click is done.
+    struct TellTheEnd {
+        Program& program;
+        ~TellTheEnd() {
+            if (program.jobEnded)
+                program.jobEnded();
+        }
+    } const tell{w.program};
     if (!CheckZipTools(w)) {
         w.program.variables.LastJobEnd = JobEnd::ToolsMissing;
         return;
@@ -224,10 +232,16 @@ void ZipUserDefined(MainWindow& w) {
 }
 
 void btnBackupUser_Click(MainWindow& w) {
+    w.program.variables.LastJobOfUser = true;
+    w.program.variables.LastJobSource = w.txtUsers.text();
+    w.program.variables.LastJobLabel.clear();
     backupClick(w, ZipSpecificUser);
 }
 
 void btnSpecificBackup_Click(MainWindow& w) {
+    w.program.variables.LastJobOfUser = false;
+    w.program.variables.LastJobSource = w.TxtSrc.text();
+    w.program.variables.LastJobLabel = w.txtSpecificBackupFileName.text();
     backupClick(w, ZipUserDefined);
 }
 

@@ -5,6 +5,7 @@
 // the same worlds as the window's jobs: each world is built twice, once for the
 // ZIP button clicked in the model and once for the command, and both must show
 // the same texts, reach the same archive, and the command end with its own code.
+#include "commandline/run_history.h"
 #include "history/history_file.h"
 #include "platform/command_line.h"
 #include "support/harness.h"
@@ -440,6 +441,37 @@ TEST(BackupCommands, EachRunIsRecordedWithItsEnd) {
 
 // A scheduled run tests the archive it wrote with the tool's -T and records
 // what the test found; a person's run leaves the test to the person.
+// The window's ZIP buttons are runs too: the window program has each one's
+// end recorded, named as the command of the same job would be.
+TEST(BackupCommands, AWindowsRunIsRecordedAsTheWindows) {
+    struct Row {
+        std::vector<std::string> arguments; // the command of the same job
+        const char* fields;
+    };
+    const std::vector<Row> rows = {
+        {{"--backup-user", "bob"},
+         "\tjob=--backup-user bob\tby=window\tarchive=D:\\\\Zips\\\\Bob-"},
+        {{"--backup-folder", "D:\\Data", "--label", "a\"b"},
+         "\tjob=--backup-folder D:\\\\Data --label a\"b\tby=window\t"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments[0]);
+        Harness window;
+        ordinaryWorld(window);
+        testing_support::setEnvironment("XDG_STATE_HOME", window.root() + "/state");
+        window.program().jobEnded = [&window] { commandline::recordWindowRun(window.program()); };
+        clickButton(window, Case{"", ordinaryWorld, row.arguments, 0, false});
+        testing_support::unsetEnvironment("XDG_STATE_HOME");
+        const std::vector<std::string> lines = Recorded(window).lines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_NE(lines[0].find(row.fields), std::string::npos) << lines[0];
+        // The command's exit code for the same end: done, or the quote refused.
+        EXPECT_NE(lines[0].find(row.arguments.size() == 2 ? "\texit=0\t" : "\texit=5\t"),
+                  std::string::npos)
+            << lines[0];
+    }
+}
+
 TEST(BackupCommands, AScheduledRunTestsItsArchiveAndRecordsTheResult) {
     struct Row {
         const char* name;

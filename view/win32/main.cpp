@@ -28,6 +28,7 @@
 //                               the backup jobs with no window (--help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
+#include "commandline/run_history.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
 #include "view/win32/desktop.h"
@@ -135,6 +136,7 @@ int main() {
         return report(view::win32::installSettingsFile(system));
     view::win32::Desktop desktop;
     corvane::Program program(system, desktop.application());
+    program.jobEnded = [&program] { commandline::recordWindowRun(program); };
     corvane::registerWindows(program);
     const std::wstring picture = valueOf(all, L"--picture");
     if (!picture.empty()) {
