@@ -76,11 +76,24 @@ ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined) {
     return ExitCode::ToolNotStarted;
 }
 
+JobRun runOf(const corvane::ProgramVariables& done, bool questionDeclined) {
+    JobRun run;
+    run.code = exitCodeOf(done.LastJobEnd, questionDeclined);
+    run.archive = done.LastZipFile;
+    run.filesStored = done.LastFilesStored;
+    run.bytesStored = done.LastBytesStored;
+    run.leftOut = done.LastLeftOut;
+    return run;
+}
+
 JobRun runHeadlessJob(const Request& request, platform::System& system, Console& console) {
     if (request.job == Job::User) {
         if (const std::string why = missingProfile(request.target, system); !why.empty()) {
             console.write(Console::Stream::Error, why);
-            return {ExitCode::NoSuchUser, {}, why, {}, {}};
+            JobRun refused;
+            refused.code = ExitCode::NoSuchUser;
+            refused.said = why;
+            return refused;
         }
     }
     ConsoleServices services(console, request.createFolders);
@@ -93,14 +106,14 @@ JobRun runHeadlessJob(const Request& request, platform::System& system, Console&
     // it there is no button to click.
     if (window == nullptr || !window->visible()) {
         ui.end();
-        return {ExitCode::ToolsMissing, {}, services.said(), {}, {}};
+        JobRun missing;
+        missing.code = ExitCode::ToolsMissing;
+        missing.said = services.said();
+        return missing;
     }
     typeAndClick(request, ui);
-    JobRun run{exitCodeOf(program.variables.LastJobEnd, services.questionDeclined()),
-               program.variables.LastZipFile,
-               services.said(),
-               {},
-               {}};
+    JobRun run = runOf(program.variables, services.questionDeclined());
+    run.said = services.said();
     ui.end();
     return run;
 }

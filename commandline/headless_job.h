@@ -8,7 +8,9 @@
 #include "platform/system.h"
 #include "window/program.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace commandline {
 
@@ -19,6 +21,11 @@ struct JobRun {
     std::string archive;
     // What the job showed, text after text.
     std::string said;
+    // What the tool did: files stored anew and their bytes, files left out
+    // (each "name: reason").
+    uint64_t filesStored = 0;
+    uint64_t bytesStored = 0;
+    std::vector<std::string> leftOut;
     // The test of the archive written, when one ran: "sound", "damaged" or
     // "not tested", and the tool's words.
     std::string test;
@@ -27,6 +34,9 @@ struct JobRun {
 
 // The exit code a command ends with for the ZIP button's job's end.
 ExitCode exitCodeOf(corvane::JobEnd end, bool questionDeclined);
+
+// How the ZIP button's job the variables tell of ended, but for its words.
+JobRun runOf(const corvane::ProgramVariables& done, bool questionDeclined);
 
 // Runs the job of a ZIP button on the window's own model with no screen: the
 // program starts as the window program does, the login or the folder and its

@@ -85,6 +85,16 @@ history::Record runRecord(const Request& request, const JobRun& run, const platf
             run.archive.empty() ? std::string() : archiveBytes(run.archive, system);
         !bytes.empty())
         record.set("bytes", bytes);
+    if (run.code == ExitCode::Done || run.code == ExitCode::DoneWithWarnings) {
+        record.set("stored", std::to_string(run.filesStored));
+        record.set("stored-bytes", std::to_string(run.bytesStored));
+        record.set("left-out", std::to_string(run.leftOut.size()));
+        std::string names;
+        for (const std::string& line : run.leftOut)
+            names += (names.empty() ? "" : "\n") + line;
+        if (!names.empty())
+            record.set("left-out-names", names);
+    }
     record.set("said", run.said);
     if (!run.test.empty()) {
         record.set("test", run.test);
@@ -111,7 +121,7 @@ void recordWindowRun(const corvane::Program& program) {
     request.target = done.LastJobSource;
     if (!done.LastJobOfUser)
         request.label = done.LastJobLabel;
-    const JobRun run{exitCodeOf(done.LastJobEnd, true), done.LastZipFile, {}, {}, {}};
+    const JobRun run = runOf(done, true);
     const history::Record record = runRecord(request, run, program.system, "window");
     // The window said what went wrong in its own boxes; a history it cannot
     // keep is no news worth another.

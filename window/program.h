@@ -6,10 +6,12 @@
 #include "toolkit/application.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -53,6 +55,12 @@ struct ProgramVariables {
     bool LastJobOfUser = false;
     std::string LastJobSource;
     std::string LastJobLabel;
+    // What the tool of the last job said it did: the files it stored anew
+    // (added or replaced) and their bytes, and the files it left out, a line
+    // each with its reason.
+    uint64_t LastFilesStored = 0;
+    uint64_t LastBytesStored = 0;
+    std::vector<std::string> LastLeftOut;
 };
 
 // Where the program reads the time that passes, as against the date: the steady

@@ -75,6 +75,8 @@ JobProgress::JobProgress(Program& program, std::string zipFile)
 }
 
 JobProgress::~JobProgress() {
+    m_program.variables.LastFilesStored = m_progress.filesDone();
+    m_program.variables.LastBytesStored = m_progress.bytesDone();
     if (m_program.ui.isLoaded(FormName::progress))
         m_program.ui.unload(FormName::progress);
 }

@@ -123,6 +123,7 @@ void runTool(MainWindow& w, const std::string& commandLine, const std::string& z
     const std::optional<int> exitCode = process.exitCode();
     const std::string errors = process.errorOutput();
     process.CloseHandle();
+    w.program.variables.LastLeftOut = linesStartingWith(errors, ziptool::skippedPrefix);
     w.program.variables.LastJobEnd = JobEnd::ToolFailed;
     if (!exitCode) {
         w.program.message({failed, "the zip tool's exit code could not be read."});
@@ -178,6 +179,9 @@ bool refused(MainWindow& w, const std::string& zipFile, const std::string& sourc
 template <class Job> void backupClick(MainWindow& w, Job job) {
     w.program.variables.LastJobEnd = JobEnd::NotRun;
     w.program.variables.LastZipFile.clear();
+    w.program.variables.LastFilesStored = 0;
+    w.program.variables.LastBytesStored = 0;
+    w.program.variables.LastLeftOut.clear();
     // Whatever the end, it is told once the click is done.
     struct TellTheEnd {
         Program& program;

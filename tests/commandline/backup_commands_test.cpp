@@ -396,6 +396,18 @@ struct Recorded {
     }
 };
 
+// A tool that leaves a file out of the backup, but tests the archive sound.
+void worldLeavingAFileOut(Harness& h) {
+    ordinaryWorld(h);
+    const std::string tool = h.root() + "/leaves-one-out";
+    testing_support::writeHostFile(
+        tool, "#!/bin/sh\n[ \"$1\" = -T ] && exit 0\n"
+              "printf '%s\\n' 'corvane-zip: warning: skipped D:\\Data\\a.txt: busy' >&2\n"
+              "exit 1\n");
+    ASSERT_EQ(testing_support::runCommand({"chmod", "755", tool}), 0);
+    h.installAddOn(tool);
+}
+
 // Each run, however it ends, adds one record: its job by what it backs up, the
 // archive, the exit code and its words, and who started it.
 TEST(BackupCommands, EachRunIsRecordedWithItsEnd) {
@@ -417,6 +429,15 @@ TEST(BackupCommands, EachRunIsRecordedWithItsEnd) {
          },
          {"--backup-folder", "D:\\Data", "--label", "data"},
          "\texit=10\toutcome=the zip tool failed: the archive is as it was\t"},
+        {"what it stored",
+         ordinaryWorld,
+         {"--backup-user", "bob"},
+         "\tstored=1\tstored-bytes=4\tleft-out=0\tsaid=\t"},
+        {"files left out",
+         worldLeavingAFileOut,
+         {"--backup-folder", "D:\\Data", "--label", "data"},
+         "\texit=1\toutcome=the backup is done, with the zip tool's warnings\tstored=0\t"
+         "stored-bytes=0\tleft-out=1\tleft-out-names=D:\\\\Data\\\\a.txt: busy\t"},
         {"started by the Windows task's switch",
          ordinaryWorld,
          {"--scheduled", "--backup-user", "bob"},
@@ -728,18 +749,6 @@ private:
     pid_t m_daemon = 0;
     pid_t m_listener = 0;
 };
-
-// A tool that leaves a file out of the backup, but tests the archive sound.
-void worldLeavingAFileOut(Harness& h) {
-    ordinaryWorld(h);
-    const std::string tool = h.root() + "/leaves-one-out";
-    testing_support::writeHostFile(
-        tool, "#!/bin/sh\n[ \"$1\" = -T ] && exit 0\n"
-              "printf '%s\\n' 'corvane-zip: warning: skipped D:\\Data\\a.txt: busy' >&2\n"
-              "exit 1\n");
-    ASSERT_EQ(testing_support::runCommand({"chmod", "755", tool}), 0);
-    h.installAddOn(tool);
-}
 
 // A scheduled run tells of its trouble through the desktop's notification
 // service, once; a clean success tells nothing.
