@@ -39,7 +39,8 @@ std::string entryName(const Request& request) {
 
 std::string formerEntryName(const Request& request) {
     Request asBefore = request;
-    asBefore.keepMonths.reset(); // which no job had then
+    asBefore.createFolders = true; // without it, the name was the same as now
+    asBefore.keepMonths.reset();   // which no job had then
     return nameOf(jobArguments(asBefore));
 }
 

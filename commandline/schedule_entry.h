@@ -15,8 +15,9 @@ namespace commandline {
 // --keep or not), and anyone can tell Corvane's entries from others.
 std::string entryName(const Request& request);
 
-// The name an entry of the same job got when the hash took every argument of
-// the job, --create-folders too: such an entry is still found to be removed.
+// The name an entry of the same job got, scheduled with --create-folders,
+// when the hash took every argument of the job: such an entry is still found
+// to be removed, whatever switches off is given.
 std::string formerEntryName(const Request& request);
 
 inline constexpr std::string_view entryNamePrefix = "corvane-backup-";

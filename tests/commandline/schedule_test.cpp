@@ -5,6 +5,8 @@
 // lines it writes, loaded by systemd-analyze where it is installed, and the
 // command they hold run as the timer or cron would run it. systemctl and crontab
 // are programs of the test's on PATH that write down what they are asked.
+#include "commandline/posix/systemd_units.h"
+#include "commandline/schedule_entry.h"
 #include "history/history_file.h"
 #include "support/harness.h"
 #include "support/local_date.h"
@@ -301,6 +303,29 @@ TEST(Schedule, AJobIsFoundByWhatItBacksUp) {
             EXPECT_EQ(s.listed(), "Corvane has scheduled nothing.\n");
         }
     }
+}
+
+// A timer made when an entry's name took --create-folders too is still found
+// and taken away by the job's off.
+TEST(Schedule, OffFindsAnEntryNamedAsBeforeToo) {
+    Scheduling s(true);
+    commandline::Request request;
+    request.job = commandline::Job::User;
+    request.target = "bob";
+    request.createFolders = true;
+    const std::string former = commandline::formerEntryName(request);
+    ASSERT_NE(former, commandline::entryName(request));
+    for (const char* kind : {".timer", ".service"})
+        writeHostFile(s.units + "/" + former + kind, std::string(commandline::unitMark) +
+                                                         "; corvane --schedule off removes it.\n");
+    const std::string out = s.h.root() + "/off";
+    ASSERT_EQ(runCommand({"sh", "-c", "\"$0\" --schedule off --backup-user bob > '" + out + "'",
+                          CORVANE_PROGRAM}),
+              0);
+    EXPECT_TRUE(s.unitFiles().empty());
+    EXPECT_NE(readHostFile(out).find("Removed the systemd user timer " + former + ".timer"),
+              std::string::npos)
+        << readHostFile(out);
 }
 
 // The crontab line checks hourly and runs the job only when the history has no
