@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_system.h"
 
+#include "platform/posix/host_files.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,57 +21,10 @@ int statKind(const std::optional<std::string>& host) {
     return static_cast<int>(info.st_mode & S_IFMT);
 }
 
-std::string folderOf(const std::string& hostPath) {
-    const size_t slash = hostPath.rfind('/');
-    return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-Status syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError("Cannot open " + folder, errno);
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    return result == 0 ? success() : systemError("Cannot flush " + folder, error);
-}
-
-Status writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return Error{std::string(std::strerror(errno))};
-        }
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    return success();
-}
-
 } // namespace
 
 Status TextWriter::Close() {
-    // Write beside the old file and rename over it, so that a failure at any
-    // point leaves the old content as it was.
-    const std::string temporary = m_hostPath + ".corvane-new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return systemError("Cannot write " + m_windowsPath, errno);
-    Status written = writeAll(fd, m_content);
-    if (written && ::fsync(fd) != 0)
-        written = Error{std::strerror(errno)};
-    ::close(fd);
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return Error{"Cannot write " + m_windowsPath + ": " + written.error().text};
-    }
-    if (::rename(temporary.c_str(), m_hostPath.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return systemError("Cannot replace " + m_windowsPath, error);
-    }
-    return syncFolder(folderOf(m_hostPath));
+    return posix::replaceHostFile(m_hostPath, m_content, 0644, m_windowsPath);
 }
 
 bool FileSystem::FolderExists(std::string_view path) const {

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/state_file.h"
 
+#include "platform/posix/host_files.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,23 +20,6 @@ Status madeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
         return success();
     return systemError("Cannot make " + path, errno);
-}
-
-Status writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t wrote = ::write(fd, content.data(), content.size());
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return Error{"the disk took no more"};
-        content.remove_prefix(static_cast<size_t>(wrote));
-    }
-    return success();
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 } // namespace
@@ -95,29 +80,7 @@ Result<std::string> readStateFile(const std::string& hostPath, size_t limit) {
 }
 
 Status replaceStateFile(const std::string& hostPath, const std::string& content) {
-    // A name of this run's own: a file already there is never opened.
-    const std::string temporary = hostPath + ".new-" + std::to_string(::getpid());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return systemError("Cannot write " + hostPath, errno);
-    Status written = writeAll(fd, content);
-    if (written && ::fsync(fd) != 0)
-        written = systemError("Cannot write " + hostPath, errno);
-    ::close(fd);
-    if (written && ::rename(temporary.c_str(), hostPath.c_str()) != 0)
-        written = systemError("Cannot replace " + hostPath, errno);
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return written;
-    }
-    // The rename itself made durable.
-    const int folder = ::open(folderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return success();
+    return posix::replaceHostFile(hostPath, content, 0600, hostPath);
 }
 
 std::shared_ptr<void> holdStateFolder(const std::string& folder) {

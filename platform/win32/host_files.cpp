@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/win32/host_files.h"
 
+#include "platform/replacement_name.h"
+
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
@@ -29,13 +31,33 @@ DWORD writeAll(HANDLE file, std::string_view content) {
     return ::FlushFileBuffers(file) ? 0 : ::GetLastError();
 }
 
-// Writes content to a new file and flushes it: 0, or the error that stopped it.
-DWORD writeFlushed(const std::wstring& path, std::string_view content) {
-    const KernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return ::GetLastError();
-    return writeAll(file.get(), content);
+// Writes content to a new file of this run's own beside the file and flushes
+// it: 0 and its name, or the error that stopped it (with nothing left behind).
+DWORD writeFlushed(const std::string& hostPath, std::string_view content, std::wstring& made) {
+    DWORD code = 0;
+    for (int attempt = 0; attempt < kReplacementNamesTried; ++attempt) {
+        const std::wstring path =
+            widePath(replacementName(hostPath, ::GetCurrentProcessId(), attempt));
+        code = 0;
+        {
+            const KernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file.valid()) {
+                code = ::GetLastError();
+                if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+                    continue;
+                return code;
+            }
+            code = writeAll(file.get(), content);
+        }
+        if (code != 0) {
+            ::DeleteFileW(path.c_str());
+            return code;
+        }
+        made = path;
+        return 0;
+    }
+    return code;
 }
 
 // The file's content replaced through the file itself, which keeps it where
@@ -101,9 +123,8 @@ Result<std::string> readHostFile(const std::string& hostPath, const std::string&
 Status replaceHostFile(const std::string& hostPath, const std::string& content,
                        const std::string& shownPath) {
     const std::wstring target = widePath(hostPath);
-    const std::wstring temporary = widePath(hostPath + ".corvane-new");
-    if (const DWORD code = writeFlushed(temporary, content); code != 0) {
-        ::DeleteFileW(temporary.c_str());
+    std::wstring temporary;
+    if (const DWORD code = writeFlushed(hostPath, content, temporary); code != 0) {
         if (code != ERROR_ACCESS_DENIED ||
             ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
             return windowsError("Cannot write " + shownPath, code);

@@ -63,33 +63,7 @@ Result<std::string> readStateFile(const std::string& hostPath, size_t limit) {
 }
 
 Status replaceStateFile(const std::string& hostPath, const std::string& content) {
-    // A name of this run's own: a file already there is never opened.
-    const std::wstring temporary =
-        win32::widePath(hostPath + ".new-" + std::to_string(::GetCurrentProcessId()));
-    {
-        const KernelHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid())
-            return win32::lastError("Cannot write " + hostPath);
-        DWORD wrote = 0;
-        const bool written =
-            (content.empty() || (::WriteFile(file.get(), content.data(),
-                                             static_cast<DWORD>(content.size()), &wrote, nullptr) &&
-                                 wrote == content.size())) &&
-            ::FlushFileBuffers(file.get());
-        if (!written) {
-            const DWORD code = ::GetLastError();
-            ::DeleteFileW(temporary.c_str());
-            return win32::windowsError("Cannot write " + hostPath, code);
-        }
-    }
-    if (!::MoveFileExW(temporary.c_str(), win32::widePath(hostPath).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = ::GetLastError();
-        ::DeleteFileW(temporary.c_str());
-        return win32::windowsError("Cannot replace " + hostPath, code);
-    }
-    return success();
+    return win32::replaceHostFile(hostPath, content, hostPath);
 }
 
 std::shared_ptr<void> holdStateFolder(const std::string& /*folder*/) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "platform/file_system.h"
+#include "platform/replacement_name.h"
 #include "support/file_size_limit.h"
+#include "support/host_files.h"
 #include "support/test_host.h"
 #include "support/test_prefix.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -19,6 +23,18 @@ protected:
     testing_support::TestPrefix t;
     FileSystem files{t.prefix};
     std::string c(const std::string& rest) const { return t.driveC() + "/" + rest; }
+
+    static std::string replacement(const std::string& path, int attempt) {
+        return platform::replacementName(path, testing_support::currentProcessId(), attempt);
+    }
+
+    static std::vector<std::string> namesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     std::vector<std::string> readLines(const std::string& content) {
         writeHostFile(c("lines.txt"), content);
@@ -62,23 +78,43 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAsItWas) {
     ASSERT_FALSE(closed);
     EXPECT_NE(std::string::npos, closed.error().text.find("C:\\S\\settings.txt"));
     EXPECT_EQ("kept\r\n", readHostFile(c("s/settings.txt")));
-    EXPECT_FALSE(files.FileExists("C:\\S\\settings.txt.corvane-new"))
+    EXPECT_EQ(std::vector<std::string>{"settings.txt"}, namesIn(c("s")))
         << "no temporary file is left";
 }
 
 // A standard user may change the settings file in Program Files but add no
-// file beside it: the save must then go through the file itself. What refuses
-// the temporary file here is a folder in its name, which Windows refuses to
-// open as a file with the same error as a folder's rights do.
+// file beside it: the save must then go through the file itself.
 TEST_F(FileSystemTest, WritesThroughTheFileWhereNoFileMayBeAddedBesideIt) {
-    if (!testing_support::onWindows())
-        GTEST_SKIP() << "a folder's rights that refuse new files but not changes are Windows'";
     writeHostFile(c("s/settings.txt"), "a longer, older destination\r\n");
-    ASSERT_TRUE(files.CreateFolder("C:\\S\\settings.txt.corvane-new"));
+    if (const testing_support::Made denied = testing_support::denyNewFiles(c("s"));
+        denied.unsupported())
+        GTEST_SKIP() << denied.why;
+    else
+        ASSERT_TRUE(denied) << denied.why;
     platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
     writer.WriteLine("D:\\Zips");
     ASSERT_TRUE(writer.Close());
     EXPECT_EQ("D:\\Zips\r\n", readHostFile(c("s/settings.txt")));
+    EXPECT_EQ(std::vector<std::string>{"settings.txt"}, namesIn(c("s")));
+}
+
+// The settings file's folder may be shared: a save opens no name someone left
+// beside the file, follows no link, and removes nothing it did not make.
+TEST_F(FileSystemTest, ASaveOpensNoNameSomeoneLeftBesideTheFile) {
+    writeHostFile(c("s/settings.txt"), "old\r\n");
+    writeHostFile(c("victim.txt"), "victim\r\n");
+    writeHostFile(c("s/" + replacement("settings.txt", 0)), "theirs\r\n");
+    const testing_support::Made link =
+        testing_support::makeLink(c("s/" + replacement("settings.txt", 1)), c("victim.txt"));
+    platform::TextWriter writer = files.CreateTextFile("C:\\S\\settings.txt").value();
+    writer.WriteLine("D:\\Zips");
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ("D:\\Zips\r\n", readHostFile(c("s/settings.txt")));
+    EXPECT_EQ("theirs\r\n", readHostFile(c("s/" + replacement("settings.txt", 0))));
+    EXPECT_EQ("victim\r\n", readHostFile(c("victim.txt")));
+    if (link) {
+        EXPECT_EQ(3U, namesIn(c("s")).size()) << "the link is left where it was";
+    }
 }
 
 TEST_F(FileSystemTest, BuildsPathsWithOneBackslash) {

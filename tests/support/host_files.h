@@ -43,4 +43,12 @@ Made setDosAttributes(const std::string& path, unsigned attributes);
 // cannot be opened.
 std::string fileIdentity(const std::string& path);
 
+// A folder where nobody may add a file, though its files may be changed, as a
+// standard user finds Program Files: Windows' rights only, and not Wine's, which
+// keeps none.
+Made denyNewFiles(const std::string& folder);
+
+// This process's id, as the system numbers processes.
+unsigned long currentProcessId();
+
 } // namespace testing_support

@@ -53,4 +53,13 @@ std::string fileIdentity(const std::string& path) {
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
+Made denyNewFiles(const std::string&) {
+    return {Made::Kind::Unsupported,
+            "a folder that refuses new files but lets its files change is Windows' rights"};
+}
+
+unsigned long currentProcessId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
 } // namespace testing_support

@@ -5,6 +5,8 @@
 #include "support/host_path.h"
 
 #include <windows.h>
+// After windows.h, which declares what these use.
+#include <sddl.h>
 #include <winioctl.h>
 
 #include <cstring>
@@ -145,6 +147,25 @@ std::string fileIdentity(const std::string& path) {
         return {};
     return std::to_string(info.dwVolumeSerialNumber) + ":" +
            std::to_string((static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+Made denyNewFiles(const std::string& folder) {
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr)
+        return {Made::Kind::Unsupported, "Wine keeps no access entries of a folder"};
+    // Everyone is refused adding a file to the folder itself and may do the
+    // rest, the folder's files included.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(D;;0x2;;;WD)(A;OICI;FA;;;WD)", SDDL_REVISION_1, &descriptor, nullptr))
+        return failed("Cannot make the access list");
+    const BOOL set =
+        SetFileSecurityW(fsPath(folder).c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set ? Made{} : failed("Cannot set the rights of " + folder);
+}
+
+unsigned long currentProcessId() {
+    return ::GetCurrentProcessId();
 }
 
 } // namespace testing_support
