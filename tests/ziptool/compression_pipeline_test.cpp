@@ -58,8 +58,8 @@ protected:
 
 TEST_F(CompressionPipelineTest, AWorkerThatFailsFailsTheArchiveNotTheProgram) {
     std::atomic<size_t> handedOut = 0;
-    CompressionPipeline pipeline(root.path(), emptyFiles(3, handedOut, "the list broke"), 2,
-                                 1u << 20);
+    CompressionPipeline pipeline(root.path(), emptyFiles(3, handedOut, "the list broke"),
+                                 {.workers = 2, .pieceSize = 1u << 20, .budget = 1u << 20});
     bool failed = false;
     for (size_t job = 0; job < 4 && !failed; ++job) {
         const ziptool::Compressed result = pipeline.take(job);
@@ -78,7 +78,8 @@ TEST_F(CompressionPipelineTest, AWorkerThatFailsFailsTheArchiveNotTheProgram) {
 TEST_F(CompressionPipelineTest, EmptyFilesQueueNoMoreJobsThanTheBudgetHolds) {
     constexpr size_t files = 10000;
     std::atomic<size_t> handedOut = 0;
-    CompressionPipeline pipeline(root.path(), emptyFiles(files, handedOut), 2, 64u << 10);
+    CompressionPipeline pipeline(root.path(), emptyFiles(files, handedOut),
+                                 {.workers = 2, .pieceSize = 1u << 20, .budget = 64u << 10});
     // Nothing is taken: the workers stop once the budget is full.
     size_t seen = 0;
     for (int still = 0; still < 20; ++still) {
@@ -116,7 +117,8 @@ TEST_F(CompressionPipelineTest, JobsOfEverySizeFindAWorkerAsRoomIsMade) {
                        : CompressionJob{empty, 0, 0, true, true};
     };
     // A budget of 64 KiB: the large file's job takes more than a quarter of it.
-    CompressionPipeline pipeline(root.path(), jobs, 3, 64u << 10);
+    CompressionPipeline pipeline(root.path(), jobs,
+                                 {.workers = 3, .pieceSize = 1u << 20, .budget = 64u << 10});
     for (size_t job = 0; job < rounds * perRound; ++job) {
         const ziptool::Compressed result = pipeline.take(job);
         ASSERT_TRUE(result.ok) << job << ": " << result.reason;

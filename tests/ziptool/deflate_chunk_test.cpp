@@ -4,10 +4,11 @@
 #include "ziptool/compress/deflate_chunk.h"
 
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,15 @@ std::string text(unsigned seed, size_t size) {
     return out;
 }
 
+// Each piece is primed with the tail of what went before it, as the tool
+// reads it: the 32 KiB before the piece, or less at the file's start.
+std::span<const uint8_t> primerOf(const std::string& before) {
+    const size_t length = std::min(before.size(), ziptool::deflateWindow);
+    return {reinterpret_cast<const uint8_t*>(before.data()) + before.size() - length, length};
+}
+
 TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
-    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-        libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+    ziptool::ChunkDeflater deflater;
     for (unsigned round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         // Deflated, stored and tiny chunks in every order.
@@ -68,7 +75,8 @@ TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
                 ziptool::storeChunk(data, chunks[i].size(), last, piece);
             else
                 ASSERT_TRUE(
-                    ziptool::deflateChunk(compressor.get(), data, chunks[i].size(), last, piece));
+                    deflater.deflate(primerOf(expected), data, chunks[i].size(), last, piece));
+            EXPECT_LE(piece.size(), ziptool::chunkBound(chunks[i].size()));
             stream.insert(stream.end(), piece.begin(), piece.end());
             expected += chunks[i];
         }
@@ -76,6 +84,25 @@ TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
         EXPECT_TRUE(inflateAll(stream, ended) == expected) << "the joined stream reads back";
         EXPECT_TRUE(ended) << "it ends in the last chunk's final block, with nothing after it";
     }
+}
+
+// A piece that repeats what lies just before it refers back across the
+// boundary, as one stream would: small pieces cost no more than large ones.
+// Unprimed, the repeat would cost as much as the first time.
+TEST(DeflateChunk, APieceRefersBackIntoThePieceBefore) {
+    ziptool::ChunkDeflater deflater;
+    const std::string first = randomBytes(20000, 7);
+    const auto* data = reinterpret_cast<const uint8_t*>(first.data());
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> repeat;
+    ASSERT_TRUE(deflater.deflate({}, data, first.size(), false, head));
+    ASSERT_TRUE(deflater.deflate(primerOf(first), data, first.size(), true, repeat));
+    EXPECT_LT(repeat.size(), first.size() / 50);
+    std::vector<uint8_t> stream = head;
+    stream.insert(stream.end(), repeat.begin(), repeat.end());
+    bool ended = false;
+    EXPECT_TRUE(inflateAll(stream, ended) == first + first);
+    EXPECT_TRUE(ended);
 }
 
 } // namespace

@@ -44,10 +44,10 @@ Sample sampleLarge(const std::string& hostPath, const SourceEntry& entry,
     return {Packing::Store, 0};
 }
 
-Sample sampleFile(const std::string& hostPath, const SourceEntry& entry,
+Sample sampleFile(const std::string& hostPath, const SourceEntry& entry, uint64_t wholeLimit,
                   libdeflate_compressor* fastest, std::vector<uint8_t>& sample,
                   std::vector<uint8_t>& scratch) {
-    if (entry.size > wholeFileLimit)
+    if (entry.size > std::max<uint64_t>(wholeLimit, sampleSize))
         return sampleLarge(hostPath, entry, fastest, sample, scratch);
     // Whether open would let this process read it, without opening it: the
     // read that compresses it is its only open.
@@ -57,7 +57,7 @@ Sample sampleFile(const std::string& hostPath, const SourceEntry& entry,
 } // namespace
 
 std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const SourceEntry*>& entries,
-                                unsigned workers) {
+                                unsigned workers, uint64_t wholeLimit) {
     std::vector<Sample> samples(entries.size());
     const unsigned count =
         std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(entries.size())));
@@ -71,8 +71,8 @@ std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const Source
         std::vector<uint8_t> scratch;
         for (size_t i = first; i < entries.size(); i += step) {
             if (!entries[i]->folder)
-                samples[i] = sampleFile(scan.hostPath(*entries[i]), *entries[i], fastest.get(),
-                                        sample, scratch);
+                samples[i] = sampleFile(scan.hostPath(*entries[i]), *entries[i], wholeLimit,
+                                        fastest.get(), sample, scratch);
         }
     });
     return samples;
