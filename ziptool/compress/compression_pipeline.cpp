@@ -76,24 +76,28 @@ PieceBuffer bufferFor(uint64_t length, WorkerBuffers& buffers) {
 }
 
 // A whole file at level 6, or kept as it is when that does not shrink it
-// enough: input holds its data and one byte more.
+// enough: input holds its data and one byte more. Small data are compressed
+// into the worker's own buffer and kept in one of their exact size, so that
+// what waits for the writer is no larger than it must be.
 void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& compressors,
                    WorkerBuffers& buffers, Compressed& result) {
+    const bool pooled = buffers.pooled(length);
     result.data = bufferFor(length, buffers);
-    result.data.resize(static_cast<size_t>(deflatedLimit(length)));
-    const size_t packed =
-        length == 0 ||
-                !worthDeflating(input.data(), length, compressors.fastest(), compressors.scratch)
-            ? 0
-            : libdeflate_deflate_compress(compressors.whole(), input.data(), length,
-                                          result.data.data(), result.data.size());
-    if (packed == 0) {
-        result.data.resize(static_cast<size_t>(length));
-        std::memcpy(result.data.data(), input.data(), static_cast<size_t>(length));
-        result.stored = true;
-    } else {
-        result.data.resize(packed);
+    std::vector<uint8_t>& output = pooled ? result.data.bytes() : buffers.output;
+    output.resize(static_cast<size_t>(deflatedLimit(length)));
+    const size_t packed = length == 0 || !worthDeflating(input.data(), length,
+                                                         compressors.fastest(), compressors.scratch)
+                              ? 0
+                              : libdeflate_deflate_compress(compressors.whole(), input.data(),
+                                                            length, output.data(), output.size());
+    result.stored = packed == 0;
+    const uint8_t* kept = result.stored ? input.data() : output.data();
+    const size_t size = result.stored ? static_cast<size_t>(length) : packed;
+    if (pooled && !result.stored) {
+        output.resize(size);
+        return;
     }
+    result.data.bytes().assign(kept, kept + size);
 }
 
 // A piece of a large file, after `primer` (the data just before it): stored
@@ -245,7 +249,7 @@ void CompressionPipeline::workUntilStopped() {
     } catch (const std::bad_alloc&) {
         // Each job then reports the shortage.
     }
-    WorkerBuffers buffers{m_pool, pooledFrom(m_pieceSize), {}};
+    WorkerBuffers buffers{m_pool, pooledFrom(m_pieceSize), {}, {}};
     std::unique_lock lock(m_mutex);
     std::vector<CompressionJob> batch;
     std::vector<Compressed> results;

@@ -74,7 +74,8 @@ private:
 struct WorkerBuffers {
     std::shared_ptr<PiecePool> pool; // none: every job's data are small
     uint64_t pooledFrom = UINT64_MAX;
-    std::vector<uint8_t> input; // a small job's
+    std::vector<uint8_t> input;  // a small job's
+    std::vector<uint8_t> output; // a small whole file's, before it is kept
     bool pooled(uint64_t length) const { return pool && length >= pooledFrom; }
 };
 
@@ -113,6 +114,10 @@ public:
     // The result of the index-th job the source handed out (from 0); blocks until
     // a worker has it. Each is taken once, in order.
     Compressed take(size_t index);
+
+    // How many buffers the pool has made: once the pipeline runs full, as many
+    // as it holds at once, however many pieces pass through.
+    size_t buffersMade() const { return m_pool->made(); }
 
 private:
     enum class State { Running, Done, Taken };
