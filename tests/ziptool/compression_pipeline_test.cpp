@@ -156,11 +156,11 @@ TEST(PipelineShape, EveryCoreCountFitsTheMemoryGoal) {
         EXPECT_GE(shape.pieceSize, ziptool::smallestPiece);
         EXPECT_LE(shape.pieceSize, previousPiece);
         EXPECT_EQ(0u, shape.pieceSize & (shape.pieceSize - 1)) << "a power of two";
-        const uint64_t held =
-            shape.budget +
-            shape.workers * (ziptool::compressorsCost + ziptool::pieceCapacity(shape.pieceSize));
-        EXPECT_LE(held, ziptool::pipelineMemory + shape.workers * (64u << 10));
-        EXPECT_GE(shape.budget, 2 * shape.workers * shape.pieceSize)
+        const uint64_t workers = shape.workers;
+        const uint64_t held = shape.budget + workers * (ziptool::compressorsCost +
+                                                        ziptool::pieceCapacity(shape.pieceSize));
+        EXPECT_LE(held, ziptool::pipelineMemory + workers * (64u << 10));
+        EXPECT_GE(shape.budget, 2 * workers * shape.pieceSize)
             << "room for a piece waiting behind each running one";
         previousPiece = shape.pieceSize;
     }
@@ -192,7 +192,7 @@ std::string inflated(const std::vector<uint8_t>& stream, size_t size) {
 TEST_F(CompressionPipelineTest, PiecesJoinIntoTheFileAndTheirBuffersComeBack) {
     constexpr uint64_t piece = 128u << 10;
     std::string data;
-    for (unsigned block = 0; data.size() < 6 * (1u << 20); ++block) {
+    for (unsigned block = 0; data.size() < (6u << 20); ++block) {
         if (block % 5 == 4) {
             data += testing_support::randomBytes(300000, block);
             continue;
@@ -231,7 +231,7 @@ TEST_F(CompressionPipelineTest, PiecesJoinIntoTheFileAndTheirBuffersComeBack) {
     EXPECT_LT(stream.size(), data.size() / 3) << "the text deflated, across the boundaries too";
     // A piece's input and output per running job, and an output per job the
     // budget holds.
-    const size_t held = budget / ziptool::pieceCapacity(piece) + 2 * workers + 1;
+    const size_t held = budget / ziptool::pieceCapacity(piece) + 2 * size_t{workers} + 1;
     EXPECT_LE(pipeline.buffersMade(), held) << "buffers made anew instead of handed back";
 }
 
