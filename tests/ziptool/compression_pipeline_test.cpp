@@ -8,6 +8,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_tool_fixture.h"
 #include "ziptool/compress/compression_pipeline.h"
+#include "ziptool/compress/file_sampling.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -165,6 +166,78 @@ TEST(PipelineShape, EveryCoreCountFitsTheMemoryGoal) {
         previousPiece = shape.pieceSize;
     }
     EXPECT_EQ(ziptool::largestPiece, ziptool::pipelineShape(2).pieceSize);
+}
+
+// Text of a few words, chosen at random: zlib's longer search for matches
+// beats libdeflate's by far more than the boundaries cost.
+std::string fewWords(size_t size) {
+    const char* const words[] = {"the",     "backup", "of",  "report",
+                                 "invoice", "notes",  "and", "with"};
+    std::string out;
+    for (uint32_t seed = 1; out.size() < size;) {
+        seed = seed * 1103515245u + 12345u;
+        out += words[(seed >> 16) % 8];
+        out += (seed >> 8) % 12 == 0 ? ".\n" : " ";
+    }
+    out.resize(size);
+    return out;
+}
+
+// Runs of a few thousand bytes of hex digits, of numbered records and of a
+// few letters in turn: libdeflate's blocks follow the changes, zlib's do not.
+std::string changingRuns(size_t size) {
+    std::string out;
+    uint32_t seed = 5;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    while (out.size() < size) {
+        const size_t end = out.size() + 2000 + next() % 4000;
+        const uint32_t kind = next() % 3;
+        while (out.size() < end) {
+            if (kind == 0)
+                out += "0123456789abcdef"[next() % 16];
+            else if (kind == 1)
+                out += std::to_string(next() % 100000) + ";" + std::to_string(next() % 1000) + "\n";
+            else
+                out += "etaoin shrdlu"[next() % 13];
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+// A large file is stored when no sample shrinks, and otherwise deflated the
+// way its probe compresses smaller once the boundaries are paid for: primed
+// by zlib or apart by libdeflate. Small files are left to the read that
+// compresses them.
+TEST_F(CompressionPipelineTest, LargeFilesArePackedAsTheirSamplesShow) {
+    constexpr uint64_t piece = 512u << 10;
+    struct Case {
+        const char* name;
+        std::string data;
+        ziptool::Packing packing;
+    };
+    const Case cases[] = {
+        {"words.txt", fewWords(piece + 100000), ziptool::Packing::Chunked},
+        {"runs.txt", changingRuns(piece + 100000), ziptool::Packing::ChunkedApart},
+        {"random.bin", testing_support::randomBytes(piece + 100000, 9), ziptool::Packing::Store},
+        {"small.txt", fewWords(piece), ziptool::Packing::Whole},
+    };
+    std::vector<std::shared_ptr<const ziptool::KeptEntry>> kept;
+    std::vector<const ziptool::SourceEntry*> entries;
+    for (const Case& item : cases) {
+        kept.push_back(fileOf(item.name, item.data));
+        entries.push_back(&kept.back()->entry());
+    }
+    ziptool::Scan scan;
+    scan.root = root.path();
+    const std::vector<ziptool::Sample> samples = ziptool::sampleFiles(scan, entries, 2, piece);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].packing, samples[i].packing) << cases[i].name;
+        EXPECT_EQ(0, samples[i].error) << cases[i].name;
+    }
 }
 
 // A raw deflate stream read back whole; empty when it does not end where the

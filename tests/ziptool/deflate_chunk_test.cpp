@@ -4,6 +4,7 @@
 #include "ziptool/compress/deflate_chunk.h"
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -56,33 +57,41 @@ std::span<const uint8_t> primerOf(const std::string& before) {
     return {reinterpret_cast<const uint8_t*>(before.data()) + before.size() - length, length};
 }
 
-TEST(DeflateChunk, ChunksDeflatedApartJoinIntoOneStream) {
+// Deflated, stored and tiny chunks in every order join into one stream,
+// whether each is deflated primed by zlib or apart by libdeflate.
+TEST(DeflateChunk, ChunksJoinIntoOneStreamEitherWay) {
     ziptool::ChunkDeflater deflater;
-    for (unsigned round = 0; round < 60; ++round) {
-        SCOPED_TRACE(round);
-        // Deflated, stored and tiny chunks in every order.
-        const std::vector<std::string> chunks = {
-            text(round, 1000 + round * 3777),
-            round % 3 == 0 ? randomBytes(70000, round) : text(round + 99, 17 + round),
-            text(round * 7 + 1, 50000 + round), randomBytes(1 + round % 5, round + 5)};
-        std::vector<uint8_t> stream;
-        std::string expected;
-        for (size_t i = 0; i < chunks.size(); ++i) {
-            const auto* data = reinterpret_cast<const uint8_t*>(chunks[i].data());
-            const bool last = i + 1 == chunks.size();
-            std::vector<uint8_t> piece;
-            if ((round + i) % 4 == 3)
-                ziptool::storeChunk(data, chunks[i].size(), last, piece);
-            else
-                ASSERT_TRUE(
-                    deflater.deflate(primerOf(expected), data, chunks[i].size(), last, piece));
-            EXPECT_LE(piece.size(), ziptool::chunkBound(chunks[i].size()));
-            stream.insert(stream.end(), piece.begin(), piece.end());
-            expected += chunks[i];
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+    for (const bool apart : {false, true}) {
+        for (unsigned round = 0; round < 60; ++round) {
+            SCOPED_TRACE(testing::Message() << (apart ? "apart, " : "primed, ") << round);
+            const std::vector<std::string> chunks = {
+                text(round, 1000 + round * 3777),
+                round % 3 == 0 ? randomBytes(70000, round) : text(round + 99, 17 + round),
+                text(round * 7 + 1, 50000 + round), randomBytes(1 + round % 5, round + 5)};
+            std::vector<uint8_t> stream;
+            std::string expected;
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                const auto* data = reinterpret_cast<const uint8_t*>(chunks[i].data());
+                const size_t size = chunks[i].size();
+                const bool last = i + 1 == chunks.size();
+                std::vector<uint8_t> piece;
+                if ((round + i) % 4 == 3)
+                    ziptool::storeChunk(data, size, last, piece);
+                else if (apart)
+                    ASSERT_TRUE(
+                        ziptool::deflateChunkApart(compressor.get(), data, size, last, piece));
+                else
+                    ASSERT_TRUE(deflater.deflate(primerOf(expected), data, size, last, piece));
+                EXPECT_LE(piece.size(), ziptool::chunkBound(size));
+                stream.insert(stream.end(), piece.begin(), piece.end());
+                expected += chunks[i];
+            }
+            bool ended = false;
+            EXPECT_TRUE(inflateAll(stream, ended) == expected) << "the joined stream reads back";
+            EXPECT_TRUE(ended) << "it ends in the last chunk's final block, with nothing after it";
         }
-        bool ended = false;
-        EXPECT_TRUE(inflateAll(stream, ended) == expected) << "the joined stream reads back";
-        EXPECT_TRUE(ended) << "it ends in the last chunk's final block, with nothing after it";
     }
 }
 

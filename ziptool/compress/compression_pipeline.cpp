@@ -110,6 +110,8 @@ bool compressPiece(const CompressionJob& job, std::span<const uint8_t> primer, c
         storeChunk(piece, length, job.last, result.data.bytes());
         return true;
     }
+    if (job.apart)
+        return deflateChunkApart(compressors.whole(), piece, length, job.last, result.data.bytes());
     return compressors.chunks().deflate(primer, piece, length, job.last, result.data.bytes());
 }
 

@@ -32,7 +32,8 @@ struct CompressionJob {
     uint64_t offset = 0;
     uint64_t length = 0;
     bool whole = true;
-    bool last = true; // the chunk that ends its file's stream
+    bool last = true;   // the chunk that ends its file's stream
+    bool apart = false; // a chunk deflated apart by libdeflate, not primed by zlib
 };
 
 // One job's data, deflated or (stored) as read, or the reason it could not be done.

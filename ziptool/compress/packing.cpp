@@ -28,6 +28,18 @@ bool worthDeflating(const uint8_t* data, uint64_t length, libdeflate_compressor*
     return false;
 }
 
+// A piece deflated apart loses what the window before it would have matched:
+// measured at about 0.4% of the output for pieces of 512 KiB, twice that for
+// half the size; never counted below a tenth of a percent.
+bool betterApart(size_t apartSize, size_t primedSize, uint64_t pieceSize) {
+    constexpr uint64_t perMille = 4;
+    constexpr uint64_t measuredPiece = 512u << 10;
+    const uint64_t loss =
+        std::max<uint64_t>(1, perMille * measuredPiece / std::max<uint64_t>(pieceSize, 1));
+    return uint64_t{apartSize} * 1000 <=
+           uint64_t{primedSize} * (1000 - std::min<uint64_t>(loss, 999));
+}
+
 uint64_t jobCount(const SourceEntry& entry, Packing packing, uint64_t chunkSize) {
     if (entry.folder || packing == Packing::Store)
         return 0;
@@ -42,10 +54,11 @@ JobSource jobsOf(PackedFiles files, uint64_t chunkSize) {
         uint64_t chunkSize;
         std::shared_ptr<const KeptEntry> file;
         bool whole = true;
+        bool apart = false;
         uint64_t jobs = 0;
         uint64_t chunk = 0;
     };
-    auto state = std::make_shared<State>(State{std::move(files), chunkSize, {}, true, 0, 0});
+    auto state = std::make_shared<State>(State{std::move(files), chunkSize, {}, true, false, 0, 0});
     return [state]() -> std::optional<CompressionJob> {
         while (state->chunk == state->jobs) {
             const std::optional<PackedFile> next = state->files();
@@ -53,6 +66,7 @@ JobSource jobsOf(PackedFiles files, uint64_t chunkSize) {
                 return std::nullopt;
             state->file = std::make_shared<const KeptEntry>(next->entry);
             state->whole = next->packing == Packing::Whole;
+            state->apart = next->packing == Packing::ChunkedApart;
             state->jobs = jobCount(next->entry, next->packing, state->chunkSize);
             state->chunk = 0;
         }
@@ -62,8 +76,12 @@ JobSource jobsOf(PackedFiles files, uint64_t chunkSize) {
             return CompressionJob{state->file, 0, size, true, true};
         }
         const uint64_t offset = state->chunk++ * state->chunkSize;
-        return CompressionJob{state->file, offset, std::min(state->chunkSize, size - offset), false,
-                              state->chunk == state->jobs};
+        return CompressionJob{state->file,
+                              offset,
+                              std::min(state->chunkSize, size - offset),
+                              false,
+                              state->chunk == state->jobs,
+                              state->apart};
     };
 }
 

@@ -21,11 +21,17 @@ namespace ziptool {
 
 // How a new file's data goes into the archive.
 enum class Packing {
-    Whole,   // read and compressed whole here; stored when it does not shrink
-    Store,   // a large file none of whose samples shrink: copied as it is
-    Chunked, // a large file, in chunks that form one deflate stream; chunks that
-             // do not shrink go in as stored blocks
+    Whole,        // read and compressed whole here; stored when it does not shrink
+    Store,        // a large file none of whose samples shrink: copied as it is
+    Chunked,      // a large file, in chunks that form one deflate stream; chunks that
+                  // do not shrink go in as stored blocks
+    ChunkedApart, // the same, its chunks deflated apart by libdeflate (deflate_chunk.h)
 };
+
+// Whether a large file whose samples shrink is better deflated apart than
+// primed: libdeflate's output for a probe of it, against zlib's, must leave
+// room for what the boundaries between pieces of pieceSize cost it.
+bool betterApart(size_t apartSize, size_t primedSize, uint64_t pieceSize);
 
 // Files up to the pipeline's piece size (PipelineShape) are read whole into
 // memory, so that no buffer the pipeline holds is larger than a piece; larger

@@ -137,6 +137,7 @@ platform::Status writeFresh(const FreshFile& file, uint64_t firstJob, FreshWrite
         written = writeWhole(file, firstJob, write);
         break;
     case Packing::Chunked:
+    case Packing::ChunkedApart:
         written = writeChunked(file, firstJob, write);
         break;
     case Packing::Store:
