@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 
 namespace ziptool {
 
@@ -36,46 +37,88 @@ Compressed failed(std::string reason) {
 
 } // namespace
 
-Compressors::Compressors()
-    : level6(libdeflate_alloc_compressor(compressionLevel)),
-      fastest(libdeflate_alloc_compressor(1)) {
-    if (level6 == nullptr || fastest == nullptr) {
-        libdeflate_free_compressor(level6);
-        libdeflate_free_compressor(fastest);
+Compressors::Compressors() : m_fastest(libdeflate_alloc_compressor(1)) {
+    if (m_fastest == nullptr)
         throw std::bad_alloc();
-    }
 }
 
 Compressors::~Compressors() {
-    libdeflate_free_compressor(level6);
-    libdeflate_free_compressor(fastest);
+    libdeflate_free_compressor(m_level6);
+    libdeflate_free_compressor(m_fastest);
+}
+
+libdeflate_compressor* Compressors::whole() {
+    if (m_level6 == nullptr)
+        m_level6 = libdeflate_alloc_compressor(compressionLevel);
+    if (m_level6 == nullptr)
+        throw std::bad_alloc();
+    return m_level6;
+}
+
+ChunkDeflater& Compressors::chunks() {
+    if (!m_chunks)
+        m_chunks = std::make_unique<ChunkDeflater>();
+    return *m_chunks;
+}
+
+size_t pieceCapacity(uint64_t pieceSize) {
+    const auto piece = static_cast<size_t>(pieceSize);
+    return std::max(piece + deflateWindow + 1, chunkBound(piece));
 }
 
 namespace {
 
-// A whole file at level 6, or kept as it is when that does not shrink it enough.
+// A buffer for `length` bytes: the pool's for large data, else one of its own.
+PieceBuffer bufferFor(uint64_t length, WorkerBuffers& buffers) {
+    if (buffers.pooled(length))
+        return buffers.pool->take();
+    return {};
+}
+
+// A whole file at level 6, or kept as it is when that does not shrink it
+// enough: input holds its data and one byte more. Small data are compressed
+// into the worker's own buffer and kept in one of their exact size, so that
+// what waits for the writer is no larger than it must be.
 void compressWhole(std::vector<uint8_t>& input, uint64_t length, Compressors& compressors,
-                   Compressed& result) {
-    result.data.resize(deflatedLimit(length));
-    const size_t packed =
-        length == 0 ||
-                !worthDeflating(input.data(), length, compressors.fastest, compressors.scratch)
-            ? 0
-            : libdeflate_deflate_compress(compressors.level6, input.data(), length,
-                                          result.data.data(), result.data.size());
-    if (packed == 0) {
-        input.resize(length);
-        result.data = std::move(input);
-        result.stored = true;
-    } else {
-        result.data.resize(packed);
+                   WorkerBuffers& buffers, Compressed& result) {
+    const bool pooled = buffers.pooled(length);
+    result.data = bufferFor(length, buffers);
+    std::vector<uint8_t>& output = pooled ? result.data.bytes() : buffers.output;
+    output.resize(static_cast<size_t>(deflatedLimit(length)));
+    const size_t packed = length == 0 || !worthDeflating(input.data(), length,
+                                                         compressors.fastest(), compressors.scratch)
+                              ? 0
+                              : libdeflate_deflate_compress(compressors.whole(), input.data(),
+                                                            length, output.data(), output.size());
+    result.stored = packed == 0;
+    const uint8_t* kept = result.stored ? input.data() : output.data();
+    const size_t size = result.stored ? static_cast<size_t>(length) : packed;
+    if (pooled && !result.stored) {
+        output.resize(size);
+        return;
     }
+    result.data.bytes().assign(kept, kept + size);
+}
+
+// A piece of a large file, after `primer` (the data just before it): stored
+// blocks when it does not look worth deflating.
+bool compressPiece(const CompressionJob& job, std::span<const uint8_t> primer, const uint8_t* piece,
+                   Compressors& compressors, WorkerBuffers& buffers, Compressed& result) {
+    result.data = bufferFor(job.length, buffers);
+    const auto length = static_cast<size_t>(job.length);
+    if (!worthDeflating(piece, length, compressors.fastest(), compressors.scratch)) {
+        storeChunk(piece, length, job.last, result.data.bytes());
+        return true;
+    }
+    if (job.apart)
+        return deflateChunkApart(compressors.whole(), piece, length, job.last, result.data.bytes());
+    return compressors.chunks().deflate(primer, piece, length, job.last, result.data.bytes());
 }
 
 } // namespace
 
 Compressed compress(const CompressionJob& job, const std::string& hostPath,
-                    Compressors& compressors) {
+                    Compressors& compressors, WorkerBuffers& buffers) {
     const NativeFile file =
         openForReading(hostPath, job.file->entry().viaLink ? Links::Follow : Links::Refuse);
     if (!file.valid()) {
@@ -83,26 +126,31 @@ Compressed compress(const CompressionJob& job, const std::string& hostPath,
         return failed(systemReason(error));
     }
     // A whole file is read one byte past its end, to see one that grew; a read
-    // that brings exactly its length ends the reading.
-    std::vector<uint8_t> input(job.length + (job.whole ? 1 : 0));
-    const int64_t got = readFullyAt(file, input.data(), input.size(), job.offset, job.length);
+    // that brings exactly its length ends the reading. A piece is read with
+    // the window before it, which primes its compressor.
+    const uint64_t primed = job.whole ? 0 : std::min<uint64_t>(job.offset, deflateWindow);
+    const uint64_t wanted = primed + job.length;
+    PieceBuffer pooled = bufferFor(job.length, buffers);
+    std::vector<uint8_t>& input = buffers.pooled(job.length) ? pooled.bytes() : buffers.input;
+    input.resize(static_cast<size_t>(wanted + (job.whole ? 1 : 0)));
+    const int64_t got = readFullyAt(file, input.data(), input.size(), job.offset - primed,
+                                    static_cast<size_t>(wanted));
     if (got < 0) {
         const SystemCode error = lastSystemError();
         return failed(systemReason(error));
     }
-    if (static_cast<uint64_t>(got) != job.length || !unchanged(file, job.file->entry()))
+    if (static_cast<uint64_t>(got) != wanted || !unchanged(file, job.file->entry()))
         return failed("changed while it was read");
 
     Compressed result;
-    result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input.data(), job.length));
+    const uint8_t* data = input.data() + primed;
+    result.crc = static_cast<uint32_t>(libdeflate_crc32(0, data, job.length));
     result.inputSize = job.length;
     if (job.whole)
-        compressWhole(input, job.length, compressors, result);
-    else if (!worthDeflating(input.data(), job.length, compressors.fastest, compressors.scratch))
-        storeChunk(input.data(), job.length, job.last, result.data);
-    else if (!deflateChunk(compressors.level6, input.data(), job.length, job.last, result.data))
+        compressWhole(input, job.length, compressors, buffers, result);
+    else if (!compressPiece(job, {input.data(), static_cast<size_t>(primed)}, data, compressors,
+                            buffers, result))
         return failed("could not be compressed");
-    result.data.shrink_to_fit();
     result.ok = true;
     return result;
 }
@@ -113,11 +161,11 @@ namespace {
 // tool) fails the whole archive, not the file: nothing may end the program
 // from a worker thread, and the old archive must stay as it was.
 Compressed compressGuarded(const CompressionJob& job, const std::string& root,
-                           Compressors* compressors) {
+                           Compressors* compressors, WorkerBuffers& buffers) {
     try {
         if (compressors == nullptr)
             throw std::bad_alloc();
-        return compress(job, joinHostPath(root, job.file->path()), *compressors);
+        return compress(job, joinHostPath(root, job.file->path()), *compressors, buffers);
     } catch (const std::bad_alloc&) {
         return toolFailure("out of memory");
     } catch (const std::exception& error) {
@@ -127,13 +175,14 @@ Compressed compressGuarded(const CompressionJob& job, const std::string& root,
 
 } // namespace
 
-CompressionPipeline::CompressionPipeline(std::string root, JobSource jobs, unsigned workers,
-                                         uint64_t budget)
-    : m_root(std::move(root)), m_source(std::move(jobs)), m_budget(budget) {
+CompressionPipeline::CompressionPipeline(std::string root, JobSource jobs,
+                                         const PipelineShape& shape)
+    : m_root(std::move(root)), m_source(std::move(jobs)), m_pieceSize(shape.pieceSize),
+      m_pool(std::make_shared<PiecePool>(pieceCapacity(shape.pieceSize))), m_budget(shape.budget) {
     m_pending = m_source();
     // Nothing to compress needs no thread. Asked once: a started worker takes
     // the pending job at once.
-    const unsigned threads = m_pending ? std::max(1u, workers) : 0;
+    const unsigned threads = m_pending ? std::max(1u, shape.workers) : 0;
     try {
         for (unsigned i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -145,6 +194,15 @@ CompressionPipeline::CompressionPipeline(std::string root, JobSource jobs, unsig
 
 CompressionPipeline::~CompressionPipeline() {
     stop();
+}
+
+// A pooled job holds a buffer of the pool's whole capacity until the writer
+// hands it back, whatever its length: counted so, the pool holds no more than
+// the budget and the outputs being made.
+uint64_t CompressionPipeline::costOf(const CompressionJob& job) const {
+    if (job.length >= pooledFrom(m_pieceSize))
+        return m_pool->capacity() + jobOverhead;
+    return job.length + jobOverhead;
 }
 
 void CompressionPipeline::stop() {
@@ -193,6 +251,7 @@ void CompressionPipeline::workUntilStopped() {
     } catch (const std::bad_alloc&) {
         // Each job then reports the shortage.
     }
+    WorkerBuffers buffers{m_pool, pooledFrom(m_pieceSize), {}, {}};
     std::unique_lock lock(m_mutex);
     std::vector<CompressionJob> batch;
     std::vector<Compressed> results;
@@ -216,7 +275,7 @@ void CompressionPipeline::workUntilStopped() {
         lock.unlock();
         results.clear();
         for (const CompressionJob& job : batch)
-            results.push_back(compressGuarded(job, m_root, compressors.get()));
+            results.push_back(compressGuarded(job, m_root, compressors.get(), buffers));
         lock.lock();
         for (size_t i = 0; i < batch.size(); ++i) {
             Started& done = started(first + i);

@@ -2,6 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "ziptool/compress/deflate_chunk.h"
+#include "ziptool/compress/piece_pool.h"
+#include "ziptool/compress/pipeline_shape.h"
 #include "ziptool/scan/source_entry.h"
 
 #include <condition_variable>
@@ -29,7 +32,8 @@ struct CompressionJob {
     uint64_t offset = 0;
     uint64_t length = 0;
     bool whole = true;
-    bool last = true; // the chunk that ends its file's stream
+    bool last = true;   // the chunk that ends its file's stream
+    bool apart = false; // a chunk deflated apart by libdeflate, not primed by zlib
 };
 
 // One job's data, deflated or (stored) as read, or the reason it could not be done.
@@ -38,23 +42,53 @@ struct Compressed {
     bool fatal = false;  // the tool's own failure (no memory), not the file's
     bool stored = false; // a whole file that does not shrink: its data as they are
     std::string reason;
-    std::vector<uint8_t> data;
+    PieceBuffer data;
     uint32_t crc = 0; // of the job's input
     uint64_t inputSize = 0;
 };
 
-// A worker's compressors: level 6 for the data, the fastest level to tell
-// random data from the rest.
-struct Compressors {
+// A worker's compressors: libdeflate's level 6 for whole files, zlib's for a
+// large file's pieces, each made when the worker first needs it, and the
+// fastest level to tell random data from the rest. Each throws std::bad_alloc
+// when it cannot be made.
+class Compressors {
+public:
     Compressors();
     ~Compressors();
     Compressors(const Compressors&) = delete;
     Compressors& operator=(const Compressors&) = delete;
 
-    libdeflate_compressor* level6;
-    libdeflate_compressor* fastest;
+    libdeflate_compressor* whole();
+    ChunkDeflater& chunks();
+    libdeflate_compressor* fastest() const { return m_fastest; }
     std::vector<uint8_t> scratch; // what a try at the fastest level writes
+
+private:
+    libdeflate_compressor* m_level6 = nullptr;
+    libdeflate_compressor* m_fastest;
+    std::unique_ptr<ChunkDeflater> m_chunks;
 };
+
+// Where a worker reads and compresses: data of a quarter of a piece and more
+// in the pipeline's pool, which hands them to the writer and back; smaller
+// data in buffers of its own or of their result's, as any small allocation.
+struct WorkerBuffers {
+    std::shared_ptr<PiecePool> pool; // none: every job's data are small
+    uint64_t pooledFrom = UINT64_MAX;
+    std::vector<uint8_t> input;  // a small job's
+    std::vector<uint8_t> output; // a small whole file's, before it is kept
+    bool pooled(uint64_t length) const { return pool && length >= pooledFrom; }
+};
+
+// Jobs of a quarter of a piece and more take the pool's buffers; none without
+// a piece size.
+constexpr uint64_t pooledFrom(uint64_t pieceSize) {
+    return pieceSize == 0 ? UINT64_MAX : pieceSize / 4;
+}
+
+// What a pool's buffer must hold for pieces of pieceSize: a piece with the
+// window before it, read one byte past a whole file's end, or its output.
+size_t pieceCapacity(uint64_t pieceSize);
 
 // Hands out the jobs one at a time, in the order the entries are written,
 // and none once all are out: the pipeline asks for a job only when it can start
@@ -64,14 +98,16 @@ using JobSource = std::function<std::optional<CompressionJob>()>;
 // Deflates at level 6 on worker threads ahead of the writer, which writes the
 // entries one after another on the calling thread. What finished and running
 // jobs hold together (their input, and each job's own record and output
-// buffer, so that a tree of empty files queues no more jobs than it may) stays
-// within a budget, so memory does not grow with the files: at most the budget
-// plus, per worker, one job and its output. Only jobs started and not yet taken
+// buffer, so that a tree of empty files queues no more jobs than it may; a
+// pooled job counts its buffer's whole capacity) stays within a budget, so
+// memory does not grow with the files: at most the budget plus, per worker,
+// one job's output and its compressors. Only jobs started and not yet taken
 // are kept.
 class CompressionPipeline {
 public:
     // root: the source folder's host path, below which the jobs' files lie.
-    CompressionPipeline(std::string root, JobSource jobs, unsigned workers, uint64_t budget);
+    // No job may be larger than the shape's piece size.
+    CompressionPipeline(std::string root, JobSource jobs, const PipelineShape& shape);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
@@ -79,6 +115,10 @@ public:
     // The result of the index-th job the source handed out (from 0); blocks until
     // a worker has it. Each is taken once, in order.
     Compressed take(size_t index);
+
+    // How many buffers the pool has made: once the pipeline runs full, as many
+    // as it holds at once, however many pieces pass through.
+    size_t buffersMade() const { return m_pool->made(); }
 
 private:
     enum class State { Running, Done, Taken };
@@ -91,7 +131,7 @@ private:
     // What a job costs besides its input: its record here and its result's
     // buffer and allocations.
     static constexpr uint64_t jobOverhead = 512;
-    static uint64_t costOf(const CompressionJob& job) { return job.length + jobOverhead; }
+    uint64_t costOf(const CompressionJob& job) const;
     static constexpr uint64_t batchBytes = 256u << 10;
 
     void work();
@@ -104,6 +144,8 @@ private:
 
     std::string m_root;
     JobSource m_source;
+    uint64_t m_pieceSize;
+    std::shared_ptr<PiecePool> m_pool;
     std::optional<CompressionJob> m_pending; // the source's next job, not started yet
     std::deque<Started> m_started;           // from m_firstStarted on, not all taken
     size_t m_firstStarted = 0;
@@ -120,6 +162,6 @@ private:
 
 // Reads and deflates one job's data, checking that the file did not change.
 Compressed compress(const CompressionJob& job, const std::string& hostPath,
-                    Compressors& compressors);
+                    Compressors& compressors, WorkerBuffers& buffers);
 
 } // namespace ziptool

@@ -18,10 +18,10 @@ struct Sample {
     int error = 0; // the system's reason (a SystemCode)
 };
 
-// Finds the files that cannot be read, and samples the large ones, on
-// `workers` threads. Whole files are not opened here: the read that compresses
-// them decides whether they are stored.
+// Finds the files that cannot be read, and samples those larger than
+// wholeLimit, on `workers` threads. Whole files are not opened here: the read
+// that compresses them decides whether they are stored.
 std::vector<Sample> sampleFiles(const Scan& scan, const std::vector<const SourceEntry*>& entries,
-                                unsigned workers);
+                                unsigned workers, uint64_t wholeLimit);
 
 } // namespace ziptool

@@ -21,18 +21,21 @@ namespace ziptool {
 
 // How a new file's data goes into the archive.
 enum class Packing {
-    Whole,   // read and compressed whole here; stored when it does not shrink
-    Store,   // a large file none of whose samples shrink: copied as it is
-    Chunked, // a large file, in chunks that form one deflate stream; chunks that
-             // do not shrink go in as stored blocks
+    Whole,        // read and compressed whole here; stored when it does not shrink
+    Store,        // a large file none of whose samples shrink: copied as it is
+    Chunked,      // a large file, in chunks that form one deflate stream; chunks that
+                  // do not shrink go in as stored blocks
+    ChunkedApart, // the same, its chunks deflated apart by libdeflate (deflate_chunk.h)
 };
 
-// Files up to this size are read whole into memory; it bounds what one file
-// costs (its data and their compressed form).
-constexpr uint64_t wholeFileLimit = 16u << 20;
+// Whether a large file whose samples shrink is better deflated apart than
+// primed: libdeflate's output for a probe of it, against zlib's, must leave
+// room for what the boundaries between pieces of pieceSize cost it.
+bool betterApart(size_t apartSize, size_t primedSize, uint64_t pieceSize);
 
-// Chunks of a large file handed to the pipeline as one job each.
-constexpr uint64_t chunkSize = 4u << 20;
+// Files up to the pipeline's piece size (PipelineShape) are read whole into
+// memory, so that no buffer the pipeline holds is larger than a piece; larger
+// ones are sampled, and cut into chunks of that size.
 
 // Deflated data are kept only when they save at least 3%: at most this many
 // bytes of `size`.
@@ -51,21 +54,24 @@ bool worthDeflating(const uint8_t* data, uint64_t length, libdeflate_compressor*
                     std::vector<uint8_t>& scratch);
 
 // The pipeline's jobs of a file: none for a folder or a stored file, one for a
-// whole file, one per chunk of a chunked one.
-uint64_t jobCount(const SourceEntry& entry, Packing packing);
+// whole file, one per chunk (of chunkSize) of a chunked one.
+uint64_t jobCount(const SourceEntry& entry, Packing packing, uint64_t chunkSize);
 
 // Numbers the jobs of files taken in the order they are written, as the
 // pipeline does: a file's first job follows the last of the file before.
 class JobNumbers {
 public:
+    explicit JobNumbers(uint64_t chunkSize) : m_chunkSize(chunkSize) {}
+
     // The number of the file's first job.
     uint64_t firstOf(const SourceEntry& entry, Packing packing) {
         const uint64_t first = m_next;
-        m_next += jobCount(entry, packing);
+        m_next += jobCount(entry, packing, m_chunkSize);
         return first;
     }
 
 private:
+    uint64_t m_chunkSize;
     uint64_t m_next = 0;
 };
 
@@ -79,7 +85,8 @@ struct PackedFile {
 // Hands out the files in the order they are written; none after the last.
 using PackedFiles = std::function<std::optional<PackedFile>()>;
 
-// The jobs of those files in the same order, cut as they are asked for.
-JobSource jobsOf(PackedFiles files);
+// The jobs of those files in the same order, cut as they are asked for into
+// chunks of chunkSize.
+JobSource jobsOf(PackedFiles files, uint64_t chunkSize);
 
 } // namespace ziptool

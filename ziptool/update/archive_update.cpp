@@ -41,11 +41,14 @@ struct CommitGate {
     std::exception_ptr failure;
 };
 
-// Input held by finished and running compressions at once.
-constexpr uint64_t pipelineBudget = 16u << 20;
+// The pipeline cut for the cores this process may run on; the sampling and
+// the check of old entries take as many threads.
+PipelineShape shapeAtHand() {
+    return pipelineShape(coresAtHand());
+}
 
 unsigned workerCount() {
-    return coresAtHand();
+    return shapeAtHand().workers;
 }
 
 platform::Error notAnArchive(const ArchivePlace& place, const std::string& why) {
@@ -93,17 +96,19 @@ platform::Result<Old> openOld(const ArchivePlace& place) {
 
 // The jobs of the fresh files in the order they are written, made as the
 // pipeline asks for them from a reader of their own.
-JobSource freshJobs(const FreshList& fresh) {
+JobSource freshJobs(const FreshList& fresh, uint64_t chunkSize) {
     auto reader = std::make_shared<FreshList::Reader>(fresh);
-    return jobsOf([reader]() -> std::optional<PackedFile> {
-        const std::optional<FreshFile> next = reader->next();
-        if (!next) {
-            if (reader->error())
-                throw std::runtime_error(reader->error()->text);
-            return std::nullopt;
-        }
-        return PackedFile{next->entry, next->packing};
-    });
+    return jobsOf(
+        [reader]() -> std::optional<PackedFile> {
+            const std::optional<FreshFile> next = reader->next();
+            if (!next) {
+                if (reader->error())
+                    throw std::runtime_error(reader->error()->text);
+                return std::nullopt;
+            }
+            return PackedFile{next->entry, next->packing};
+        },
+        chunkSize);
 }
 
 // Copies the old entries that no fresh file replaces, in the old archive's
@@ -147,7 +152,8 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
         return created.error();
     TemporaryArchive temporary = std::move(created).value();
     // Compressing the fresh files while the kept entries are copied.
-    CompressionPipeline pipeline(scan.root, freshJobs(plan.fresh), workerCount(), pipelineBudget);
+    const PipelineShape shape = shapeAtHand();
+    CompressionPipeline pipeline(scan.root, freshJobs(plan.fresh, shape.pieceSize), shape);
     ZipWriter zip(
         temporary.file(), [&place] { return place.createTemporary(); }, place.shownName());
     progress.starting(plan.files, plan.bytes);
@@ -155,9 +161,9 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
         if (platform::Status copied = copyKept(*old, plan.replaced, zip, place); !copied)
             return copied;
     }
-    FreshWrite write{scan, pipeline, zip, problems, progress, {}};
+    FreshWrite write{scan, pipeline, shape.pieceSize, zip, problems, progress, {}};
     FreshList::Reader fresh(plan.fresh);
-    JobNumbers jobs;
+    JobNumbers jobs(shape.pieceSize);
     while (const std::optional<FreshFile> added = fresh.next()) {
         const uint64_t firstJob = jobs.firstOf(added->entry, added->packing);
         if (platform::Status written = writeFresh(*added, firstJob, write); !written)
@@ -224,6 +230,7 @@ platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const S
              .excluded = excluded,
              .damaged = damaged ? *damaged : none,
              .workers = workerCount(),
+             .wholeLimit = shapeAtHand().pieceSize,
              .makeFile = [&place] { return place.createTemporary(); },
              .failure = "Cannot keep the list of files to store beside " + place.shownName()});
         if (!planned)

@@ -74,7 +74,7 @@ platform::Status writeChunked(const FreshFile& file, uint64_t firstJob, FreshWri
     chunked.zip64 = needsZip64(entry.size);
     if (platform::Status begun = write.zip.begin(chunked); !begun)
         return begun;
-    const uint64_t jobs = jobCount(entry, Packing::Chunked);
+    const uint64_t jobs = jobCount(entry, Packing::Chunked, write.chunkSize);
     for (uint64_t job = 0; job < jobs; ++job) {
         const Compressed chunk = write.pipeline.take(firstJob + job);
         if (!chunk.ok)
@@ -137,6 +137,7 @@ platform::Status writeFresh(const FreshFile& file, uint64_t firstJob, FreshWrite
         written = writeWhole(file, firstJob, write);
         break;
     case Packing::Chunked:
+    case Packing::ChunkedApart:
         written = writeChunked(file, firstJob, write);
         break;
     case Packing::Store:

@@ -36,6 +36,7 @@ class ZipWriter;
 struct FreshWrite {
     const Scan& scan;
     CompressionPipeline& pipeline;
+    uint64_t chunkSize; // the pipeline's cut of a chunked file
     ZipWriter& zip;
     ReadProblems& problems;
     ProgressReport& progress;

@@ -37,12 +37,13 @@ public:
     // Puts the readable ones into the plan and leaves out the rest, naming
     // them, before anything is written: however many there are, the archive
     // is written once.
-    platform::Status sampleInto(Plan& plan, const Scan& scan, unsigned workers) {
+    platform::Status sampleInto(Plan& plan, const Scan& scan, unsigned workers,
+                                uint64_t wholeLimit) {
         std::vector<const SourceEntry*> entries;
         entries.reserve(m_entries.size());
         for (const KeptEntry& kept : m_entries)
             entries.push_back(&kept.entry());
-        const std::vector<Sample> samples = sampleFiles(scan, entries, workers);
+        const std::vector<Sample> samples = sampleFiles(scan, entries, workers, wholeLimit);
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const SourceEntry& entry = m_entries[i].entry();
             if (samples[i].error != 0) {
@@ -89,14 +90,17 @@ platform::Result<Plan> planFresh(const PlanInput& input) {
             continue; // kept as it is
         candidates.add(*entry, old ? static_cast<int64_t>(*old) : -1);
         if (candidates.full()) {
-            if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers);
+            if (platform::Status sampled =
+                    candidates.sampleInto(plan, scan, input.workers, input.wholeLimit);
                 !sampled)
                 return sampled.error();
         }
     }
     if (reader.error())
         return *reader.error();
-    if (platform::Status sampled = candidates.sampleInto(plan, scan, input.workers); !sampled)
+    if (platform::Status sampled =
+            candidates.sampleInto(plan, scan, input.workers, input.wholeLimit);
+        !sampled)
         return sampled.error();
     if (platform::Status closed = plan.fresh.close(); !closed)
         return closed.error();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "ziptool/compress/pipeline_shape.h"
 #include "ziptool/read/old_directory.h"
 #include "ziptool/scan/scan.h"
 #include "ziptool/update/fresh_entry.h"
@@ -23,11 +24,12 @@ struct PlanInput {
     const Scan& scan;
     OldDirectory* directory = nullptr; // the old archive's; none for a new one
     bool onlyChanged = false;
-    const Excluded& excluded;          // left out before: passed over
-    const std::set<uint64_t>& damaged; // old entries whose data fail their check
-    unsigned workers = 1;              // the threads each batch is sampled on
-    Spool::MakeFile makeFile;          // where the list goes once it outgrows memory
-    std::string failure;               // how a failure to keep the list is worded
+    const Excluded& excluded;           // left out before: passed over
+    const std::set<uint64_t>& damaged;  // old entries whose data fail their check
+    unsigned workers = 1;               // the threads each batch is sampled on
+    uint64_t wholeLimit = largestPiece; // larger files are sampled and chunked
+    Spool::MakeFile makeFile;           // where the list goes once it outgrows memory
+    std::string failure;                // how a failure to keep the list is worded
 };
 
 // What a write is to store anew, and what of the old archive it replaces.

@@ -174,11 +174,15 @@ def loop_changing(base):
     loop = Loop("changing files")
     others_files = {"keep/letter.txt": text_bytes(30_000, 5), "keep/photo.bin": rand_bytes(200_000, 6),
                     "keep/zz.txt": b"last"}
+    # A deflated file below the smallest piece is read whole, in one read, at
+    # any number of cores; a large one is read in pieces on many cores, the
+    # moment of whose reads strace cannot single out.
     targets = {"stored": ("data/target.bin", rand_bytes(2_000_000, 7)),
-               "deflated": ("data/target.txt", text_bytes(2_000_000, 8))}
+               "deflated": ("data/target.txt", text_bytes(100_000, 8)),
+               "large deflated": ("data/target.txt", text_bytes(2_000_000, 8))}
     rows = [(kind, "after the scan", action) for kind in targets
             for action in ("vanishes", "shrinks", "grows", "becomes a FIFO")]
-    rows += [(kind, "while it is read", action) for kind in targets
+    rows += [(kind, "while it is read", action) for kind in ("stored", "deflated")
              for action in ("shrinks", "grows", "is rewritten")]
     good = 0
     total = 0
