@@ -4,6 +4,7 @@
 
 #include "ziptool/cli/zip_file_host.h"
 
+#include "zipprotocol/restore_lines.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
 #include "ziptool/extract/local_time.h"
@@ -35,7 +36,8 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     if (!zipHost)
         return ExitStatus::Failure;
     if (options.list) {
-        const platform::Result<std::vector<std::string>> listed = listArchive(*zipHost, out);
+        const platform::Result<std::vector<std::string>> listed =
+            listArchive(*zipHost, out, NameFilter(options.find.value_or("")));
         if (!listed) {
             err << messagePrefix << options.zipFile << ": " << listed.error().text << '\n';
             return ExitStatus::Failure;
@@ -59,6 +61,7 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
         err << messagePrefix << options.zipFile << ": " << outcome.error().text << '\n';
         return ExitStatus::Failure;
     }
+    out << restoredLine(outcome->restored) << '\n';
     return leftOut(outcome->refused, err);
 }
 

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/cli/options.h"
 
+#include "zipprotocol/restore_lines.h"
 #include "zipprotocol/switches.h"
 
 namespace ziptool {
@@ -24,6 +25,8 @@ Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
         return {std::nullopt, "expected a zip file"};
     if (options.list && paths.size() != 1)
         return {std::nullopt, "-l takes a zip file alone"};
+    if (options.find && !options.list)
+        return {std::nullopt, std::string(findSwitch) + " goes with -l"};
     if (options.extract && options.folder.empty())
         return {std::nullopt, "-x needs a folder to restore into (-d <folder>)"};
     options.zipFile = paths[0];
@@ -42,6 +45,10 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
             if (at + 1 == arguments.size())
                 return {std::nullopt, "-d needs a folder"};
             options.folder = arguments[++at];
+        } else if (argument == findSwitch) {
+            if (at + 1 == arguments.size())
+                return {std::nullopt, std::string(findSwitch) + " needs a text"};
+            options.find = arguments[++at];
         } else if (argument == "--replace") {
             options.replace = true;
         } else if (argument == "--skip") {
@@ -84,6 +91,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         return {options, {}};
     if (options.list || options.extract)
         return readingOptions(std::move(options), paths);
+    if (options.find)
+        return {std::nullopt, std::string(findSwitch) + " goes with -l"};
     if (paths.size() != 2)
         return {std::nullopt,
                 "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
@@ -94,7 +103,7 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
-           "       corvane-zip -l <zip file>\n"
+           "       corvane-zip -l <zip file> [--find <text>]\n"
            "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
@@ -115,12 +124,15 @@ std::string usageText() {
            "  -l          list the entries, one a line, tab-separated: name, size,\n"
            "              compressed size, modification time (local), CRC, method, and\n"
            "              file, folder or link; tab, newline and \\ in names as \\t, \\n, \\\\\n"
+           "  --find      with -l: only the entries whose name holds the text, letter\n"
+           "              case aside\n"
            "  -x          restore the entries (or those named, a folder's name standing\n"
            "              for all in it, * and ? as wildcards) below the folder of -d;\n"
            "              nothing is written outside it, and an entry that would be is\n"
            "              named and left out (exit 1). A different file already there is\n"
            "              kept and the restored one put beside it as\n"
-           "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be\n"
+           "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be;\n"
+           "              at the end it says \"restored N files\" on standard output\n"
            "  --replace   with -x: replace a different file, once the new one is complete\n"
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
            "\n"
