@@ -7,6 +7,7 @@
 #include "commandline/exit_codes.h"
 #include "commandline/headless_job.h"
 #include "commandline/help_text.h"
+#include "commandline/restore_commands.h"
 #include "commandline/scheduler.h"
 #include "platform/system.h"
 
@@ -36,9 +37,29 @@ int runSchedule(const Request& request, Console& console) {
     return code(result.ok ? ExitCode::Done : ExitCode::ScheduleFailed);
 }
 
+int runRestore(const std::vector<std::string>& arguments) {
+    Console console;
+    const RestoreParsed parsed = parseRestore(arguments);
+    if (!parsed.request) {
+        console.write(Console::Stream::Error,
+                      "corvane: " + parsed.error + "\n`corvane --help` says how.");
+        return static_cast<int>(RestoreExit::Usage);
+    }
+    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
+    if (!prefix) {
+        console.write(Console::Stream::Error,
+                      "Corvane cannot make its prefix:\n" + prefix.error().text);
+        return static_cast<int>(RestoreExit::NoPrefix);
+    }
+    platform::System system(std::move(prefix).value());
+    return static_cast<int>(runRestoreCommand(*parsed.request, system, console));
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& arguments) {
+    if (isRestoreCommand(arguments))
+        return runRestore(arguments);
     if (!isCommand(arguments))
         return std::nullopt;
     Console console;

@@ -4,6 +4,7 @@
 
 #include "commandline/console.h"
 #include "commandline/exit_codes.h"
+#include "commandline/restore_exit_codes.h"
 
 namespace commandline {
 
@@ -21,6 +22,17 @@ constexpr const char* usage =
     "      has the system run the job (--backup-user ... or --backup-folder ...)\n"
     "  corvane --schedule off <job>             stops that\n"
     "  corvane --schedule list                  shows the jobs Corvane scheduled\n"
+    "  corvane --restore                        opens the restore window\n"
+    "  corvane --restore-list [--from <folder>]\n"
+    "      lists the backups in the folder (the default destination when none)\n"
+    "  corvane --restore-find <text> [--from <folder>]\n"
+    "      lists every version of each file whose path holds the text (letter\n"
+    "      case aside) with the months that hold it, and the archive to take it from\n"
+    "  corvane --restore <archive> [<path>...] --to <folder> [--replace|--skip]\n"
+    "      restores those files and folders of the archive (all when none) below\n"
+    "      the folder; a different file there is kept and the restored one put\n"
+    "      beside it, unless --replace or --skip. An archive named alone is one in\n"
+    "      the folder of --from. Paths as the window takes them, or host paths\n"
     "  corvane --help                           shows this\n"
     "\n"
     "No window opens for a job: what the window would show goes to standard\n"
@@ -39,6 +51,12 @@ std::string helpText() {
                 log + "\n";
     text += "\nExit codes:\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings()) {
+        const int code = static_cast<int>(meaning.code);
+        text += (code < 10 ? "   " : "  ") + std::to_string(code) + "  " +
+                std::string(meaning.meaning) + "\n";
+    }
+    text += "\nExit codes of the restore commands:\n";
+    for (const RestoreExitMeaning& meaning : restoreExitMeanings()) {
         const int code = static_cast<int>(meaning.code);
         text += (code < 10 ? "   " : "  ") + std::to_string(code) + "  " +
                 std::string(meaning.meaning) + "\n";
