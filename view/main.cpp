@@ -12,7 +12,10 @@
 //   corvane --screenshot FILE [--window NAME]
 //                           the same, but the picture is taken from the screen
 //                           (the X server's real window) instead of drawn by Qt
-//   corvane --backup-user, --backup-folder, --schedule, --help
+//   corvane --restore       opens the restore window alone (frmRestore; --window
+//                           frmRestore pictures it so)
+//   corvane --backup-user, --backup-folder, --schedule, --restore-list,
+//   --restore-find, --restore <archive> ..., --help
 //                           the backup jobs with no window (corvane --help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
@@ -20,6 +23,7 @@
 #include "view/app_icon.h"
 #include "view/desktop.h"
 #include "view/picture.h"
+#include "view/picture_windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -58,6 +62,9 @@ int main(int argc, char** argv) {
     else if (screenshotAt > 0 && screenshotAt + 1 < arguments.size())
         view::takePicture(desktop, arguments[screenshotAt + 1], pictured,
                           view::Capture::FromScreen);
-    QTimer::singleShot(0, [&program] { corvane::start(program); });
+    const std::string first = arguments.contains("--restore")
+                                  ? std::string(corvane::FormName::restore)
+                                  : std::string(view::startingWindow(pictured.toStdString()));
+    QTimer::singleShot(0, [&program, first] { corvane::start(program, first); });
     return QApplication::exec();
 }

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 Corvane developers
+#include "restore/restore_handlers.h"
+
+#include "metrics/wait_cursor.h"
+#include "restore/archive_listing.h"
+#include "restore/backup_folder.h"
+#include "restore/contents_tree.h"
+#include "restore/origin.h"
+#include "restore/restore_job.h"
+#include "restore/restore_window.h"
+#include "restore/shown_lines.h"
+
+namespace corvane {
+
+namespace {
+
+const platform::Locale& localeOf(const RestoreWindow& w) {
+    return w.program.system.info().locale();
+}
+
+void clearContents(RestoreWindow& w) {
+    w.lstContents.clear();
+    w.contentsRows.clear();
+    w.browsed.reset();
+    if (w.source == RestoreSource::Contents)
+        w.source = RestoreSource::None;
+}
+
+void clearFound(RestoreWindow& w) {
+    w.lstFound.clear();
+    w.found.clear();
+    if (w.source == RestoreSource::Found)
+        w.source = RestoreSource::None;
+}
+
+void showFound(RestoreWindow& w, const std::vector<FoundVersion>& versions) {
+    w.lstFound.clear();
+    for (const FoundVersion& version : versions)
+        w.lstFound.addItem(versionLine(version, localeOf(w)));
+    w.found = versions;
+}
+
+std::optional<std::string> chooseFolder(RestoreWindow& w) {
+    const std::optional<std::string> host = w.program.ui.browseForFolder(w);
+    if (!host)
+        return std::nullopt;
+    return w.program.system.prefix().windowsPath(*host);
+}
+
+WhenThere whenThere(const RestoreWindow& w) {
+    if (w.optReplace.selected())
+        return WhenThere::Replace;
+    return w.optSkip.selected() ? WhenThere::Skip : WhenThere::KeepBoth;
+}
+
+// The archive and the path in it the user chose, from either list.
+std::optional<std::pair<Backup, std::string>> chosen(const RestoreWindow& w) {
+    if (w.source == RestoreSource::Contents && w.browsed && w.lstContents.listIndex() >= 0)
+        return std::pair{*w.browsed, w.contentsRows[w.lstContents.listIndex()].path};
+    if (w.source != RestoreSource::Found || w.lstFound.listIndex() < 0)
+        return std::nullopt;
+    const FoundVersion& version = w.found[w.lstFound.listIndex()];
+    for (const BackupGroup& group : w.groups) {
+        for (const Backup& backup : group.backups) {
+            if (backup.path == version.newestArchive)
+                return std::pair{backup, version.entry.name};
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the files go: where they came from when the archive says, else (or
+// when asked) a folder the user picks; none when the user cancels.
+std::optional<std::string> destinationOf(RestoreWindow& w, const Backup& archive) {
+    if (w.optOrigin.selected()) {
+        if (std::optional<std::string> origin = originOf(w.program.system, archive))
+            return origin;
+        w.program.message({"Where the files of " + archive.fileName + " came from is not known.",
+                           "Choose the folder to restore them to."});
+    }
+    return chooseFolder(w);
+}
+
+} // namespace
+
+void RestoreWindow_Load(RestoreWindow& w) {
+    w.txtFolder.setText(defaultBackupFolder(w.program.system));
+    ListBackups(w);
+}
+
+void ListBackups(RestoreWindow& w) {
+    const WaitCursor hourglass(w.program.ui);
+    w.lstBackups.clear();
+    w.backupRows.clear();
+    w.groups.clear();
+    clearContents(w);
+    clearFound(w);
+    w.listedFolder = w.txtFolder.text();
+    platform::System& system = w.program.system;
+    if (!system.files().FolderExists(w.listedFolder)) {
+        w.lblStatus.setCaption("The folder " + w.listedFolder + " does not exist.");
+        return;
+    }
+    w.groups = groupBackups(findArchives(system, w.listedFolder));
+    if (w.groups.empty()) {
+        w.lblStatus.setCaption("No zip files are in " + w.listedFolder + ".");
+        return;
+    }
+    std::vector<std::string> unreadable;
+    for (const BackupGroup& group : w.groups) {
+        w.lstBackups.addItem(group.title);
+        w.backupRows.push_back({});
+        for (const Backup& backup : group.backups) {
+            const platform::Result<uint64_t> files = countFiles(system, backup.path);
+            if (!files)
+                unreadable.push_back(backup.fileName);
+            w.lstBackups.addItem("    " + backupLine(backup,
+                                                     files ? std::optional(*files) : std::nullopt,
+                                                     localeOf(w)));
+            w.backupRows.push_back({backup});
+            w.program.ui.keepPainted();
+        }
+    }
+    w.lblStatus.setCaption(unreadable.empty() ? std::string()
+                                              : "Not readable: " + unreadable.front() +
+                                                    (unreadable.size() > 1 ? " and others" : ""));
+}
+
+void btnBrowseFolder_Click(RestoreWindow& w) {
+    if (const std::optional<std::string> folder = chooseFolder(w)) {
+        w.txtFolder.setText(*folder);
+        ListBackups(w);
+    }
+}
+
+void lstBackups_Click(RestoreWindow& w) {
+    const int index = w.lstBackups.listIndex();
+    clearContents(w);
+    if (index < 0 || !w.backupRows[index].backup)
+        return;
+    const Backup& backup = *w.backupRows[index].backup;
+    const WaitCursor hourglass(w.program.ui);
+    ContentsTree tree;
+    const platform::Status listed = listArchive(
+        w.program.system, backup.path, {}, [&](const ListedEntry& entry) { tree.add(entry); },
+        [&w] { w.program.ui.keepPainted(); });
+    if (!listed) {
+        w.lblStatus.setCaption(backup.fileName + " could not be read: " + listed.error().text);
+        return;
+    }
+    for (const TreeRow& row : tree.rows()) {
+        w.lstContents.addItem(row.shown);
+        w.contentsRows.push_back({row.path});
+    }
+    w.browsed = backup;
+    w.lblStatus.setCaption({});
+}
+
+void lstContents_Click(RestoreWindow& w) {
+    w.source = RestoreSource::Contents;
+}
+
+void lstFound_Click(RestoreWindow& w) {
+    w.source = RestoreSource::Found;
+}
+
+void txtFind_Change(RestoreWindow& w) {
+    clearFound(w);
+    w.lblStatus.setCaption({});
+}
+
+void btnFind_Click(RestoreWindow& w) {
+    if (w.txtFolder.text() != w.listedFolder)
+        ListBackups(w);
+    clearFound(w);
+    if (w.txtFind.text().empty())
+        return;
+    const WaitCursor hourglass(w.program.ui);
+    const std::vector<Backup> archives = findOrder(w.groups);
+    VersionFind find(w.txtFind.text());
+    size_t read = 0;
+    for (const Backup& archive : archives) {
+        w.lblStatus.setCaption("Reading " + archive.fileName + " (" + std::to_string(++read) +
+                               " of " + std::to_string(archives.size()) + ")...");
+        find.read(w.program.system, archive, [&w] { w.program.ui.keepPainted(); });
+        // Each archive's versions are shown as soon as it is read.
+        showFound(w, find.versions());
+        w.program.ui.keepPainted();
+    }
+    std::string told =
+        find.versions().empty()
+            ? "No file has \"" + w.txtFind.text() + "\" in its path."
+            : std::to_string(find.versions().size()) +
+                  (find.versions().size() == 1 ? " version found." : " versions found.");
+    if (!find.unreadable().empty())
+        told += " Not read: " + find.unreadable().front();
+    w.lblStatus.setCaption(told);
+}
+
+void btnRestore_Click(RestoreWindow& w) {
+    const std::optional<std::pair<Backup, std::string>> choice = chosen(w);
+    if (!choice) {
+        w.program.message({"Choose a file or folder to restore: in the files of a backup, or "
+                           "among the files found."});
+        return;
+    }
+    const std::optional<std::string> folder = destinationOf(w, choice->first);
+    if (!folder)
+        return;
+    RestoreRequest request;
+    request.archive = choice->first.path;
+    request.folder = *folder;
+    request.paths = {choice->second};
+    request.whenThere = whenThere(w);
+    RestoreOutcome outcome;
+    {
+        const WaitCursor hourglass(w.program.ui);
+        outcome = restoreFiles(w.program.system, request, [&w] { w.program.ui.keepPainted(); });
+    }
+    const std::vector<std::string> report = restoreReport(request, outcome);
+    std::string text;
+    for (const std::string& line : report)
+        text += (text.empty() ? "" : "\r\n") + line;
+    w.program.message({text});
+}
+
+void btnClose_Click(RestoreWindow& w) {
+    if (w.visible())
+        w.program.ui.unload(w.name());
+}
+
+void registerRestoreWindow(Program& program) {
+    program.ui.registerForm(std::string(FormName::restore), [&program](toolkit::Application& ui) {
+        auto window = std::make_unique<RestoreWindow>(ui, program);
+        RestoreWindow& w = *window;
+        w.onLoad = [&w] { RestoreWindow_Load(w); };
+        w.btnBrowseFolder.onClick = [&w] { btnBrowseFolder_Click(w); };
+        w.lstBackups.onClick = [&w] { lstBackups_Click(w); };
+        w.lstContents.onClick = [&w] { lstContents_Click(w); };
+        w.lstFound.onClick = [&w] { lstFound_Click(w); };
+        w.txtFind.onChange = [&w] { txtFind_Change(w); };
+        w.btnFind.onClick = [&w] { btnFind_Click(w); };
+        w.btnRestore.onClick = [&w] { btnRestore_Click(w); };
+        w.btnClose.onClick = [&w] { btnClose_Click(w); };
+        return window;
+    });
+}
+
+} // namespace corvane
