@@ -28,8 +28,14 @@ platform::Status listArchive(platform::System& system, std::string_view archive,
         end.exitCode &&
         (*end.exitCode == static_cast<int>(ziptool::ExitStatus::Success) ||
          *end.exitCode == static_cast<int>(ziptool::ExitStatus::CompletedWithWarnings));
-    if (!listed)
-        return platform::Error{failureLine(end)};
+    if (!listed) {
+        // The tool names the archive before its reason; the caller names it too.
+        std::string reason = failureLine(end);
+        const std::string named = std::string(archive) + ": ";
+        if (reason.starts_with(named))
+            reason.erase(0, named.size());
+        return platform::Error{reason};
+    }
     return platform::success();
 }
 

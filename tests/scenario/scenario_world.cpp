@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "scenario/scenario_step.h"
+#include "support/file_times.h"
 #include "support/host_files.h"
 #include "support/host_path.h"
+#include "support/run_command.h"
 
 #include <cctype>
 #include <filesystem>
@@ -121,6 +123,29 @@ CommandTable worldCommands() {
          [](const Step& s) {
              if (std::string_view(CORVANE_TEST_HOST) != "linux")
                  s.skip("Linux only: " + s.arg(0));
+         }},
+        {"delete",
+         [](const Step& s) {
+             std::error_code error;
+             if (!std::filesystem::remove(fsPath(s.harness.hostPath(s.arg(0))), error))
+                 s.fail("cannot delete " + s.arg(0));
+         }},
+        {"modified",
+         [](const Step& s) {
+             const std::optional<int64_t> seconds = localSeconds(s.arg(1));
+             if (!seconds || !setModified(s.harness.hostPath(s.arg(0)), *seconds))
+                 s.fail("cannot set the time of " + s.arg(0) + " to " + s.arg(1));
+         }},
+        {"backup",
+         [](const Step& s) {
+             // The real tool, as the user backup runs it: -u -p -r ZIP FOLDER\*.*
+             setEnvironment("CORVANE_PREFIX", s.harness.system().prefix().root());
+             std::string errors;
+             const int code = runCommand(
+                 {CORVANE_ZIP_TOOL, "-u", "-p", "-r", s.arg(0), s.arg(1) + "\\*.*"}, &errors);
+             unsetEnvironment("CORVANE_PREFIX");
+             if (code != 0)
+                 s.fail("the zip tool ended with " + std::to_string(code) + ": " + errors);
          }},
         {"screen",
          [](const Step& s) {

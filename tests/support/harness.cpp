@@ -173,10 +173,10 @@ void Harness::addAccount(const std::string& name, const std::string& hostHome, u
     m_accounts = true;
 }
 
-void Harness::start() {
+void Harness::start(std::string_view form) {
     if (m_accounts)
         updateProfilesFrom(m_system->prefix().root(), passwdFile());
-    corvane::start(*m_program);
+    corvane::start(*m_program, form);
 }
 
 // NOLINTNEXTLINE(bugprone-exception-escape): a member, not the program's entry point

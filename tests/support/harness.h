@@ -60,7 +60,9 @@ public:
     void makeUnreadable(std::string_view windowsPath);
 
     // The program.
-    void start();
+    // With a window's name, the program starts with that window alone, as
+    // `corvane --restore` starts the restore window.
+    void start(std::string_view form = "frmCorvane");
     toolkit::Application& ui() { return *m_ui; }
     corvane::Program& program() { return *m_program; }
     ScriptedServices& services() { return m_services; }
