@@ -15,6 +15,9 @@ namespace corvane {
 
 namespace {
 
+// What the window says once it has listed the backups.
+constexpr std::string_view chooseHint = "Choose a backup to see its files, or find a file by name.";
+
 const platform::Locale& localeOf(const RestoreWindow& w) {
     return w.program.system.info().locale();
 }
@@ -122,7 +125,7 @@ void ListBackups(RestoreWindow& w) {
             w.program.ui.keepPainted();
         }
     }
-    w.lblStatus.setCaption(unreadable.empty() ? std::string()
+    w.lblStatus.setCaption(unreadable.empty() ? std::string(chooseHint)
                                               : "Not readable: " + unreadable.front() +
                                                     (unreadable.size() > 1 ? " and others" : ""));
 }

@@ -50,12 +50,6 @@ Appearance list(Rect rect, std::string_view tooltip) {
     return look;
 }
 
-// The results stand under the Find box and are called after it.
-Appearance spoken(Appearance look, std::string_view name) {
-    look.spokenName = name;
-    return look;
-}
-
 // What the window tells while it reads: no border, on the window's colour.
 Appearance status(Rect rect) {
     Appearance look = onDesktop(rect);
@@ -95,10 +89,9 @@ RestoreWindow::RestoreWindow(Application& application, Program& program)
                                             "Part of the name of a file to find in every backup"))),
       btnFind(captioned(
           add<CommandButton>("btnFind", place({8040, 4620, 1215, 375}, "Find the files")), "Find")),
-      lstFound(add<ListBox>("lstFound", spoken(list({120, 5100, 9135, 1350},
-                                                    "Every version found, with the months that "
-                                                    "hold it"),
-                                               "Files found"))),
+      lblFound(captioned(add<Label>("lblFound", label({120, 5070, 9135, 255})), "Files found:")),
+      lstFound(add<ListBox>("lstFound", list({120, 5340, 9135, 1110},
+                                             "Every version found, with the months that hold it"))),
       fraRestoreTo(
           captioned(add<Frame>("fraRestoreTo", onDesktop({120, 6540, 4455, 1035})), "Restore")),
       optOrigin(initially(

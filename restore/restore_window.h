@@ -41,6 +41,7 @@ public:
     toolkit::Label& lblFind;
     toolkit::TextBox& txtFind;
     toolkit::CommandButton& btnFind;
+    toolkit::Label& lblFound;
     toolkit::ListBox& lstFound;
     toolkit::Frame& fraRestoreTo;
     toolkit::OptionButton& optOrigin;
