@@ -3,8 +3,9 @@
 # Windows user meets it, each case in a fresh Wine prefix of its own:
 #  1. nothing at WinZip's places: a silent install (/S, the default choices)
 #     puts the programs, the Start-menu shortcuts (Corvane, and Corvane Restore
-#     with --restore), the Apps & features entry and the zip tool at both places; the installed corvane.exe backs up the
-#     Documents with no step of the user's (scripts/windows-backup-check.sh);
+#     with --restore), the Apps & features entry and the zip tool at both
+#     places; the installed corvane.exe backs up the Documents with no step of
+#     the user's (scripts/windows-backup-check.sh);
 #     the settings file made empty; installing again keeps what the Default
 #     button wrote there, and a silent uninstall leaves nothing of ours but it.
 #  2. another program at wzzip.exe: install, the user's own
