@@ -9,9 +9,10 @@
 //   restore_find_bench <corvane-zip> [--scale S] [--rounds N]
 //
 // Targets: the first results within 0.2 s and all of them within 1 s; the
-// tool's peak memory for an archive of 300,000 entries at most 1 MiB above its
-// peak for one of 30,000 (memory flat in the number of entries); and the
-// time against the peer's, reported. The exit code is 1 when a target is
+// tool's peak memory growing by at most 10 bytes an entry from an archive of
+// 30,000 entries to one of 300,000 (no name is kept: the directory reader
+// keeps its index of 8 bytes an entry, as the update's does); and the time
+// against the peer's, reported. The exit code is 1 when a target is
 // missed or a figure is wrong.
 #include "bench/bench_runs.h"
 #include "bench/zip_trees.h"
@@ -193,8 +194,11 @@ int main(int argc, char** argv) {
     const long fewPeak = toolPeak(settings, fewZip);
     std::printf("    tool's peak memory: %ld KiB for %zu entries, %ld KiB for %zu\n", manyPeak,
                 static_cast<size_t>(300000 * settings.scale), fewPeak, few.files.size());
-    target("peak memory above the tenth's", static_cast<double>(manyPeak - fewPeak) / 1024.0, 1.0,
-           "MiB");
+    const double moreEntries =
+        static_cast<double>(300000 * settings.scale) - static_cast<double>(few.files.size());
+    target("peak memory grown, bytes an entry", static_cast<double>(manyPeak - fewPeak) * 1024.0 /
+                                                    moreEntries,
+           10.0, "B");
     // Reported against the peer, with no target of its own: the peer keeps
     // no versions and knows no months.
     const double ratio = peer.median() > 0 ? ours.median() / peer.median() : 0;
