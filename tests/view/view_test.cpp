@@ -401,3 +401,35 @@ TEST_F(ViewTest, TheProfileListsCursorAndClicksAreTheModelsSelection) {
     EXPECT_EQ(2, clicks);
     EXPECT_EQ(1, list->currentRow());
 }
+
+namespace {
+
+// The restore window in Qt's widgets: typing in Find and Enter there search
+// every backup, the results shown as the model holds them; Escape closes the
+// window, and the program with it, as it was the only one.
+TEST(QtRestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    QApplication::processEvents();
+    view::FormView* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    auto* find = qobject_cast<QLineEdit*>(window->widget("txtFind"));
+    auto* found = qobject_cast<QListWidget*>(window->widget("lstFound"));
+    ASSERT_NE(nullptr, find);
+    ASSERT_NE(nullptr, found);
+    QTest::keyClicks(find, "REPORT");
+    QTest::keyClick(find, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(1, found->count());
+    EXPECT_TRUE(found->item(0)->text().startsWith("Letters/report.txt   11 bytes   "))
+        << found->item(0)->text().toStdString();
+    EXPECT_TRUE(found->item(0)->text().endsWith("   2024-05"))
+        << found->item(0)->text().toStdString();
+    QTest::keyClick(find, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
+    EXPECT_TRUE(h.ui().ended());
+}
+
+} // namespace

@@ -977,6 +977,39 @@ INSTANTIATE_TEST_SUITE_P(Files, WindowsViewScenario,
                          testing::ValuesIn(testing_support::scenarioFiles(CORVANE_SCENARIO_DIR)),
                          testing_support::scenarioParamName);
 
+// The restore window in Windows' controls: typing in Find and Enter there
+// search every backup, the results shown as the model holds them; Escape
+// closes the window, and the program with it, as it was the only one.
+TEST(Win32RestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    view::win32::handleWaitingMessages();
+    FormWindow* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    HWND find = window->control("txtFind");
+    HWND found = window->control("lstFound");
+    ASSERT_NE(nullptr, find);
+    ASSERT_NE(nullptr, found);
+    for (const char c : std::string("REPORT"))
+        SendMessageW(find, WM_CHAR, static_cast<WPARAM>(c), 0);
+    SetFocus(find);
+    press(VK_RETURN);
+    ASSERT_EQ(1, SendMessageW(found, LB_GETCOUNT, 0, 0));
+    std::wstring item(static_cast<size_t>(SendMessageW(found, LB_GETTEXTLEN, 0, 0)) + 1, L'\0');
+    SendMessageW(found, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(item.data()));
+    const std::string shown = toUtf8(item.c_str());
+    EXPECT_TRUE(shown.starts_with("Letters/report.txt   11 bytes   ")) << shown;
+    EXPECT_TRUE(shown.ends_with("   2024-05")) << shown;
+    SetFocus(find);
+    press(VK_ESCAPE);
+    EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
+    EXPECT_TRUE(h.ui().ended());
+}
+
 } // namespace
 
 std::unique_ptr<view_testing::ViewDriver> view_testing::startView() {
