@@ -49,8 +49,8 @@ std::string windowsPath(const std::string& host) {
 }
 
 bool backUp(const Settings& settings, const std::string& zip, const std::string& source) {
-    return bench::runCommand({settings.tool, "-u", "-p", "-r", windowsPath(zip),
-                              windowsPath(source) + "\\"})
+    return bench::runCommand(
+               {settings.tool, "-u", "-p", "-r", windowsPath(zip), windowsPath(source) + "\\"})
                .exitCode == 0;
 }
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     settings.tool = argv[1];
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string argument = argv[i];
-        const double value = std::atof(argv[i + 1]);
+        const double value = bench::parseFigure<double>(argv[i + 1]).value_or(0);
         if (argument == "--scale" && value > 0)
             settings.scale = value;
         else if (argument == "--rounds" && value >= 1)
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
 
     std::vector<FindRound> rounds;
     const auto [ours, peer] = bench::alternate(
-        {"corvane (Find)", {},
+        {"corvane (Find)",
+         {},
          [&] {
              FindRound round;
              const bench::Run run = ourFind(system, zips, round);
@@ -196,9 +197,8 @@ int main(int argc, char** argv) {
                 static_cast<size_t>(300000 * settings.scale), fewPeak, few.files.size());
     const double moreEntries =
         static_cast<double>(300000 * settings.scale) - static_cast<double>(few.files.size());
-    target("peak memory grown, bytes an entry", static_cast<double>(manyPeak - fewPeak) * 1024.0 /
-                                                    moreEntries,
-           10.0, "B");
+    target("peak memory grown, bytes an entry",
+           static_cast<double>(manyPeak - fewPeak) * 1024.0 / moreEntries, 10.0, "B");
     // Reported against the peer, with no target of its own: the peer keeps
     // no versions and knows no months.
     const double ratio = peer.median() > 0 ? ours.median() / peer.median() : 0;

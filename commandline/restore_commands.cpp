@@ -116,7 +116,7 @@ RestoreExit findVersions(const RestoreRequest& request, platform::System& system
 
 // An archive named alone is one in the folder of backups.
 std::string archiveOf(const RestoreRequest& request, const platform::System& system) {
-    const std::string typed = corvane::typedFolder(system, request.text);
+    std::string typed = corvane::typedFolder(system, request.text);
     if (typed.find_first_of("\\/:") != std::string::npos)
         return typed;
     return platform::FileSystem::BuildPath(folderOf(request, system), typed);

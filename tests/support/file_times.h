@@ -6,6 +6,7 @@
 
 #include "support/host_path.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -18,12 +19,29 @@ namespace testing_support {
 // Seconds since 1970 of a local time "YYYY-MM-DD HH:MM:SS"; none when the text
 // is of another form.
 inline std::optional<int64_t> localSeconds(const std::string& text) {
-    std::tm local{};
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
-                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec) != 6)
+    // The digits of each field, and the separator that follows it.
+    constexpr struct {
+        size_t at;
+        size_t digits;
+        char after;
+    } fields[] = {{0, 4, '-'}, {5, 2, '-'}, {8, 2, ' '}, {11, 2, ':'}, {14, 2, ':'}, {17, 2, 0}};
+    int values[6] = {};
+    if (text.size() != 19)
         return std::nullopt;
-    local.tm_year -= 1900;
-    local.tm_mon -= 1;
+    for (size_t i = 0; i < 6; ++i) {
+        const char* start = text.data() + fields[i].at;
+        const auto [end, error] = std::from_chars(start, start + fields[i].digits, values[i]);
+        if (error != std::errc() || end != start + fields[i].digits ||
+            (fields[i].after != 0 && *end != fields[i].after))
+            return std::nullopt;
+    }
+    std::tm local{};
+    local.tm_year = values[0] - 1900;
+    local.tm_mon = values[1] - 1;
+    local.tm_mday = values[2];
+    local.tm_hour = values[3];
+    local.tm_min = values[4];
+    local.tm_sec = values[5];
     local.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&local));
 }
