@@ -33,12 +33,12 @@
 #include "commandline/command_line_main.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
+#include "view/picture_windows.h"
 #include "view/win32/desktop.h"
 #include "view/win32/install_settings.h"
 #include "view/win32/install_tool.h"
 #include "view/win32/message_loop.h"
 #include "view/win32/ole_session.h"
-#include "view/picture_windows.h"
 #include "view/win32/picture.h"
 
 #include <windows.h>
