@@ -37,6 +37,12 @@ void clearFound(RestoreWindow& w) {
         w.source = RestoreSource::None;
 }
 
+void showRows(toolkit::ListBox& list, const std::vector<std::string>& rows) {
+    list.clear();
+    for (const std::string& row : rows)
+        list.addItem(row);
+}
+
 void showFound(RestoreWindow& w, const std::vector<FoundVersion>& versions) {
     w.lstFound.clear();
     for (const FoundVersion& version : versions)
@@ -110,20 +116,31 @@ void ListBackups(RestoreWindow& w) {
         w.lblStatus.setCaption("No zip files are in " + w.listedFolder + ".");
         return;
     }
-    std::vector<std::string> unreadable;
+    // The list shows at once; each backup's count of files follows as the
+    // tool reads it, newest first.
+    std::vector<std::string> rows;
     for (const BackupGroup& group : w.groups) {
-        w.lstBackups.addItem(group.title);
+        rows.push_back(group.title);
         w.backupRows.push_back({});
         for (const Backup& backup : group.backups) {
-            const platform::Result<uint64_t> files = countFiles(system, backup.path);
-            if (!files)
-                unreadable.push_back(backup.fileName);
-            w.lstBackups.addItem("    " + backupLine(backup,
-                                                     files ? std::optional(*files) : std::nullopt,
-                                                     localeOf(w)));
+            rows.push_back("    " + backupLine(backup, std::nullopt, localeOf(w)));
             w.backupRows.push_back({backup});
-            w.program.ui.keepPainted();
         }
+    }
+    showRows(w.lstBackups, rows);
+    std::vector<std::string> unreadable;
+    for (size_t row = 0; row < w.backupRows.size(); ++row) {
+        if (!w.backupRows[row].backup)
+            continue;
+        const Backup& backup = *w.backupRows[row].backup;
+        w.lblStatus.setCaption("Counting the files of " + backup.fileName + "...");
+        w.program.ui.keepPainted();
+        const platform::Result<uint64_t> files = countFiles(system, backup.path);
+        if (!files)
+            unreadable.push_back(backup.fileName);
+        rows[row] =
+            "    " + backupLine(backup, files ? std::optional(*files) : std::nullopt, localeOf(w));
+        showRows(w.lstBackups, rows);
     }
     w.lblStatus.setCaption(unreadable.empty() ? std::string(chooseHint)
                                               : "Not readable: " + unreadable.front() +
