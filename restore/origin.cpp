@@ -4,10 +4,27 @@
 
 #include "window/system_drive.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace corvane {
 
+namespace {
+
+// A login is one name: an archive's name is anyone's to choose in a shared
+// folder, and `..\..\Windows-202612.zip` must not lead a restore there.
+bool isPlainName(std::string_view label) {
+    if (label.empty() || label == "." || label == "..")
+        return false;
+    return std::none_of(label.begin(), label.end(), [](char c) {
+        return c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+} // namespace
+
 std::optional<std::string> originOf(const platform::System& system, const Backup& archive) {
-    if (!archive.name)
+    if (!archive.name || !isPlainName(archive.name->label))
         return std::nullopt;
     const std::string drive = GetSystemDriveLetter(system);
     if (drive.empty())
