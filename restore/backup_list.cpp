@@ -39,10 +39,13 @@ std::vector<Backup> findArchives(platform::System& system, std::string_view fold
     if (!search.valid())
         return archives;
     do {
-        if (isFolder(entry))
+        const std::string_view fileName = entry.cFileName.data();
+        // A Linux name with a backslash has no Windows path of its own: through
+        // one it would name another file, in a folder below.
+        if (isFolder(entry) || fileName.find('\\') != std::string_view::npos)
             continue;
         Backup backup;
-        backup.fileName = entry.cFileName.data();
+        backup.fileName = fileName;
         backup.path = base + backup.fileName;
         backup.name = readBackupName(backup.fileName);
         backup.order = backup.name ? backup.name->order() : 0;

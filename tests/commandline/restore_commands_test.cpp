@@ -207,6 +207,26 @@ TEST(RestoreCommands, LinuxHostPathsAreTaken) {
 }
 #endif
 
+#ifndef _WIN32
+// A Linux name with a backslash would name, through its Windows path, an
+// archive in a folder below: it is not listed, nor read.
+TEST(RestoreCommands, ANameWithABackslashIsNoBackup) {
+    Harness h;
+    world(h);
+    testing_support::writeHostFile(h.hostPath("D:\\Zips") + "/old\\Bob-202001.zip",
+                                   testing_support::handZip({}));
+    h.makeFolder("D:\\Zips\\old");
+    testing_support::writeHostFile(
+        h.hostPath("D:\\Zips\\old\\Bob-202001.zip"),
+        testing_support::handZip({testing_support::storedEntry("decoy.txt", "d")}));
+    const Ran listed = runCorvane(h, {"--restore-list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.errors;
+    EXPECT_EQ(listed.output.find("202001"), std::string::npos) << listed.output;
+    const Ran found = runCorvane(h, {"--restore-find", "decoy"});
+    EXPECT_EQ(found.exitCode, 21) << found.output;
+}
+#endif
+
 // Every other end of the three commands, each with its code and its text.
 TEST(RestoreCommands, EachOtherEndHasItsCodeAndText) {
     struct Case {
