@@ -236,9 +236,14 @@ void btnRestore_Click(RestoreWindow& w) {
     RestoreOutcome outcome;
     {
         const WaitCursor hourglass(w.program.ui);
+        // A long restore says what it is doing while the tool works.
+        w.lblStatus.setCaption("Restoring " + choice->second + " from " + choice->first.fileName +
+                               " to " + request.folder + "...");
+        w.program.ui.keepPainted();
         outcome = restoreFiles(w.program.system, request, [&w] { w.program.ui.keepPainted(); });
     }
     const std::vector<std::string> report = restoreReport(request, outcome);
+    w.lblStatus.setCaption(report.front());
     std::string text;
     for (const std::string& line : report)
         text += (text.empty() ? "" : "\r\n") + line;
