@@ -10,6 +10,7 @@
 #include "restore/restore_job.h"
 #include "restore/restore_window.h"
 #include "restore/shown_lines.h"
+#include "restore/tool_run.h"
 
 namespace corvane {
 
@@ -95,6 +96,16 @@ std::optional<std::string> destinationOf(RestoreWindow& w, const Backup& archive
 
 void RestoreWindow_Load(RestoreWindow& w) {
     w.txtFolder.setText(defaultBackupFolder(w.program.system));
+    const std::string tool = zipToolPath(w.program.system);
+    // Every archive is read through the tool: without it the window can only
+    // say so.
+    if (!w.program.system.files().FileExists(tool)) {
+        w.program.message(
+            {"The zip tool " + tool + " was not found.", "Without it no backup can be read."});
+        w.listedFolder = w.txtFolder.text();
+        w.lblStatus.setCaption("The zip tool " + tool + " was not found.");
+        return;
+    }
     ListBackups(w);
 }
 
