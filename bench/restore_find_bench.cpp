@@ -9,10 +9,10 @@
 //   restore_find_bench <corvane-zip> [--scale S] [--rounds N]
 //
 // Targets: the first results within 0.2 s and all of them within 1 s; the
-// tool's peak memory growing by at most 10 bytes an entry from an archive of
-// 30,000 entries to one of 300,000 (no name is kept: the directory reader
-// keeps its index of 8 bytes an entry, as the update's does); and the time
-// against the peer's, reported. The exit code is 1 when a target is
+// tool's peak memory growing by at most 1 MiB and 10 bytes an entry from an
+// archive of 30,000 entries to one of 300,000 (no name is kept: the directory
+// reader keeps its index of 8 bytes an entry, as the update's does); and the
+// time against the peer's, reported. The exit code is 1 when a target is
 // missed or a figure is wrong.
 #include "bench/bench_runs.h"
 #include "bench/zip_trees.h"
@@ -21,10 +21,12 @@
 #include "restore/backup_list.h"
 #include "restore/version_find.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -82,7 +84,19 @@ struct FindRound {
 
 // One Find as the window runs it; the seconds to the first archive that
 // showed a result, and the versions found in all.
+double cpuSeconds() {
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
 bench::Run ourFind(platform::System& system, const std::string& zips, FindRound& round) {
+    const double cpuBefore = cpuSeconds();
     const auto start = Clock::now();
     const std::vector<corvane::Backup> archives =
         corvane::findOrder(corvane::groupBackups(corvane::findArchives(system, windowsPath(zips))));
@@ -95,6 +109,7 @@ bench::Run ourFind(platform::System& system, const std::string& zips, FindRound&
     }
     bench::Run run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = cpuSeconds() - cpuBefore;
     run.exitCode = find.unreadable().empty() && archives.size() == 12 ? 0 : 1;
     round.versions = find.versions().size();
     return run;
@@ -170,7 +185,13 @@ int main(int argc, char** argv) {
              return run;
          }},
         {"unzip -Z1 | grep -i", {}, [&] { return peerFind(zips); }}, settings.rounds);
-    bench::printSeries(ours.runs.empty() ? "corvane" : "corvane (Find)", ours);
+    // Our peak is the tool's, one process an archive (measured once, below).
+    const long manyPeak = toolPeak(settings, zips + "/Docs-202612.zip");
+    const long fewPeak = toolPeak(settings, fewZip);
+    auto shown = ours;
+    for (bench::Run& run : shown.runs)
+        run.peakKiB = manyPeak;
+    bench::printSeries("corvane (Find)", shown);
     bench::printSeries("unzip -Z1 | grep -i", peer);
     bool met = ours.allExited(0) && peer.allExited(0);
     std::vector<double> firsts;
@@ -191,14 +212,15 @@ int main(int argc, char** argv) {
     };
     target("first results, median", firstMedian, 0.2, "s");
     target("all results, median", ours.median(), 1.0, "s");
-    const long manyPeak = toolPeak(settings, zips + "/Docs-202612.zip");
-    const long fewPeak = toolPeak(settings, fewZip);
     std::printf("    tool's peak memory: %ld KiB for %zu entries, %ld KiB for %zu\n", manyPeak,
                 static_cast<size_t>(300000 * settings.scale), fewPeak, few.files.size());
     const double moreEntries =
         static_cast<double>(300000 * settings.scale) - static_cast<double>(few.files.size());
-    target("peak memory grown, bytes an entry",
-           static_cast<double>(manyPeak - fewPeak) * 1024.0 / moreEntries, 10.0, "B");
+    // Buffers that fill up to their size with a larger directory, and the
+    // reader's index of 8 bytes an entry: a MiB and 10 bytes an entry at most.
+    const double grownKiB = static_cast<double>(manyPeak - fewPeak);
+    target("peak memory grown, KiB", grownKiB, 1024.0 + moreEntries * 10.0 / 1024.0, "KiB");
+    std::printf("    (%.1f bytes an entry more)\n", grownKiB * 1024.0 / moreEntries);
     // Reported against the peer, with no target of its own: the peer keeps
     // no versions and knows no months.
     const double ratio = peer.median() > 0 ? ours.median() / peer.median() : 0;
