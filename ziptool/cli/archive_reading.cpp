@@ -8,6 +8,7 @@
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
 #include "ziptool/extract/local_time.h"
+#include "ziptool/extract/mark_reading.h"
 
 #include <ctime>
 
@@ -35,6 +36,16 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     const std::optional<std::string> zipHost = zipFileHost(options, prefix, err);
     if (!zipHost)
         return ExitStatus::Failure;
+    if (options.list && options.mark) {
+        const platform::Result<std::vector<MarkField>> fields = readMark(*zipHost);
+        if (!fields) {
+            err << messagePrefix << options.zipFile << ": " << fields.error().text << '\n';
+            return ExitStatus::Failure;
+        }
+        for (const MarkField& field : *fields)
+            out << fieldLine(field) << '\n';
+        return ExitStatus::Success;
+    }
     if (options.list) {
         const platform::Result<std::vector<std::string>> listed =
             listArchive(*zipHost, out, NameFilter(options.find.value_or("")));

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/cli/options.h"
 
+#include "zipprotocol/archive_comment.h"
 #include "zipprotocol/restore_lines.h"
 #include "zipprotocol/switches.h"
 
@@ -27,6 +28,11 @@ Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
         return {std::nullopt, "-l takes a zip file alone"};
     if (options.find && !options.list)
         return {std::nullopt, std::string(findSwitch) + " goes with -l"};
+    if (options.mark && !options.list)
+        return {std::nullopt, std::string(markSwitch) + " goes with -l"};
+    if (options.mark && options.find)
+        return {std::nullopt, std::string(markSwitch) + " and " + std::string(findSwitch) +
+                                  " cannot be combined"};
     if (options.extract && options.folder.empty())
         return {std::nullopt, "-x needs a folder to restore into (-d <folder>)"};
     options.zipFile = paths[0];
@@ -49,6 +55,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
             if (at + 1 == arguments.size())
                 return {std::nullopt, std::string(findSwitch) + " needs a text"};
             options.find = arguments[++at];
+        } else if (argument == markSwitch) {
+            options.mark = true;
         } else if (argument == "--replace") {
             options.replace = true;
         } else if (argument == "--skip") {
@@ -93,6 +101,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         return readingOptions(std::move(options), paths);
     if (options.find)
         return {std::nullopt, std::string(findSwitch) + " goes with -l"};
+    if (options.mark)
+        return {std::nullopt, std::string(markSwitch) + " goes with -l"};
     if (paths.size() != 2)
         return {std::nullopt,
                 "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
@@ -103,7 +113,7 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
-           "       corvane-zip -l <zip file> [--find <text>]\n"
+           "       corvane-zip -l <zip file> [--find <text> | --mark]\n"
            "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
@@ -126,6 +136,10 @@ std::string usageText() {
            "              file, folder or link; tab, newline and \\ in names as \\t, \\n, \\\\\n"
            "  --find      with -l: only the entries whose name holds the text, letter\n"
            "              case aside\n"
+           "  --mark      with -l: instead of the entries, the fields the archive's comment\n"
+           "              holds when this tool began the archive, key=value a line each:\n"
+           "              tool=corvane-zip, and source=<folder> when its entries' paths\n"
+           "              lie below that folder; nothing for another tool's archive\n"
            "  -x          restore the entries (or those named, a folder's name standing\n"
            "              for all in it, * and ? as wildcards) below the folder of -d;\n"
            "              nothing is written outside it, and an entry that would be is\n"
@@ -135,6 +149,10 @@ std::string usageText() {
            "              at the end it says \"restored N files\" on standard output\n"
            "  --replace   with -x: replace a different file, once the new one is complete\n"
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
+           "\n"
+           "An archive this tool begins has a comment that says so (its first line\n"
+           "\"Corvane: tool=corvane-zip\") and, on lines of their own, the folder its\n"
+           "files came from; an update keeps another tool's comment as it was.\n"
            "\n"
            "The archive is written beside the old one and put in its place only when\n"
            "complete: a failure leaves the previous archive as it was.\n"

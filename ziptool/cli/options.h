@@ -10,7 +10,7 @@ namespace ziptool {
 
 // What the command line asks for:
 //   [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>
-//   -l <zip file> [--find <text>]
+//   -l <zip file> [--find <text> | --mark]
 //   -x <zip file> -d <folder> [--replace | --skip] [<name>...]
 // Switches may be combined (-upr) and given in any order.
 struct Options {
@@ -20,6 +20,7 @@ struct Options {
     bool skip = false;    // --skip: a different file there stays, the entry is not restored
     std::string folder;   // -d: where entries are restored, a Windows path
     std::optional<std::string> find; // --find: with -l, only the names holding it, case aside
+    bool mark = false;               // --mark: with -l, the fields of the tool's mark instead
     std::vector<std::string> names;  // the entries to restore; none: all
     bool update = false;             // -u: add what is missing, replace what changed, keep the rest
     bool paths = false;              // -p: store each entry's path below the source folder
