@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "restore/origin.h"
 
+#include "restore/told_source.h"
 #include "window/system_drive.h"
 
 #include <algorithm>
@@ -23,7 +24,10 @@ bool isPlainName(std::string_view label) {
 
 } // namespace
 
-std::optional<std::string> originOf(const platform::System& system, const Backup& archive) {
+std::optional<std::string> originOf(platform::System& system, const Backup& archive,
+                                    const std::function<void()>& whileWaiting) {
+    if (std::optional<std::string> told = toldSource(system, archive.path, whileWaiting))
+        return told;
     if (!archive.name || !isPlainName(archive.name->label))
         return std::nullopt;
     const std::string drive = GetSystemDriveLetter(system);

@@ -84,7 +84,8 @@ std::optional<std::pair<Backup, std::string>> chosen(const RestoreWindow& w) {
 // when asked) a folder the user picks; none when the user cancels.
 std::optional<std::string> destinationOf(RestoreWindow& w, const Backup& archive) {
     if (w.optOrigin.selected()) {
-        if (std::optional<std::string> origin = originOf(w.program.system, archive))
+        if (std::optional<std::string> origin =
+                originOf(w.program.system, archive, [&w] { w.program.ui.keepPainted(); }))
             return origin;
         w.program.message({"Where the files of " + archive.fileName + " came from is not known.",
                            "Choose the folder to restore them to."});

@@ -5,6 +5,7 @@
 #include "support/host_files.h"
 #include "support/host_path.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 #include <cctype>
 #include <filesystem>
@@ -32,6 +33,29 @@ void report(const Step& s, const Made& made) {
         s.skip(made.why);
     else if (!made)
         s.fail(made.why);
+}
+
+// The archive's comment made `comment`: its last end record's, which runs to
+// the file's end, as an archive from before the tool marked its archives (none)
+// or another tool's says.
+void setZipComment(const Step& s, const std::string& comment) {
+    const std::string path = s.harness.hostPath(s.arg(0));
+    std::string bytes = readHostFile(path);
+    constexpr size_t endSize = 22;
+    for (size_t at = bytes.size() >= endSize ? bytes.size() - endSize + 1 : 0; at-- > 0;) {
+        if (bytes.compare(at, 4, "PK\x05\x06") != 0)
+            continue;
+        const size_t length = static_cast<unsigned char>(bytes[at + 20]) |
+                              (size_t{static_cast<unsigned char>(bytes[at + 21])} << 8);
+        if (at + endSize + length != bytes.size())
+            continue;
+        bytes.resize(at + endSize - 2);
+        bytes += static_cast<char>(comment.size() & 0xFF);
+        bytes += static_cast<char>(comment.size() >> 8);
+        writeHostFile(path, bytes + comment);
+        return;
+    }
+    s.fail(s.arg(0) + " has no end record");
 }
 
 StandIn exitingStandIn(const Step& s) {
@@ -147,6 +171,7 @@ CommandTable worldCommands() {
              if (code != 0)
                  s.fail("the zip tool ended with " + std::to_string(code) + ": " + errors);
          }},
+        {"zip-comment", [](const Step& s) { setZipComment(s, s.arg(1)); }},
         {"screen",
          [](const Step& s) {
              s.harness.ui().setScreenSize(std::stoi(s.arg(0)) * 15, std::stoi(s.arg(1)) * 15);
