@@ -11,6 +11,7 @@
 #include "restore/restore_window.h"
 #include "restore/shown_lines.h"
 #include "restore/tool_run.h"
+#include "zipjob/progress_window.h"
 
 namespace corvane {
 
@@ -248,11 +249,16 @@ void btnRestore_Click(RestoreWindow& w) {
     RestoreOutcome outcome;
     {
         const WaitCursor hourglass(w.program.ui);
-        // A long restore says what it is doing while the tool works.
-        w.lblStatus.setCaption("Restoring " + choice->second + " from " + choice->first.fileName +
-                               " to " + request.folder + "...");
+        // A long restore says what it is doing while the tool works, in the
+        // window a backup shows its progress in.
+        const std::string doing = "Restoring " + choice->second + " from " +
+                                  choice->first.fileName + " to " + request.folder;
+        w.lblStatus.setCaption(doing + "...");
+        JobProgress progress(w.program, doing, "Reading the backup");
         w.program.ui.keepPainted();
-        outcome = restoreFiles(w.program.system, request, [&w] { w.program.ui.keepPainted(); });
+        outcome = restoreFiles(
+            w.program.system, request, [&w] { w.program.ui.keepPainted(); },
+            [&progress](std::string_view line) { progress.feed(std::string(line) + "\n"); });
     }
     const std::vector<std::string> report = restoreReport(request, outcome);
     w.lblStatus.setCaption(report.front());

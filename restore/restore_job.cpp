@@ -12,8 +12,10 @@ namespace corvane {
 
 namespace {
 
-std::vector<std::string> toolArguments(const RestoreRequest& request) {
+std::vector<std::string> toolArguments(const RestoreRequest& request, bool progress) {
     std::vector<std::string> arguments{"-x", request.archive, "-d", request.folder};
+    if (progress)
+        arguments.emplace_back("--progress");
     if (request.whenThere == WhenThere::Replace)
         arguments.emplace_back("--replace");
     else if (request.whenThere == WhenThere::Skip)
@@ -46,14 +48,17 @@ std::string archivePath(std::string_view typed) {
 }
 
 RestoreOutcome restoreFiles(platform::System& system, const RestoreRequest& request,
-                            const std::function<void()>& whileWaiting) {
+                            const std::function<void()>& whileWaiting,
+                            const std::function<void(std::string_view)>& progressLine) {
     RestoreOutcome outcome;
     std::optional<unsigned> restored;
     const ToolEnd end = runZipTool(
-        system, toolArguments(request),
+        system, toolArguments(request, static_cast<bool>(progressLine)),
         [&](std::string_view line) {
             if (const std::optional<unsigned> count = ziptool::readRestoredLine(line))
                 restored = count;
+            else if (progressLine)
+                progressLine(line);
         },
         whileWaiting);
     if (!ranThrough(end) || !restored) {

@@ -37,9 +37,12 @@ struct RestoreOutcome {
 std::string archivePath(std::string_view typed);
 
 // Restores through the zip tool (-x): below the folder, made when missing;
-// a file there that is the same is left alone.
+// a file there that is the same is left alone. With progressLine, the tool
+// tells its progress in the backup's lines (zipprotocol/progress_lines.h),
+// each given to it as it comes.
 RestoreOutcome restoreFiles(platform::System& system, const RestoreRequest& request,
-                            const std::function<void()>& whileWaiting = {});
+                            const std::function<void()>& whileWaiting = {},
+                            const std::function<void(std::string_view)>& progressLine = {});
 
 // What the user is told at the end: how many files came back and where, and
 // by name what did not and why.

@@ -6,6 +6,7 @@
 // only what it wants; and the count -x gives at its end.
 #include "support/hand_zip.h"
 #include "support/zip_tool_fixture.h"
+#include "zipprotocol/progress_lines.h"
 #include "zipprotocol/restore_lines.h"
 
 #include <string>
@@ -83,6 +84,25 @@ TEST_F(ListingFindTest, TheExtractionSaysHowManyFilesCameBack) {
     // The same file again is left as it is, and is no file restored.
     ASSERT_EQ(ExitStatus::Success, zipUp({"-x", handArchive, "-d", R"(C:\Out)"})) << err;
     EXPECT_EQ(out, ziptool::restoredLine(3) + "\n");
+}
+
+TEST_F(ListingFindTest, TheExtractionTellsItsProgressInTheBackupsLines) {
+    writeHostFile(zips + "/hand.zip",
+                  handZip({storedEntry("Letters/Report.txt", "12345"), storedEntry("Letters/", ""),
+                           storedEntry("Letters/a\nb.txt", "xy"), storedEntry("notes.txt", "3")}));
+    ASSERT_EQ(ExitStatus::CompletedWithWarnings,
+              zipUp({"-x", handArchive, "-d", R"(C:\Out)", "--progress", "Letters"}))
+        << err;
+    // The folder holds no bytes to show; a file refused is dealt with too, and
+    // its name's line end cannot split its line.
+    EXPECT_EQ(out, ziptool::storingLine({2, 7}) + "\n" +
+                       ziptool::storedLine("Letters/Report.txt", 5) + "\n" +
+                       ziptool::storedLine("Letters/a\\nb.txt", 2) + "\n" +
+                       ziptool::restoredLine(1) + "\n");
+    // Without --progress, only the count.
+    out.clear();
+    ASSERT_EQ(ExitStatus::CompletedWithWarnings, zipUp({"-x", handArchive, "-d", R"(C:\Out)"}));
+    EXPECT_EQ(out, ziptool::restoredLine(1) + "\n");
 }
 
 TEST(RestoredLine, ReadsBackOnlyItsOwnForm) {

@@ -4,6 +4,7 @@
 
 #include "ziptool/cli/zip_file_host.h"
 
+#include "zipprotocol/progress_lines.h"
 #include "zipprotocol/restore_lines.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
@@ -67,6 +68,15 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     request.existing = whenExisting(options);
     request.rules = hostNameRules();
     request.today = isoLocalDate(static_cast<int64_t>(std::time(nullptr)));
+    if (options.progress) {
+        // In the backup's lines, so that one reader shows either's progress.
+        request.starting = [&out](uint64_t files, uint64_t bytes) {
+            out << storingLine({files, bytes}) << '\n' << std::flush;
+        };
+        request.fileDone = [&out](std::string_view name, uint64_t bytes) {
+            out << storedLine(escapedName(name), bytes) << '\n' << std::flush;
+        };
+    }
     const platform::Result<ExtractOutcome> outcome = extractArchive(request);
     if (!outcome) {
         err << messagePrefix << options.zipFile << ": " << outcome.error().text << '\n';

@@ -114,7 +114,8 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
            "       corvane-zip -l <zip file> [--find <text> | --mark]\n"
-           "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
+           "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [--progress]\n"
+           "                  [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
            "paths, resolved through the Corvane prefix (CORVANE_PREFIX). <source> is a\n"
@@ -149,6 +150,8 @@ std::string usageText() {
            "              at the end it says \"restored N files\" on standard output\n"
            "  --replace   with -x: replace a different file, once the new one is complete\n"
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
+           "  --progress  with -x: say how many files and bytes are to be restored, then\n"
+           "              name each file once dealt with, in the lines of a backup's\n"
            "\n"
            "An archive this tool begins has a comment that says so (its first line\n"
            "\"Corvane: tool=corvane-zip\") and, on lines of their own, the folder its\n"

@@ -11,7 +11,7 @@ namespace ziptool {
 // What the command line asks for:
 //   [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>
 //   -l <zip file> [--find <text> | --mark]
-//   -x <zip file> -d <folder> [--replace | --skip] [<name>...]
+//   -x <zip file> -d <folder> [--replace | --skip] [--progress] [<name>...]
 // Switches may be combined (-upr) and given in any order.
 struct Options {
     bool list = false;    // -l: list the entries, a line each
