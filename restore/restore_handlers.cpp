@@ -13,6 +13,8 @@
 #include "restore/tool_run.h"
 #include "zipjob/progress_window.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -65,20 +67,50 @@ WhenThere whenThere(const RestoreWindow& w) {
     return w.optSkip.selected() ? WhenThere::Skip : WhenThere::KeepBoth;
 }
 
-// The archive and the path in it the user chose, from either list.
-std::optional<std::pair<Backup, std::string>> chosen(const RestoreWindow& w) {
-    if (w.source == RestoreSource::Contents && w.browsed && w.lstContents.listIndex() >= 0)
-        return std::pair{*w.browsed, w.contentsRows[w.lstContents.listIndex()].path};
-    if (w.source != RestoreSource::Found || w.lstFound.listIndex() < 0)
-        return std::nullopt;
-    const FoundVersion& version = w.found[w.lstFound.listIndex()];
+// What the user chose in one archive.
+struct Choice {
+    Backup archive;
+    std::vector<std::string> paths;
+};
+
+const Backup* listedBackup(const RestoreWindow& w, const std::string& path) {
     for (const BackupGroup& group : w.groups) {
         for (const Backup& backup : group.backups) {
-            if (backup.path == version.newestArchive)
-                return std::pair{backup, version.entry.name};
+            if (backup.path == path)
+                return &backup;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// The files and folders the user chose in either list, by archive, in the
+// list's order.
+std::vector<Choice> chosen(const RestoreWindow& w) {
+    std::vector<Choice> choices;
+    if (w.source == RestoreSource::Contents && w.browsed) {
+        Choice choice{*w.browsed, {}};
+        for (const int row : w.lstContents.selectedIndices())
+            choice.paths.push_back(w.contentsRows[static_cast<size_t>(row)].path);
+        if (!choice.paths.empty())
+            choices.push_back(std::move(choice));
+        return choices;
+    }
+    if (w.source != RestoreSource::Found)
+        return choices;
+    for (const int row : w.lstFound.selectedIndices()) {
+        const FoundVersion& version = w.found[static_cast<size_t>(row)];
+        const Backup* backup = listedBackup(w, version.newestArchive);
+        if (backup == nullptr)
+            continue;
+        const auto same = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
+            return c.archive.path == backup->path;
+        });
+        if (same == choices.end())
+            choices.push_back({*backup, {version.entry.name}});
+        else
+            same->paths.push_back(version.entry.name);
+    }
+    return choices;
 }
 
 // Where the files go: where they came from when the archive says, else (or
@@ -92,6 +124,36 @@ std::optional<std::string> destinationOf(RestoreWindow& w, const Backup& archive
                            "Choose the folder to restore them to."});
     }
     return chooseFolder(w);
+}
+
+std::string chosenText(const std::vector<std::string>& paths) {
+    return paths.size() == 1 ? paths.front() : std::to_string(paths.size()) + " files and folders";
+}
+
+// One archive's choice restored, its progress shown while the tool works;
+// what the user is told of it.
+std::vector<std::string> restoreChoice(RestoreWindow& w, const Choice& choice,
+                                       const std::string& folder) {
+    RestoreRequest request;
+    request.archive = choice.archive.path;
+    request.folder = folder;
+    request.paths = choice.paths;
+    request.whenThere = whenThere(w);
+    RestoreOutcome outcome;
+    {
+        const WaitCursor hourglass(w.program.ui);
+        // A long restore says what it is doing while the tool works, in the
+        // window a backup shows its progress in.
+        const std::string doing = "Restoring " + chosenText(choice.paths) + " from " +
+                                  choice.archive.fileName + " to " + request.folder;
+        w.lblStatus.setCaption(doing + "...");
+        JobProgress progress(w.program, doing, "Reading the backup");
+        w.program.ui.keepPainted();
+        outcome = restoreFiles(
+            w.program.system, request, [&w] { w.program.ui.keepPainted(); },
+            [&progress](std::string_view line) { progress.feed(std::string(line) + "\n"); });
+    }
+    return restoreReport(request, outcome);
 }
 
 } // namespace
@@ -232,35 +294,31 @@ void btnFind_Click(RestoreWindow& w) {
 }
 
 void btnRestore_Click(RestoreWindow& w) {
-    const std::optional<std::pair<Backup, std::string>> choice = chosen(w);
-    if (!choice) {
+    const std::vector<Choice> choices = chosen(w);
+    if (choices.empty()) {
         w.program.message({"Choose a file or folder to restore: in the files of a backup, or "
                            "among the files found."});
         return;
     }
-    const std::optional<std::string> folder = destinationOf(w, choice->first);
-    if (!folder)
-        return;
-    RestoreRequest request;
-    request.archive = choice->first.path;
-    request.folder = *folder;
-    request.paths = {choice->second};
-    request.whenThere = whenThere(w);
-    RestoreOutcome outcome;
-    {
-        const WaitCursor hourglass(w.program.ui);
-        // A long restore says what it is doing while the tool works, in the
-        // window a backup shows its progress in.
-        const std::string doing = "Restoring " + choice->second + " from " +
-                                  choice->first.fileName + " to " + request.folder;
-        w.lblStatus.setCaption(doing + "...");
-        JobProgress progress(w.program, doing, "Reading the backup");
-        w.program.ui.keepPainted();
-        outcome = restoreFiles(
-            w.program.system, request, [&w] { w.program.ui.keepPainted(); },
-            [&progress](std::string_view line) { progress.feed(std::string(line) + "\n"); });
+    // Each archive's files go where they came from; a folder picked is asked
+    // for once, for all of them.
+    std::optional<std::string> picked;
+    std::vector<std::pair<const Choice*, std::string>> restores;
+    for (const Choice& choice : choices) {
+        std::optional<std::string> folder = picked;
+        if (!folder)
+            folder = destinationOf(w, choice.archive);
+        if (!folder)
+            return;
+        if (w.optFolder.selected())
+            picked = folder;
+        restores.emplace_back(&choice, *folder);
     }
-    const std::vector<std::string> report = restoreReport(request, outcome);
+    std::vector<std::string> report;
+    for (const auto& [choice, folder] : restores) {
+        const std::vector<std::string> told = restoreChoice(w, *choice, folder);
+        report.insert(report.end(), told.begin(), told.end());
+    }
     w.lblStatus.setCaption(report.front());
     std::string text;
     for (const std::string& line : report)

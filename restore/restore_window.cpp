@@ -50,6 +50,12 @@ Appearance list(Rect rect, std::string_view tooltip) {
     return look;
 }
 
+// A list whose user may choose more than one item.
+Appearance many(Appearance look) {
+    look.multiSelect = true;
+    return look;
+}
+
 // What the window tells while it reads: no border, on the window's colour.
 Appearance status(Rect rect) {
     Appearance look = onDesktop(rect);
@@ -82,16 +88,17 @@ RestoreWindow::RestoreWindow(Application& application, Program& program)
                               list({120, 1170, 9135, 1350}, "Choose a backup to see its files"))),
       lblContents(captioned(add<Label>("lblContents", label({120, 2640, 9135, 255})),
                             "Files in the backup:")),
-      lstContents(add<ListBox>(
-          "lstContents", list({120, 2910, 9135, 1590}, "Choose a file or folder to restore"))),
+      lstContents(add<ListBox>("lstContents", many(list({120, 2910, 9135, 1590},
+                                                        "Choose a file or folder to restore")))),
       lblFind(captioned(add<Label>("lblFind", label({120, 4680, 600, 255})), "Find:")),
       txtFind(add<TextBox>("txtFind", place({720, 4650, 7200, 315},
                                             "Part of the name of a file to find in every backup"))),
       btnFind(captioned(
           add<CommandButton>("btnFind", place({8040, 4620, 1215, 375}, "Find the files")), "Find")),
       lblFound(captioned(add<Label>("lblFound", label({120, 5070, 9135, 255})), "Files found:")),
-      lstFound(add<ListBox>("lstFound", list({120, 5340, 9135, 1110},
-                                             "Every version found, with the months that hold it"))),
+      lstFound(add<ListBox>("lstFound",
+                            many(list({120, 5340, 9135, 1110},
+                                      "Every version found, with the months that hold it")))),
       fraRestoreTo(
           captioned(add<Frame>("fraRestoreTo", onDesktop({120, 6540, 4455, 1035})), "Restore")),
       optOrigin(initially(

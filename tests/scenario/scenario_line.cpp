@@ -224,6 +224,8 @@ std::string controlProperty(const Control& control, const std::string& key) {
         return yesNo(look.boxOnTheRight);
     if (key == "sorted")
         return yesNo(look.sorted);
+    if (key == "multiselect")
+        return yesNo(look.multiSelect);
     return "unknown property " + key;
 }
 

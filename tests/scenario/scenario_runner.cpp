@@ -137,6 +137,11 @@ CommandTable actsAndChecks() {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.pick(control, std::stoi(s.arg(1)), form);
          }},
+        {"pick-more",
+         [](const Step& s) {
+             const auto [form, control] = formAndControl(s.arg(0));
+             s.harness.pickMore(control, std::stoi(s.arg(1)), form);
+         }},
         {"click",
          [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
@@ -189,6 +194,17 @@ CommandTable actsAndChecks() {
              if (toolkit::Control* c = findControl(s, s.arg(0)))
                  s.expectEqual(s.arg(0) + " items", joinedArguments(s, 1, ","),
                                controlProperty(*c, "items"));
+         }},
+        {"expect-selected",
+         [](const Step& s) {
+             // expect-selected LIST INDEX...: exactly these items are selected.
+             const auto* list = dynamic_cast<toolkit::ListBox*>(findControl(s, s.arg(0)));
+             if (list == nullptr)
+                 return s.fail(s.arg(0) + " is no list box");
+             std::string selected;
+             for (const int index : list->selectedIndices())
+                 selected += (selected.empty() ? "" : ",") + std::to_string(index);
+             s.expectEqual(s.arg(0) + " selected", joinedArguments(s, 1, ","), selected);
          }},
         {"expect-item-start",
          [](const Step& s) {
@@ -306,7 +322,7 @@ const CommandTable& commands() {
 }
 
 bool isAct(const std::string& command) {
-    return command == "start" || command.rfind("type", 0) == 0 || command == "pick" ||
+    return command == "start" || command.rfind("type", 0) == 0 || command.rfind("pick", 0) == 0 ||
            command == "click" || command == "double-click" || command == "key" ||
            command == "close";
 }
