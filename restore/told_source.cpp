@@ -26,7 +26,7 @@ std::optional<std::string> toldSource(platform::System& system, std::string_view
         return std::nullopt;
     // Anyone may write an archive's comment: it is taken only as a folder a
     // restore may go to, and one that is there.
-    const std::optional<std::string> folder = ziptool::restorableFolder(told.front());
+    std::optional<std::string> folder = ziptool::restorableFolder(told.front());
     if (!folder || !system.files().FolderExists(*folder))
         return std::nullopt;
     return folder;
