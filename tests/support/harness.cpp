@@ -220,7 +220,11 @@ void Harness::pickMore(std::string_view control, int index, std::string_view for
         selection.erase(at);
     else
         selection.push_back(index);
-    act({toolkit::Input::Kind::SelectItems, std::string(form), std::string(control), {}, index,
+    act({toolkit::Input::Kind::SelectItems,
+         std::string(form),
+         std::string(control),
+         {},
+         index,
          selection});
 }
 
