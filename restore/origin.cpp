@@ -6,6 +6,7 @@
 #include "window/system_drive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace corvane {
@@ -22,12 +23,8 @@ bool isPlainName(std::string_view label) {
     });
 }
 
-} // namespace
-
-std::optional<std::string> originOf(platform::System& system, const Backup& archive,
-                                    const std::function<void()>& whileWaiting) {
-    if (std::optional<std::string> told = toldSource(system, archive.path, whileWaiting))
-        return told;
+// A user backup's Documents by the archive's name.
+std::optional<std::string> namedOrigin(const platform::System& system, const Backup& archive) {
     if (!archive.name || !isPlainName(archive.name->label))
         return std::nullopt;
     const std::string drive = GetSystemDriveLetter(system);
@@ -39,6 +36,25 @@ std::optional<std::string> originOf(platform::System& system, const Backup& arch
     if (!system.files().FolderExists(documents))
         return std::nullopt;
     return documents;
+}
+
+bool sameFolder(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::optional<Origin> originOf(platform::System& system, const Backup& archive,
+                               const std::function<void()>& whileWaiting) {
+    const std::optional<std::string> named = namedOrigin(system, archive);
+    if (std::optional<std::string> told = toldSource(system, archive.path, whileWaiting))
+        return Origin{*told, !named || !sameFolder(*told, *named)};
+    if (named)
+        return Origin{*named, false};
+    return std::nullopt;
 }
 
 } // namespace corvane

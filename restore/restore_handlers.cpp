@@ -117,11 +117,21 @@ std::vector<Choice> chosen(const RestoreWindow& w) {
 // when asked) a folder the user picks; none when the user cancels.
 std::optional<std::string> destinationOf(RestoreWindow& w, const Backup& archive) {
     if (w.optOrigin.selected()) {
-        if (std::optional<std::string> origin =
-                originOf(w.program.system, archive, [&w] { w.program.ui.keepPainted(); }))
-            return origin;
-        w.program.message({"Where the files of " + archive.fileName + " came from is not known.",
-                           "Choose the folder to restore them to."});
+        const std::optional<Origin> origin =
+            originOf(w.program.system, archive, [&w] { w.program.ui.keepPainted(); });
+        if (origin && !origin->toldByComment)
+            return origin->folder;
+        if (origin &&
+            w.program.message({"The files of " + archive.fileName + " came from " + origin->folder +
+                                   ", as the backup says.",
+                               "Restore them there?"},
+                              toolkit::MessageBoxButtons::YesNo,
+                              toolkit::MessageBoxAnswer::Yes) == toolkit::MessageBoxAnswer::Yes)
+            return origin->folder;
+        if (!origin)
+            w.program.message(
+                {"Where the files of " + archive.fileName + " came from is not known.",
+                 "Choose the folder to restore them to."});
     }
     return chooseFolder(w);
 }

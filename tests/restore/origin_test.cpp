@@ -38,7 +38,9 @@ TEST(RestoreOrigin, AUserBackupCameFromThatUsersDocumentsAndNothingElseSays) {
         corvane::Backup backup;
         backup.fileName = c.file;
         backup.name = corvane::readBackupName(c.file);
-        EXPECT_EQ(corvane::originOf(h.system(), backup), c.origin);
+        const std::optional<corvane::Origin> origin = corvane::originOf(h.system(), backup);
+        EXPECT_EQ(origin ? std::optional(origin->folder) : std::nullopt, c.origin);
+        EXPECT_FALSE(origin && origin->toldByComment);
     }
 }
 
