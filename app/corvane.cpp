@@ -10,6 +10,7 @@
 #include "pickers/browse_users_window.h"
 #include "pickers/folder_picker.h"
 #include "pickers/profile_browser.h"
+#include "restore/restore_handlers.h"
 #include "settings/default_destination.h"
 #include "window/main_window.h"
 #include "zipjob/progress_window.h"
@@ -68,10 +69,11 @@ void registerWindows(Program& program) {
         [&program](toolkit::Application& ui) { return makeBrowseUsersWindow(ui, program); });
     registerInfoWindows(program);
     registerProgressWindow(program);
+    registerRestoreWindow(program);
 }
 
-void start(Program& program) {
-    program.ui.dispatch({toolkit::Input::Kind::Start, std::string(FormName::main), {}, {}, -1});
+void start(Program& program, std::string_view form) {
+    program.ui.dispatch({toolkit::Input::Kind::Start, std::string(form), {}, {}, -1});
 }
 
 } // namespace corvane

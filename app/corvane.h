@@ -10,7 +10,8 @@ namespace corvane {
 // so that showing frmCorvane starts the program.
 void registerWindows(Program& program);
 
-// Starts the program: the main window is loaded and shown.
-void start(Program& program);
+// Starts the program: the main window (or, for `corvane --restore`, the restore
+// window alone) is loaded and shown.
+void start(Program& program, std::string_view form = FormName::main);
 
 } // namespace corvane

@@ -10,6 +10,7 @@
 #include "commandline/help_text.h"
 #include "commandline/host_folder.h"
 #include "commandline/old_archives.h"
+#include "commandline/restore_commands.h"
 #include "commandline/run_history.h"
 #include "commandline/schedule_period.h"
 #include "commandline/scheduler.h"
@@ -78,10 +79,30 @@ int runSchedule(const Request& request, Console& console) {
     return code(result.ok ? ExitCode::Done : ExitCode::ScheduleFailed);
 }
 
+int runRestore(const std::vector<std::string>& arguments) {
+    Console console;
+    const RestoreParsed parsed = parseRestore(arguments);
+    if (!parsed.request) {
+        console.write(Console::Stream::Error,
+                      "corvane: " + parsed.error + "\n`corvane --help` says how.");
+        return static_cast<int>(RestoreExit::Usage);
+    }
+    platform::Result<platform::Prefix> prefix = platform::Prefix::openDefaultWithTools();
+    if (!prefix) {
+        console.write(Console::Stream::Error,
+                      "Corvane cannot make its prefix:\n" + prefix.error().text);
+        return static_cast<int>(RestoreExit::NoPrefix);
+    }
+    platform::System system(std::move(prefix).value());
+    return static_cast<int>(runRestoreCommand(*parsed.request, system, console));
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& arguments,
                                   std::span<const WindowSwitch> windowSwitches) {
+    if (isRestoreCommand(arguments))
+        return runRestore(arguments);
     if (!isCommand(arguments, windowSwitches))
         return std::nullopt;
     Console console;

@@ -4,6 +4,7 @@
 
 #include "commandline/console.h"
 #include "commandline/exit_codes.h"
+#include "commandline/restore_exit_codes.h"
 #include "platform/state_file.h"
 
 namespace commandline {
@@ -32,6 +33,17 @@ constexpr const char* usage =
     "  corvane --status                         tells of each job run or scheduled:\n"
     "      its last run, the age of its last good backup, its archive's last test;\n"
     "      exit 0 when every job is fresh and good, 1 otherwise\n"
+    "  corvane --restore                        opens the restore window\n"
+    "  corvane --restore-list [--from <folder>]\n"
+    "      lists the backups in the folder (the default destination when none)\n"
+    "  corvane --restore-find <text> [--from <folder>]\n"
+    "      lists every version of each file whose path holds the text (letter\n"
+    "      case aside) with the months that hold it, and the archive to take it from\n"
+    "  corvane --restore <archive> [<path>...] --to <folder> [--replace|--skip]\n"
+    "      restores those files and folders of the archive (all when none) below\n"
+    "      the folder; a different file there is kept and the restored one put\n"
+    "      beside it, unless --replace or --skip. An archive named alone is one in\n"
+    "      the folder of --from. Paths as the window takes them, or host paths\n"
     "  corvane --help | -h                      shows this\n"
     "  corvane --version                        shows Corvane's version\n";
 
@@ -65,6 +77,12 @@ std::string helpText() {
                 log + "\n";
     text += "\nExit codes:\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings()) {
+        const int code = static_cast<int>(meaning.code);
+        text += (code < 10 ? "   " : "  ") + std::to_string(code) + "  " +
+                std::string(meaning.meaning) + "\n";
+    }
+    text += "\nExit codes of the restore commands:\n";
+    for (const RestoreExitMeaning& meaning : restoreExitMeanings()) {
         const int code = static_cast<int>(meaning.code);
         text += (code < 10 ? "   " : "  ") + std::to_string(code) + "  " +
                 std::string(meaning.meaning) + "\n";

@@ -5,6 +5,8 @@
 #include "platform/prefix.h"
 #include "platform/result.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,9 @@ public:
 
     bool FolderExists(std::string_view path) const;
     bool FileExists(std::string_view path) const;
+    // When a file was last written, in seconds since 1970 (UTC); none when it
+    // cannot be had. Nothing is opened.
+    std::optional<int64_t> LastWritten(std::string_view path) const;
     // Joins with one backslash, unless path is empty or already ends in a
     // separator or a drive colon.
     static std::string BuildPath(std::string_view path, std::string_view name);

@@ -41,6 +41,7 @@ echo "Installing it with apt"
 installed=yes
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$package" >/dev/null
 for file in /usr/bin/corvane /usr/bin/corvane-zip /usr/share/applications/corvane.desktop \
+            /usr/share/applications/corvane-restore.desktop \
             /usr/share/icons/hicolor/scalable/apps/corvane.svg; do
   dpkg -L corvane | grep -qx "$file" || fail "the package lacks $file"
 done

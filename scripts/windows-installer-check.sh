@@ -2,9 +2,10 @@
 # Makes the Windows installer (cpack -G NSIS in build-win/) and checks it as a
 # Windows user meets it, each case in a fresh Wine prefix of its own:
 #  1. nothing at WinZip's places: a silent install (/S, the default choices)
-#     puts the programs, the Start-menu shortcut, the Apps & features entry and
-#     the zip tool at both places; the installed corvane.exe backs up the
-#     Documents with no step of the user's (scripts/windows-backup-check.sh);
+#     puts the programs, the Start-menu shortcuts (Corvane, and Corvane Restore
+#     with --restore), the Apps & features entry and the zip tool at both
+#     places; the installed corvane.exe backs up the Documents with no step of
+#     the user's (scripts/windows-backup-check.sh);
 #     the settings file made empty; installing again keeps what the Default
 #     button wrote there, and a silent uninstall leaves nothing of ours but it.
 #  2. another program at wzzip.exe: install, the user's own
@@ -65,7 +66,7 @@ uninstall_value() {
     sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 
-shortcut() { find "$drive_c" -ipath '*/Start Menu/Programs/Corvane/Corvane.lnk' | head -1; }
+shortcut() { find "$drive_c" -ipath "*/Start Menu/Programs/Corvane/${1:-Corvane}.lnk" | head -1; }
 
 check_installed() {
   local file
@@ -84,6 +85,16 @@ target = "program files\\corvane\\corvane.exe"
 sys.exit(0 if target.encode() in data or target.encode("utf-16-le") in data else 1)
 PY
   ok "Start-menu shortcut ${link#"$drive_c"/} starts $program_files\\corvane.exe"
+  link=$(shortcut "Corvane Restore")
+  [ -n "$link" ] || fail "no Start-menu shortcut Corvane Restore.lnk"
+  # Its arguments follow the target in the link, in the same encodings.
+  python3 - "$link" <<'PY' || fail "the Start-menu shortcut Corvane Restore does not start corvane.exe --restore"
+import sys
+data = open(sys.argv[1], "rb").read().lower()
+found = lambda text: text.encode() in data or text.encode("utf-16-le") in data
+sys.exit(0 if found("program files\\corvane\\corvane.exe") and found("--restore") else 1)
+PY
+  ok "Start-menu shortcut ${link#"$drive_c"/} starts $program_files\\corvane.exe --restore"
   local name expected value
   while IFS='|' read -r name expected; do
     value=$(uninstall_value "$name")
@@ -115,6 +126,7 @@ check_uninstalled() {
   [ -n "${1:-}" ] || [ ! -e "$installed" ] || fail "$program_files is still there, empty"
   ok "left in $program_files: ${left:-nothing, nor the folder}"
   [ -z "$(shortcut)" ] || fail "the Start-menu shortcut is still there"
+  [ -z "$(shortcut "Corvane Restore")" ] || fail "the Start-menu shortcut Corvane Restore is still there"
   [ -z "$(find "$drive_c" -ipath '*/Start Menu/Programs/Corvane')" ] ||
     fail "the Start-menu folder Corvane is still there"
   ok "no Start-menu folder Corvane"

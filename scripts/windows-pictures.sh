@@ -2,7 +2,8 @@
 # Pictures of every window of the Windows build, as Windows (Wine, in a virtual
 # desktop on an Xvfb screen) draws them at 96, 144 and 192 DPI: the main window,
 # the users browser, the help and licence windows, the folder browser, a message
-# box, and a backup's progress window over the main window. Each is
+# box, and a backup's progress window over the main window; and the restore
+# window alone at 96 and 192 DPI, on a backup of the Documents. Each is
 # windows-<window>-<dpi>.png. The main window is also taken at 96 and 192 DPI on
 # a black desktop colour (Windows 10 and 11's own) and a white one, whose
 # captions must read as well as on Wine's: windows-frmCorvane-<black|white>-<dpi>.png.
@@ -72,4 +73,13 @@ for dpi in 96 144 192; do
       --window frmCorvane | tr -d '\r'
   done
   wine reg add 'HKCU\Control Panel\Colors' /v Background /d "$wine_desktop" /f >/dev/null
+done
+# The restore window alone, as the Start menu's "Corvane Restore" opens it, on
+# a backup of the Documents the installed program made.
+rm -f "$WINEPREFIX/drive_c/Backup Zips/"*.zip
+wine "$program" --backup-user "$user" 2>&1 | tr -d '\r'
+for dpi in 96 192; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  timeout 120 taskset -c 0 wine "$program" --picture "$pictures\\windows-frmRestore-$dpi.png" \
+    --window frmRestore | tr -d '\r'
 done

@@ -56,6 +56,10 @@ struct Appearance {
     bool readOnly = false;
     bool boxOnTheRight = false; // check boxes whose box follows the caption
     bool sorted = false;        // list boxes
+    // List boxes whose user may select more than one item: Ctrl adds to or
+    // takes from the selection, Shift stretches it, as Windows' extended
+    // selection does.
+    bool multiSelect = false;
 };
 
 } // namespace toolkit

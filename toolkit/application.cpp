@@ -144,6 +144,12 @@ void Application::handle(const Input& input) {
         else if (auto* list = dynamic_cast<ListBox*>(control))
             list->setListIndex(input.index);
         break;
+    case Input::Kind::SelectItems:
+        if (auto* list = dynamic_cast<ListBox*>(control)) {
+            focusOn(list);
+            list->selectItems(input.indices, input.index);
+        }
+        break;
     case Input::Kind::DoubleClick:
         if (auto* list = dynamic_cast<ListBox*>(control)) {
             focusOn(list);

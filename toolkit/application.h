@@ -20,6 +20,7 @@ struct Input {
         TypeText,     // `text` becomes the text of a text box (one keystroke or paste)
         TypeListText, // `text` is typed into a list's text field
         PickItem,     // the item `index` of a list is picked
+        SelectItems,  // a multi-select list box's selection becomes `indices`, its cursor `index`
         Click,        // a button, check box or option button is clicked
         DoubleClick,  // the item `index` of a list box is double-clicked
         Focus,        // the control is clicked into
@@ -34,6 +35,7 @@ struct Input {
     std::string control{};
     std::string text{};
     int index = -1;
+    std::vector<int> indices{};
 };
 
 // Told of every change the model makes, so that a view can mirror it.

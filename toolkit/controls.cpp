@@ -66,25 +66,60 @@ void ComboBox::setText(std::string text) {
     changed(Property::ListIndex);
 }
 
+bool ListBox::selected(int index) const {
+    if (!inList(index))
+        return false;
+    return appearance().multiSelect ? m_marked[static_cast<size_t>(index)] : index == m_listIndex;
+}
+
+std::vector<int> ListBox::selectedIndices() const {
+    std::vector<int> indices;
+    for (int index = 0; index < static_cast<int>(m_items.size()); ++index) {
+        if (selected(index))
+            indices.push_back(index);
+    }
+    return indices;
+}
+
 void ListBox::addItem(std::string item) {
     auto place = m_items.end();
     if (appearance().sorted)
         place = std::upper_bound(m_items.begin(), m_items.end(), item, sortsBefore);
+    m_marked.insert(m_marked.begin() + (place - m_items.begin()), false);
     m_items.insert(place, std::move(item));
     changed(Property::Items);
 }
 
 void ListBox::clear() {
     m_items.clear();
+    m_marked.clear();
     m_listIndex = -1;
     changed(Property::Items);
     changed(Property::ListIndex);
 }
 
 void ListBox::setListIndex(int index) {
-    if (index < -1 || index >= static_cast<int>(m_items.size()))
+    if (index != -1 && !inList(index))
         return;
     m_listIndex = index;
+    m_marked.assign(m_items.size(), false);
+    if (index >= 0)
+        m_marked[static_cast<size_t>(index)] = true;
+    changed(Property::ListIndex);
+    run(onClick);
+}
+
+void ListBox::selectItems(const std::vector<int>& indices, int current) {
+    if (!appearance().multiSelect) {
+        setListIndex(current);
+        return;
+    }
+    m_marked.assign(m_items.size(), false);
+    for (const int index : indices) {
+        if (inList(index))
+            m_marked[static_cast<size_t>(index)] = true;
+    }
+    m_listIndex = inList(current) ? current : -1;
     changed(Property::ListIndex);
     run(onClick);
 }

@@ -61,19 +61,33 @@ public:
         : Control(form, ControlKind::ListBox, std::move(name), std::move(appearance)) {}
 
     const std::vector<std::string>& items() const { return m_items; }
+    // The item last picked, where the keyboard's cursor rests; -1 for none.
+    // In a list that is not multiSelect it is the one item selected.
     int listIndex() const { return m_listIndex; }
-    bool selected(int index) const { return index == m_listIndex && index >= 0; }
+    bool selected(int index) const;
+    // In the items' order.
+    std::vector<int> selectedIndices() const;
 
     void addItem(std::string item);
     void clear();
+    // The item alone is selected (none for -1), and onClick runs: a plain
+    // click, in a multi-select list too.
     void setListIndex(int index);
+    // A multi-select list's user changed its selection: it becomes exactly the
+    // items among `indices` (others are passed over) with the cursor on
+    // `current` (-1 for none), and onClick runs once. In any other list only
+    // `current` is taken, as setListIndex.
+    void selectItems(const std::vector<int>& indices, int current);
 
     Handler onClick;
     Handler onDblClick;
 
 private:
+    bool inList(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
+
     std::vector<std::string> m_items;
     int m_listIndex = -1;
+    std::vector<bool> m_marked; // multiSelect: item for item
 };
 
 // Ticking and unticking from code run nothing; a click of the user toggles the box

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <algorithm>
 
 // How a form's window hands the user's input to the model: each widget's
 // signals, the keys the model handles itself, the focus and the close box.
@@ -35,6 +36,21 @@ void FormView::connectInput(Control& control, QWidget* widget) {
                 });
         connect(combo, &QComboBox::activated, this,
                 [this, name](int index) { input(Kind::PickItem, name, {}, index); });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget);
+               list != nullptr && control.appearance().multiSelect) {
+        // Ctrl and Shift make the selection as they press, keys as they move:
+        // each change is the whole selection, and no click narrows it after.
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, name, list] {
+            std::vector<int> rows;
+            for (const QListWidgetItem* item : list->selectedItems())
+                rows.push_back(list->row(item));
+            std::sort(rows.begin(), rows.end());
+            input(Kind::SelectItems, name, {}, list->currentRow(), rows);
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, name, list](QListWidgetItem* item) {
+                    input(Kind::DoubleClick, name, {}, list->row(item));
+                });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         // The keys move the selection with no click: the model must hear each
         // move as a pick. A press of the pointer moves it too, and its click
@@ -67,11 +83,11 @@ void FormView::connectInput(Control& control, QWidget* widget) {
 }
 
 void FormView::input(toolkit::Input::Kind kind, const std::string& control, std::string text,
-                     int index) {
+                     int index, std::vector<int> indices) {
     if (m_syncing || m_form == nullptr)
         return;
     QPointer<FormView> self(this);
-    m_application.dispatch({kind, m_name, control, std::move(text), index});
+    m_application.dispatch({kind, m_name, control, std::move(text), index, std::move(indices)});
     // A click may leave a box as it was, while Qt has already toggled it.
     if (self && self->m_form != nullptr) {
         if (const Control* changed = self->m_form->find(control))

@@ -57,7 +57,7 @@ private:
     void syncSpokenName(const toolkit::Control& control, QWidget& widget);
     void fitCaptionOf(const toolkit::Control& control, QWidget& widget, const QString& shown) const;
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
-               int index = -1);
+               int index = -1, std::vector<int> indices = {});
 
     toolkit::Form* m_form;
     toolkit::Application& m_application;

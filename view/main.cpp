@@ -12,7 +12,10 @@
 //   corvane --screenshot FILE [--window NAME]
 //                           the same, but the picture is taken from the screen
 //                           (the X server's real window) instead of drawn by Qt
-//   corvane --backup-user, --backup-folder, --schedule, --help, --version
+//   corvane --restore       opens the restore window alone (frmRestore; --window
+//                           frmRestore pictures it so)
+//   corvane --backup-user, --backup-folder, --schedule, --status, --restore-list,
+//   --restore-find, --restore <archive> ..., --help, --version
 //                           the backup jobs with no window (corvane --help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
@@ -21,6 +24,7 @@
 #include "view/app_icon.h"
 #include "view/desktop.h"
 #include "view/picture.h"
+#include "view/picture_windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -31,8 +35,8 @@
 
 namespace {
 
-constexpr std::array<commandline::WindowSwitch, 3> windowSwitches = {
-    {{"--picture", true}, {"--screenshot", true}, {"--window", true}}};
+constexpr std::array<commandline::WindowSwitch, 4> windowSwitches = {
+    {{"--picture", true}, {"--screenshot", true}, {"--window", true}, {"--restore", false}}};
 
 } // namespace
 
@@ -70,6 +74,9 @@ int main(int argc, char** argv) {
     else if (screenshotAt > 0 && screenshotAt + 1 < arguments.size())
         view::takePicture(desktop, arguments[screenshotAt + 1], pictured,
                           view::Capture::FromScreen);
-    QTimer::singleShot(0, [&program] { corvane::start(program); });
+    const std::string first = arguments.contains("--restore")
+                                  ? std::string(corvane::FormName::restore)
+                                  : std::string(view::startingWindow(pictured.toStdString()));
+    QTimer::singleShot(0, [&program, first] { corvane::start(program, first); });
     return QApplication::exec();
 }

@@ -53,7 +53,8 @@ void takePicture(Desktop& desktop, const QString& file, const QString& windowNam
                     box->done(box->standardButton(box->defaultButton()));
                 return;
             }
-            FormView* main = desktop.bridge().windowOf("frmCorvane");
+            const std::string started(startingWindow(windowName.toStdString()));
+            FormView* main = desktop.bridge().windowOf(started);
             if (main == nullptr || !main->isVisible())
                 return;
             FormView* window = desktop.bridge().windowOf(windowName.toStdString());

@@ -13,6 +13,14 @@ namespace view {
 // The window pictured during a backup of the user's Documents.
 inline constexpr std::string_view progressWindow = "frmProgress";
 
+// The restore window is started alone, as `corvane --restore` starts it.
+inline constexpr std::string_view restoreWindow = "frmRestore";
+
+// The window the program starts with for a picture of `window`.
+inline std::string_view startingWindow(std::string_view window) {
+    return window == restoreWindow ? restoreWindow : std::string_view("frmCorvane");
+}
+
 // The main window's button a picture of `window` opens it with, the way a user
 // would; empty for a window no button of the main window opens.
 inline std::string_view openingButton(std::string_view window) {

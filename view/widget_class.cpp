@@ -100,6 +100,8 @@ QWidget* makeWidget(const toolkit::Control& control, QWidget* parent, QObject* k
     }
     case ControlKind::ListBox: {
         auto* list = new QListWidget(parent);
+        if (look.multiSelect)
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->installEventFilter(keyFilter);
         return list;
     }

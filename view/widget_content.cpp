@@ -61,6 +61,16 @@ void showItems(const toolkit::ListBox& list, QListWidget& qt) {
         qt.clear();
         qt.addItems(items);
     }
+    if (list.appearance().multiSelect) {
+        // Each row as the model selects it, the cursor on its last pick
+        // without selecting anything more.
+        for (int row = 0; row < qt.count(); ++row)
+            qt.item(row)->setSelected(list.selected(row));
+        const QModelIndex cursor =
+            list.listIndex() < 0 ? QModelIndex() : qt.model()->index(list.listIndex(), 0);
+        qt.selectionModel()->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
+        return;
+    }
     // The keyboard's cursor rests where the model's selection is. With none,
     // the view is told so: it would otherwise put its cursor on the first row
     // as it takes the focus, which a screen reader announces as picked.

@@ -54,11 +54,11 @@ ProgressWindow::ProgressWindow(Application& application)
       lblBytes(add<Label>("lblBytes", lineLook(720))),
       pbrProgress(add<ProgressBar>("pbrProgress", barLook())) {}
 
-void ProgressWindow::display(const std::string& zipFile, const ToolProgress& progress,
-                             const platform::Locale& locale) {
-    lblZipFile.setCaption("Backing up to " + zipFile);
+void ProgressWindow::display(const std::string& heading, const std::string& beforeStart,
+                             const ToolProgress& progress, const platform::Locale& locale) {
+    lblZipFile.setCaption(heading);
     if (!progress.started()) {
-        lblFiles.setCaption("Looking for files to store");
+        lblFiles.setCaption(beforeStart);
         lblBytes.setCaption("");
     } else {
         lblFiles.setCaption(of(progress.filesDone(), progress.filesToDo(), "files", locale));
@@ -67,11 +67,14 @@ void ProgressWindow::display(const std::string& zipFile, const ToolProgress& pro
     pbrProgress.setValue(static_cast<int>(std::lround(progress.fraction() * ProgressBar::range)));
 }
 
-JobProgress::JobProgress(Program& program, std::string zipFile)
-    : m_program(program), m_zipFile(std::move(zipFile)) {
+JobProgress::JobProgress(Program& program, const std::string& zipFile)
+    : JobProgress(program, "Backing up to " + zipFile, "Looking for files to store") {}
+
+JobProgress::JobProgress(Program& program, std::string heading, std::string beforeStart)
+    : m_program(program), m_heading(std::move(heading)), m_beforeStart(std::move(beforeStart)) {
     auto& window =
         dynamic_cast<ProgressWindow&>(m_program.ui.showWithoutActivating(FormName::progress));
-    window.display(m_zipFile, m_progress, m_program.system.info().locale());
+    window.display(m_heading, m_beforeStart, m_progress, m_program.system.info().locale());
 }
 
 JobProgress::~JobProgress() {
@@ -86,7 +89,7 @@ void JobProgress::feed(std::string_view toolOutput) {
         return;
     m_progress.feed(toolOutput);
     if (Form* window = m_program.ui.form(FormName::progress))
-        dynamic_cast<ProgressWindow&>(*window).display(m_zipFile, m_progress,
+        dynamic_cast<ProgressWindow&>(*window).display(m_heading, m_beforeStart, m_progress,
                                                        m_program.system.info().locale());
 }
 

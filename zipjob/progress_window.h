@@ -18,8 +18,10 @@ class ProgressWindow : public toolkit::Form {
 public:
     explicit ProgressWindow(toolkit::Application& application);
 
-    void display(const std::string& zipFile, const ToolProgress& progress,
-                 const platform::Locale& locale);
+    // heading: what is done ("Backing up to D:\Zips\Bob-202612.zip");
+    // beforeStart: what is said until the tool says how much there is to do.
+    void display(const std::string& heading, const std::string& beforeStart,
+                 const ToolProgress& progress, const platform::Locale& locale);
 
     toolkit::Label& lblZipFile;
     toolkit::Label& lblFiles;
@@ -27,10 +29,13 @@ public:
     toolkit::ProgressBar& pbrProgress;
 };
 
-// Shows frmProgress for as long as it lives, fed with what the tool writes.
+// Shows frmProgress for as long as it lives, fed with what the tool writes:
+// a backup's, or with its own heading another run's that tells its progress
+// in the same lines, such as a restore's.
 class JobProgress {
 public:
-    JobProgress(Program& program, std::string zipFile);
+    JobProgress(Program& program, const std::string& zipFile);
+    JobProgress(Program& program, std::string heading, std::string beforeStart);
     ~JobProgress();
     JobProgress(const JobProgress&) = delete;
     JobProgress& operator=(const JobProgress&) = delete;
@@ -39,7 +44,8 @@ public:
 
 private:
     Program& m_program;
-    std::string m_zipFile;
+    std::string m_heading;
+    std::string m_beforeStart;
     ToolProgress m_progress;
 };
 

@@ -36,6 +36,14 @@ bool FileSystem::FileExists(std::string_view path) const {
     return kind != 0 && kind != S_IFDIR;
 }
 
+std::optional<int64_t> FileSystem::LastWritten(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    struct stat status {};
+    if (!host || ::stat(host->c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<int64_t>(status.st_mtime);
+}
+
 Status FileSystem::CreateFolder(std::string_view path) const {
     const std::optional<std::string> host = m_prefix.resolve(path);
     if (!host)

@@ -34,6 +34,20 @@ bool FileSystem::FileExists(std::string_view path) const {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::optional<int64_t> FileSystem::LastWritten(std::string_view path) const {
+    const std::optional<std::string> host = m_prefix.resolve(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!host ||
+        GetFileAttributesExW(win32::widePath(*host).c_str(), GetFileExInfoStandard, &data) == 0)
+        return std::nullopt;
+    // FILETIME counts 100 ns from 1601.
+    constexpr int64_t ticksPerSecond = 10'000'000;
+    constexpr int64_t secondsFrom1601To1970 = 11'644'473'600;
+    const uint64_t ticks =
+        (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<int64_t>(ticks / ticksPerSecond) - secondsFrom1601To1970;
+}
+
 Status FileSystem::CreateFolder(std::string_view path) const {
     const std::optional<std::string> host = m_prefix.resolve(path);
     if (!host)

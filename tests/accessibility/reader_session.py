@@ -96,8 +96,12 @@ def _wait_for(what, ready, timeout, process=None):
 class ReaderSession:
     """Use as a context manager: entering starts everything, leaving ends it."""
 
-    def __init__(self, corvane):
+    def __init__(self, corvane, arguments=(), prepare=None):
         self.corvane = corvane
+        # What the program is started with, and what is done on its prefix
+        # before (prepare(session), with the session's environment made).
+        self.arguments = list(arguments)
+        self.prepare = prepare
         self.folder = None
         self.environment = None
         self.program = None
@@ -217,7 +221,9 @@ class ReaderSession:
             "QT_ACCESSIBILITY": "1",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
-        self.program = self._spawn("corvane", [self.corvane])
+        if self.prepare is not None:
+            self.prepare(self)
+        self.program = self._spawn("corvane", [self.corvane] + self.arguments)
 
     # --- ending ---
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/local_date.h"
 #include "support/test_host.h"
 
 namespace testing_support {
@@ -14,6 +15,15 @@ namespace testing_support {
 namespace {
 
 using namespace toolkit;
+
+// What the zip tool puts in the name of a copy it restores beside a file:
+// today's date on the machine's own clock, which the scenario's date is not.
+std::string restoredToday() {
+    const platform::Date today = localToday();
+    char text[48];
+    std::snprintf(text, sizeof text, "restored %04d-%02d-%02d", today.year, today.month, today.day);
+    return text;
+}
 
 std::string substitute(const std::string& text) {
     static const std::pair<const char*, std::string> names[] = {
@@ -23,7 +33,8 @@ std::string substitute(const std::string& text) {
         {"{TAB}", "\t"},
         {"{NUL}", std::string(1, '\0')},
         {"{QUOTE}", "\""},
-        {"{UNREADABLE}", unreadableReason()}};
+        {"{UNREADABLE}", unreadableReason()},
+        {"{RESTORED}", restoredToday()}};
     std::string out;
     for (size_t i = 0; i < text.size();) {
         bool replaced = false;
@@ -213,6 +224,8 @@ std::string controlProperty(const Control& control, const std::string& key) {
         return yesNo(look.boxOnTheRight);
     if (key == "sorted")
         return yesNo(look.sorted);
+    if (key == "multiselect")
+        return yesNo(look.multiSelect);
     return "unknown property " + key;
 }
 

@@ -4,6 +4,7 @@
 
 #include "scenario/scenario_line.h"
 #include "scenario/scenario_step.h"
+#include "support/file_times.h"
 #include "support/harness.h"
 #include "support/host_path.h"
 #include "support/no_dac.h"
@@ -118,7 +119,8 @@ CommandTable actsAndChecks() {
          }},
 
         // Acts.
-        {"start", [](const Step& s) { s.harness.start(); }},
+        {"start",
+         [](const Step& s) { s.harness.start(s.line.size() > 0 ? s.arg(0) : "frmCorvane"); }},
         {"type",
          [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
@@ -134,6 +136,11 @@ CommandTable actsAndChecks() {
          [](const Step& s) {
              const auto [form, control] = formAndControl(s.arg(0));
              s.harness.pick(control, std::stoi(s.arg(1)), form);
+         }},
+        {"pick-more",
+         [](const Step& s) {
+             const auto [form, control] = formAndControl(s.arg(0));
+             s.harness.pickMore(control, std::stoi(s.arg(1)), form);
          }},
         {"click",
          [](const Step& s) {
@@ -188,6 +195,29 @@ CommandTable actsAndChecks() {
                  s.expectEqual(s.arg(0) + " items", joinedArguments(s, 1, ","),
                                controlProperty(*c, "items"));
          }},
+        {"expect-selected",
+         [](const Step& s) {
+             // expect-selected LIST INDEX...: exactly these items are selected.
+             const auto* list = dynamic_cast<toolkit::ListBox*>(findControl(s, s.arg(0)));
+             if (list == nullptr)
+                 return s.fail(s.arg(0) + " is no list box");
+             std::string selected;
+             for (const int index : list->selectedIndices())
+                 selected += (selected.empty() ? "" : ",") + std::to_string(index);
+             s.expectEqual(s.arg(0) + " selected", joinedArguments(s, 1, ","), selected);
+         }},
+        {"expect-item-start",
+         [](const Step& s) {
+             // expect-item-start LIST INDEX "TEXT": the item begins so; what
+             // follows (an archive's size, a time now) is the machine's.
+             const auto* list = dynamic_cast<toolkit::ListBox*>(findControl(s, s.arg(0)));
+             const size_t index = std::stoul(s.arg(1));
+             if (list == nullptr || index >= list->items().size())
+                 return s.fail(s.arg(0) + " has no item " + s.arg(1));
+             const std::string& item = list->items()[index];
+             s.expectEqual(s.arg(0) + " item " + s.arg(1), s.arg(2),
+                           item.substr(0, s.arg(2).size()));
+         }},
         {"expect-focus",
          [](const Step& s) {
              const std::string form = s.line.size() > 1 ? s.arg(1) : "frmCorvane";
@@ -205,6 +235,13 @@ CommandTable actsAndChecks() {
              if (!s.harness.exists(s.arg(0)))
                  return s.fail(s.arg(0) + " does not exist");
              s.expectEqual(s.arg(0), s.arg(1), s.harness.readFile(s.arg(0)));
+         }},
+        {"expect-modified",
+         [](const Step& s) {
+             const std::optional<int64_t> seconds = modifiedOf(s.harness.hostPath(s.arg(0)));
+             if (!seconds)
+                 return s.fail(s.arg(0) + " does not exist");
+             s.expectEqual("the time of " + s.arg(0), s.arg(1), localText(*seconds));
          }},
         {"expect-zip",
          [](const Step& s) {
@@ -285,7 +322,7 @@ const CommandTable& commands() {
 }
 
 bool isAct(const std::string& command) {
-    return command == "start" || command.rfind("type", 0) == 0 || command == "pick" ||
+    return command == "start" || command.rfind("type", 0) == 0 || command.rfind("pick", 0) == 0 ||
            command == "click" || command == "double-click" || command == "key" ||
            command == "close";
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 Corvane developers
 #include "scenario/scenario_step.h"
+#include "support/file_times.h"
 #include "support/host_files.h"
 #include "support/host_path.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
 #include <cctype>
 #include <filesystem>
@@ -30,6 +33,29 @@ void report(const Step& s, const Made& made) {
         s.skip(made.why);
     else if (!made)
         s.fail(made.why);
+}
+
+// The archive's comment made `comment`: its last end record's, which runs to
+// the file's end, as an archive from before the tool marked its archives (none)
+// or another tool's says.
+void setZipComment(const Step& s, const std::string& comment) {
+    const std::string path = s.harness.hostPath(s.arg(0));
+    std::string bytes = readHostFile(path);
+    constexpr size_t endSize = 22;
+    for (size_t at = bytes.size() >= endSize ? bytes.size() - endSize + 1 : 0; at-- > 0;) {
+        if (bytes.compare(at, 4, "PK\x05\x06") != 0)
+            continue;
+        const size_t length = static_cast<unsigned char>(bytes[at + 20]) |
+                              (size_t{static_cast<unsigned char>(bytes[at + 21])} << 8);
+        if (at + endSize + length != bytes.size())
+            continue;
+        bytes.resize(at + endSize - 2);
+        bytes += static_cast<char>(comment.size() & 0xFF);
+        bytes += static_cast<char>(comment.size() >> 8);
+        writeHostFile(path, bytes + comment);
+        return;
+    }
+    s.fail(s.arg(0) + " has no end record");
 }
 
 StandIn exitingStandIn(const Step& s) {
@@ -122,6 +148,30 @@ CommandTable worldCommands() {
              if (std::string_view(CORVANE_TEST_HOST) != "linux")
                  s.skip("Linux only: " + s.arg(0));
          }},
+        {"delete",
+         [](const Step& s) {
+             std::error_code error;
+             if (!std::filesystem::remove(fsPath(s.harness.hostPath(s.arg(0))), error))
+                 s.fail("cannot delete " + s.arg(0));
+         }},
+        {"modified",
+         [](const Step& s) {
+             const std::optional<int64_t> seconds = localSeconds(s.arg(1));
+             if (!seconds || !setModified(s.harness.hostPath(s.arg(0)), *seconds))
+                 s.fail("cannot set the time of " + s.arg(0) + " to " + s.arg(1));
+         }},
+        {"backup",
+         [](const Step& s) {
+             // The real tool, as the user backup runs it: -u -p -r ZIP FOLDER\*.*
+             setEnvironment("CORVANE_PREFIX", s.harness.system().prefix().root());
+             std::string errors;
+             const int code = runCommand(
+                 {CORVANE_ZIP_TOOL, "-u", "-p", "-r", s.arg(0), s.arg(1) + "\\*.*"}, &errors);
+             unsetEnvironment("CORVANE_PREFIX");
+             if (code != 0)
+                 s.fail("the zip tool ended with " + std::to_string(code) + ": " + errors);
+         }},
+        {"zip-comment", [](const Step& s) { setZipComment(s, s.arg(1)); }},
         {"screen",
          [](const Step& s) {
              s.harness.ui().setScreenSize(std::stoi(s.arg(0)) * 15, std::stoi(s.arg(1)) * 15);

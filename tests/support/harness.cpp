@@ -7,6 +7,7 @@
 #include "support/host_files.h"
 #include "support/machine_accounts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testing_support {
@@ -173,10 +174,10 @@ void Harness::addAccount(const std::string& name, const std::string& hostHome, u
     m_accounts = true;
 }
 
-void Harness::start() {
+void Harness::start(std::string_view form) {
     if (m_accounts)
         updateProfilesFrom(m_system->prefix().root(), passwdFile());
-    corvane::start(*m_program);
+    corvane::start(*m_program, form);
 }
 
 // NOLINTNEXTLINE(bugprone-exception-escape): a member, not the program's entry point
@@ -208,6 +209,23 @@ void Harness::typeList(std::string_view control, std::string_view text) {
 
 void Harness::pick(std::string_view control, int index, std::string_view form) {
     act({toolkit::Input::Kind::PickItem, std::string(form), std::string(control), {}, index});
+}
+
+void Harness::pickMore(std::string_view control, int index, std::string_view form) {
+    const auto* list = dynamic_cast<const toolkit::ListBox*>(
+        m_ui->form(form) == nullptr ? nullptr : m_ui->form(form)->find(std::string(control)));
+    std::vector<int> selection = list == nullptr ? std::vector<int>{} : list->selectedIndices();
+    // Ctrl and a click: the item joins the selection, or leaves it.
+    if (const auto at = std::find(selection.begin(), selection.end(), index); at != selection.end())
+        selection.erase(at);
+    else
+        selection.push_back(index);
+    act({toolkit::Input::Kind::SelectItems,
+         std::string(form),
+         std::string(control),
+         {},
+         index,
+         selection});
 }
 
 void Harness::click(std::string_view control, std::string_view form) {

@@ -60,7 +60,9 @@ public:
     void makeUnreadable(std::string_view windowsPath);
 
     // The program.
-    void start();
+    // With a window's name, the program starts with that window alone, as
+    // `corvane --restore` starts the restore window.
+    void start(std::string_view form = "frmCorvane");
     toolkit::Application& ui() { return *m_ui; }
     corvane::Program& program() { return *m_program; }
     ScriptedServices& services() { return m_services; }
@@ -77,6 +79,8 @@ public:
                   std::string_view form = "frmCorvane");
     void typeList(std::string_view control, std::string_view text);
     void pick(std::string_view control, int index, std::string_view form = "frmCorvane");
+    // A click with Ctrl held on an item of a multi-select list.
+    void pickMore(std::string_view control, int index, std::string_view form);
     void click(std::string_view control, std::string_view form = "frmCorvane");
     void doubleClick(std::string_view control, int index, std::string_view form);
     void key(toolkit::Input::Kind key, std::string_view form = "frmCorvane");

@@ -9,8 +9,9 @@ namespace testing_support {
 
 // Runs a command (no shell: each part is one argument) and gives its exit code,
 // -1 when it could not run or was killed; its standard error goes to `errors`
-// when asked for.
-int runCommand(const std::vector<std::string>& command, std::string* errors = nullptr);
+// and its standard output to `output` when asked for.
+int runCommand(const std::vector<std::string>& command, std::string* errors = nullptr,
+               std::string* output = nullptr);
 
 // Whether a program is installed, for tests that skip without it.
 bool have(const std::string& program);

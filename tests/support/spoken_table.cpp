@@ -30,12 +30,10 @@ Access accessOf(const std::string& word) {
     throw std::runtime_error("an access of editable, read-only, hidden or - expected: " + word);
 }
 
-} // namespace
-
-std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
-    std::ifstream in(CORVANE_SPOKEN_TABLE);
+std::vector<SpokenRow> spokenTable(const std::string& file, const std::string& vendorAddress) {
+    std::ifstream in(file);
     if (!in)
-        throw std::runtime_error("cannot read " CORVANE_SPOKEN_TABLE);
+        throw std::runtime_error("cannot read " + file);
     std::vector<SpokenRow> rows;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line.front() == '#')
@@ -50,6 +48,16 @@ std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
+    return spokenTable(CORVANE_SPOKEN_TABLE, vendorAddress);
+}
+
+std::vector<SpokenRow> restoreWindowSpokenTable() {
+    return spokenTable(CORVANE_RESTORE_SPOKEN_TABLE, {});
 }
 
 std::string roleOf(toolkit::ControlKind kind) {

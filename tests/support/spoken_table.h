@@ -25,6 +25,8 @@ struct SpokenRow {
 
 // The table, with the vendor's address put in for $VENDOR.
 std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress);
+// The restore window's (tests/accessibility/restore_window.tsv).
+std::vector<SpokenRow> restoreWindowSpokenTable();
 
 // The model's kind in the table's words.
 std::string roleOf(toolkit::ControlKind kind);

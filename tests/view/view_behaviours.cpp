@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/view_behaviours.h"
 
+#include "support/run_command.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -295,6 +297,25 @@ INSTANTIATE_TEST_SUITE_P(Table, ViewBehaviour, testing::ValuesIn(behaviours),
                          });
 
 } // namespace
+
+void startRestoreWindow(Harness& h) {
+    h.installTools(true, true);
+    h.mapDrive('D');
+    h.setToday(2024, 5, 20);
+    h.writeFile("C:\\Program Files\\Corvane\\DefaultDestinationPath.txt", "D:\\Zips");
+    h.makeFolder("D:\\Zips");
+    h.writeFile("C:\\Users\\Bob\\Documents\\Letters\\report.txt", "first draft");
+    testing_support::setEnvironment("CORVANE_PREFIX", h.system().prefix().root());
+    std::string errors;
+    const int made =
+        testing_support::runCommand({CORVANE_ZIP_TOOL, "-u", "-p", "-r", "D:\\Zips\\Bob-202405.zip",
+                                     "C:\\Users\\Bob\\Documents\\*.*"},
+                                    &errors);
+    testing_support::unsetEnvironment("CORVANE_PREFIX");
+    if (made != 0)
+        throw std::runtime_error("the zip tool did not make the backup: " + errors);
+    h.start("frmRestore");
+}
 
 void startProgram(Harness& h) {
     h.installTools(true, true);

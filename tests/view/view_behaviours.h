@@ -102,6 +102,9 @@ public:
 
 // Starts the program in h on the prefix ViewDriver describes.
 void startProgram(testing_support::Harness& h);
+// Starts the restore window alone in h, as `corvane --restore` does, on a
+// default destination that holds one backup of Bob's the real tool made.
+void startRestoreWindow(testing_support::Harness& h);
 
 // Each view's test program defines this: its view, started as ViewDriver says.
 std::unique_ptr<ViewDriver> startView();

@@ -401,3 +401,73 @@ TEST_F(ViewTest, TheProfileListsCursorAndClicksAreTheModelsSelection) {
     EXPECT_EQ(2, clicks);
     EXPECT_EQ(1, list->currentRow());
 }
+
+namespace {
+
+// The restore window in Qt's widgets: typing in Find and Enter there search
+// every backup, the results shown as the model holds them; Escape closes the
+// window, and the program with it, as it was the only one.
+TEST(QtRestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    QApplication::processEvents();
+    view::FormView* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    auto* find = qobject_cast<QLineEdit*>(window->widget("txtFind"));
+    auto* found = qobject_cast<QListWidget*>(window->widget("lstFound"));
+    ASSERT_NE(nullptr, find);
+    ASSERT_NE(nullptr, found);
+    QTest::keyClicks(find, "REPORT");
+    QTest::keyClick(find, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(1, found->count());
+    EXPECT_TRUE(found->item(0)->text().startsWith("Letters/report.txt   11 bytes   "))
+        << found->item(0)->text().toStdString();
+    EXPECT_TRUE(found->item(0)->text().endsWith("   2024-05"))
+        << found->item(0)->text().toStdString();
+    QTest::keyClick(find, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
+    EXPECT_TRUE(h.ui().ended());
+}
+
+// A list of the restore window that takes more than one: Ctrl and Shift
+// with the pointer choose several rows in the model, the model's choice is
+// what the rows show, and the list of backups still takes one.
+TEST(QtRestoreWindow, CtrlAndShiftChooseSeveralRowsAndTheModelsChoiceIsShown) {
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    h.pick("lstBackups", 1, "frmRestore");
+    QApplication::processEvents();
+    view::FormView* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    auto* contents = qobject_cast<QListWidget*>(window->widget("lstContents"));
+    auto* backups = qobject_cast<QListWidget*>(window->widget("lstBackups"));
+    ASSERT_NE(nullptr, contents);
+    ASSERT_NE(nullptr, backups);
+    ASSERT_EQ(2, contents->count());
+    EXPECT_EQ(QAbstractItemView::ExtendedSelection, contents->selectionMode());
+    EXPECT_EQ(QAbstractItemView::SingleSelection, backups->selectionMode());
+    const auto& list = h.form("frmRestore")->get<toolkit::ListBox>("lstContents");
+    const auto rowAt = [&](int row) {
+        return contents->visualItemRect(contents->item(row)).center();
+    };
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::NoModifier, rowAt(0));
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(1));
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(list.listIndex(), 1);
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(0));
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{1}));
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(0));
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{0, 1}));
+    // The model's own choice, as the rows show it.
+    h.pickMore("lstContents", 1, "frmRestore");
+    QApplication::processEvents();
+    ASSERT_EQ(1, contents->selectedItems().size());
+    EXPECT_EQ(0, contents->row(contents->selectedItems().front()));
+    EXPECT_EQ(1, contents->currentRow());
+}
+
+} // namespace

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -168,10 +169,12 @@ void printWalkLine(const std::string& control, IAccessible& object) {
                     stateOf(object), nameOf(object).c_str());
 }
 
-TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays) {
-    const toolkit::Form& form = h.main();
-    for (const auto& row :
-         testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress()))) {
+// Each row's control is spoken with the table's name, role and states, and
+// stands right after its label.
+void expectSpokenAsTable(const toolkit::Form& form,
+                         const std::vector<testing_support::SpokenRow>& table,
+                         const std::function<HWND(const std::string&)>& control) {
+    for (const auto& row : table) {
         SCOPED_TRACE(row.control);
         HWND drawn = control(row.control);
         ASSERT_NE(nullptr, drawn);
@@ -200,6 +203,27 @@ TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays
             EXPECT_FALSE(labelDrawnOverField(control(row.label), drawn)) << row.label;
         }
     }
+}
+
+TEST_F(Win32AccessibilityTest, EveryControlOfTheMainWindowIsSpokenAsTheTableSays) {
+    expectSpokenAsTable(
+        h.main(), testing_support::mainWindowSpokenTable(std::string(corvane::vendorAddress())),
+        [this](const std::string& name) { return control(name); });
+}
+
+TEST(Win32RestoreAccessibilityTest, EveryControlOfTheRestoreWindowIsSpokenAsTheTableSays) {
+    const view::win32::OleSession ole;
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view_testing::startRestoreWindow(h);
+    view::win32::handleWaitingMessages();
+    view::win32::FormWindow* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    expectSpokenAsTable(*h.form("frmRestore"), testing_support::restoreWindowSpokenTable(),
+                        [window](const std::string& name) { return window->control(name); });
 }
 
 // A window is Windows' own object: its client object says ROLE_SYSTEM_CLIENT

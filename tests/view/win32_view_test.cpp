@@ -884,6 +884,24 @@ std::string differenceOf(const toolkit::Control& control, HWND shown) {
     }
     case ControlKind::ListBox: {
         const auto& list = static_cast<const toolkit::ListBox&>(control);
+        if (list.appearance().multiSelect) {
+            std::string selected;
+            std::string held;
+            const auto count = static_cast<int>(SendMessageW(shown, LB_GETCOUNT, 0, 0));
+            for (int at = 0; at < count; ++at) {
+                const auto index = static_cast<int>(
+                    SendMessageW(shown, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+                if (SendMessageW(shown, LB_GETSEL, static_cast<WPARAM>(at), 0) > 0)
+                    selected += " " + std::to_string(index);
+                if (list.selected(index))
+                    held += " " + std::to_string(index);
+            }
+            std::string difference = differs("items selected", selected, held);
+            if (difference.empty())
+                difference = differs("items", number(count),
+                                     number(static_cast<LRESULT>(list.items().size())));
+            return difference;
+        }
         const LRESULT at = SendMessageW(shown, LB_GETCURSEL, 0, 0);
         const LRESULT index =
             at == LB_ERR ? -1 : SendMessageW(shown, LB_GETITEMDATA, static_cast<WPARAM>(at), 0);
@@ -976,6 +994,84 @@ TEST_P(WindowsViewScenario, IsShownAsTheModelHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Files, WindowsViewScenario,
                          testing::ValuesIn(testing_support::scenarioFiles(CORVANE_SCENARIO_DIR)),
                          testing_support::scenarioParamName);
+
+// The restore window in Windows' controls: typing in Find and Enter there
+// search every backup, the results shown as the model holds them; Escape
+// closes the window, and the program with it, as it was the only one.
+TEST(Win32RestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    view::win32::handleWaitingMessages();
+    FormWindow* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    HWND find = window->control("txtFind");
+    HWND found = window->control("lstFound");
+    ASSERT_NE(nullptr, find);
+    ASSERT_NE(nullptr, found);
+    for (const char c : std::string("REPORT"))
+        SendMessageW(find, WM_CHAR, static_cast<WPARAM>(c), 0);
+    SetFocus(find);
+    press(VK_RETURN);
+    ASSERT_EQ(1, SendMessageW(found, LB_GETCOUNT, 0, 0));
+    std::wstring item(static_cast<size_t>(SendMessageW(found, LB_GETTEXTLEN, 0, 0)) + 1, L'\0');
+    SendMessageW(found, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(item.data()));
+    const std::string shown = toUtf8(item.c_str());
+    EXPECT_TRUE(shown.starts_with("Letters/report.txt   11 bytes   ")) << shown;
+    EXPECT_TRUE(shown.ends_with("   2024-05")) << shown;
+    SetFocus(find);
+    press(VK_ESCAPE);
+    EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
+    EXPECT_TRUE(h.ui().ended());
+}
+
+// A list of the restore window that takes more than one: Ctrl and Shift
+// with the pointer choose several rows in the model, the model's choice is
+// what the rows show, and the list of backups still takes one.
+TEST(Win32RestoreWindow, CtrlAndShiftChooseSeveralRowsAndTheModelsChoiceIsShown) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    h.pick("lstBackups", 1, "frmRestore");
+    view::win32::handleWaitingMessages();
+    FormWindow* window = desktop.bridge().windowOf("frmRestore");
+    ASSERT_NE(nullptr, window);
+    HWND contents = window->control("lstContents");
+    ASSERT_NE(nullptr, contents);
+    ASSERT_EQ(2, SendMessageW(contents, LB_GETCOUNT, 0, 0));
+    EXPECT_NE(0, GetWindowLongW(contents, GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_EQ(0, GetWindowLongW(window->control("lstBackups"), GWL_STYLE) & LBS_EXTENDEDSEL);
+    const auto& list = h.form("frmRestore")->get<toolkit::ListBox>("lstContents");
+    const auto clickRow = [&](int row, WPARAM keys) {
+        RECT rect{};
+        SendMessageW(contents, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&rect));
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageW(contents, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+        SendMessageW(contents, WM_LBUTTONUP, keys, at);
+        view::win32::handleWaitingMessages();
+    };
+    clickRow(0, 0);
+    clickRow(1, MK_CONTROL);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(list.listIndex(), 1);
+    clickRow(0, MK_CONTROL);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{1}));
+    clickRow(0, MK_SHIFT);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{0, 1}));
+    // The model's own choice, as the rows show it.
+    h.pickMore("lstContents", 1, "frmRestore");
+    view::win32::handleWaitingMessages();
+    EXPECT_GT(SendMessageW(contents, LB_GETSEL, 0, 0), 0);
+    EXPECT_EQ(0, SendMessageW(contents, LB_GETSEL, 1, 0));
+    EXPECT_EQ(1, SendMessageW(contents, LB_GETCARETINDEX, 0, 0));
+}
 
 } // namespace
 

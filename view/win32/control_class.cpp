@@ -54,7 +54,8 @@ ControlClass controlClassOf(const toolkit::Control& control) {
     case ControlKind::ListBox:
         return {WC_LISTBOXW,
                 child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
-                    (look.sorted ? static_cast<DWORD>(LBS_SORT) : 0),
+                    (look.sorted ? static_cast<DWORD>(LBS_SORT) : 0) |
+                    (look.multiSelect ? static_cast<DWORD>(LBS_EXTENDEDSEL) : 0),
                 WS_EX_CLIENTEDGE};
     case ControlKind::CheckBox:
         // Not BS_AUTOCHECKBOX: the box shows what the model holds, not what

@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace view::win32 {
 
 namespace {
@@ -81,10 +83,16 @@ void syncListBox(const toolkit::ListBox& list, HWND window) {
     }
     int selected = -1;
     for (int at = 0; at < static_cast<int>(items.size()); ++at) {
-        if (send(window, LB_GETITEMDATA, static_cast<WPARAM>(at)) == list.listIndex())
+        const LRESULT index = send(window, LB_GETITEMDATA, static_cast<WPARAM>(at));
+        if (index == list.listIndex())
             selected = at;
+        if (list.appearance().multiSelect)
+            send(window, LB_SETSEL, list.selected(static_cast<int>(index)) ? TRUE : FALSE, at);
     }
-    send(window, LB_SETCURSEL, static_cast<WPARAM>(selected));
+    if (!list.appearance().multiSelect)
+        send(window, LB_SETCURSEL, static_cast<WPARAM>(selected));
+    else if (selected >= 0)
+        send(window, LB_SETCARETINDEX, static_cast<WPARAM>(selected), FALSE);
 }
 
 } // namespace
@@ -109,6 +117,29 @@ int modelIndexOfSelection(HWND list) {
     const LRESULT at = send(list, LB_GETCURSEL);
     return at == LB_ERR ? -1
                         : static_cast<int>(send(list, LB_GETITEMDATA, static_cast<WPARAM>(at)));
+}
+
+int modelIndexOfCaret(HWND list) {
+    if (send(list, LB_GETCOUNT) <= 0)
+        return -1;
+    const LRESULT at = send(list, LB_GETCARETINDEX);
+    return at == LB_ERR ? -1
+                        : static_cast<int>(send(list, LB_GETITEMDATA, static_cast<WPARAM>(at)));
+}
+
+std::vector<int> modelIndicesSelected(HWND list) {
+    const LRESULT count = send(list, LB_GETSELCOUNT);
+    if (count == LB_ERR || count <= 0)
+        return {};
+    std::vector<int> places(static_cast<size_t>(count));
+    const LRESULT got = send(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                             reinterpret_cast<LPARAM>(places.data()));
+    places.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    std::vector<int> indices;
+    for (const int at : places)
+        indices.push_back(static_cast<int>(send(list, LB_GETITEMDATA, static_cast<WPARAM>(at))));
+    std::sort(indices.begin(), indices.end());
+    return indices;
 }
 
 void showContent(const Control& control, HWND window) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace view::win32 {
 
@@ -22,6 +23,10 @@ std::wstring windowText(HWND window);
 // The model's index of a list box's selected item, -1 for none: a sorted list
 // box keeps each item's model index as its data.
 int modelIndexOfSelection(HWND list);
+// A list of extended selection's: the model's index of the item with the
+// keyboard's cursor (-1 for none), and of every item selected, in order.
+int modelIndexOfCaret(HWND list);
+std::vector<int> modelIndicesSelected(HWND list);
 
 LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

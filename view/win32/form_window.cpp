@@ -311,7 +311,10 @@ void FormWindow::command(HWND window, unsigned code) {
             focusTaken(name);
         break;
     case ControlKind::ListBox:
-        if (code == LBN_SELCHANGE)
+        if (code == LBN_SELCHANGE && control->appearance().multiSelect)
+            input(Kind::SelectItems, name, {}, modelIndexOfCaret(window),
+                  modelIndicesSelected(window));
+        else if (code == LBN_SELCHANGE)
             input(Kind::PickItem, name, {}, modelIndexOfSelection(window));
         else if (code == LBN_DBLCLK)
             input(Kind::DoubleClick, name, {}, modelIndexOfSelection(window));
@@ -333,10 +336,11 @@ void FormWindow::command(HWND window, unsigned code) {
     }
 }
 
-void FormWindow::input(Kind kind, const std::string& control, std::string text, int index) {
+void FormWindow::input(Kind kind, const std::string& control, std::string text, int index,
+                       std::vector<int> indices) {
     if (m_syncing || m_form == nullptr)
         return;
-    m_application.dispatch({kind, m_name, control, std::move(text), index});
+    m_application.dispatch({kind, m_name, control, std::move(text), index, std::move(indices)});
     // A click may leave a box as it was; the form may be gone by now.
     if (m_form != nullptr) {
         if (const Control* changed = m_form->find(control))

@@ -70,7 +70,7 @@ private:
     void addTooltip(HWND control, const std::string& tooltip);
     void command(HWND control, unsigned code);
     void input(toolkit::Input::Kind kind, const std::string& control, std::string text = {},
-               int index = -1);
+               int index = -1, std::vector<int> indices = {});
     void focusTaken(const std::string& control);
     void syncVisibility(const toolkit::Control& control, HWND window);
     // Narrows the control's font where its caption would not fit otherwise.

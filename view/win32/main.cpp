@@ -3,6 +3,8 @@
 // Corvane's window program for Windows.
 //
 //   corvane.exe                 opens the main window
+//   corvane.exe --restore       opens the restore window alone (the Start menu's
+//                               "Corvane Restore"); --window frmRestore pictures it
 //   corvane.exe --picture FILE [--window NAME]
 //                               starts, saves a PNG picture of the main window
 //                               as the screen shows it (or of frmHelp, frmEULA
@@ -24,13 +26,15 @@
 //                               makes the settings file, if it is missing, and
 //                               lets every user of the machine change it (the
 //                               installer's step, run as administrator)
-//   corvane.exe --backup-user, --backup-folder, --schedule, --help, --version
+//   corvane.exe --backup-user, --backup-folder, --schedule, --status, --restore-list,
+//   --restore-find, --restore <archive> ..., --help, --version
 //                               the backup jobs with no window (--help)
 #include "app/corvane.h"
 #include "commandline/command_line_main.h"
 #include "commandline/run_history.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
+#include "view/picture_windows.h"
 #include "view/win32/desktop.h"
 #include "view/win32/install_settings.h"
 #include "view/win32/install_tool.h"
@@ -61,9 +65,10 @@ std::vector<std::wstring> arguments() {
     return all;
 }
 
-constexpr std::array<commandline::WindowSwitch, 5> windowSwitches = {
+constexpr std::array<commandline::WindowSwitch, 6> windowSwitches = {
     {{"--picture", true},
      {"--window", true},
+     {"--restore", false},
      {"--install-tool", false},
      {"--remove-tool", false},
      {"--install-settings", false}}};
@@ -139,12 +144,13 @@ int main() {
     program.jobEnded = [&program] { commandline::recordWindowRun(program); };
     corvane::registerWindows(program);
     const std::wstring picture = valueOf(all, L"--picture");
-    if (!picture.empty()) {
-        const std::wstring window = valueOf(all, L"--window");
-        view::win32::takePicture(desktop, picture,
-                                 window.empty() ? "frmCorvane" : platform::win32::toUtf8(window));
-    }
-    corvane::start(program);
+    const std::wstring window = valueOf(all, L"--window");
+    const std::string pictured = window.empty() ? "frmCorvane" : platform::win32::toUtf8(window);
+    if (!picture.empty())
+        view::win32::takePicture(desktop, picture, pictured);
+    // The Start menu's "Corvane Restore" opens the restore window alone.
+    corvane::start(program, given(L"--restore") ? std::string(corvane::FormName::restore)
+                                                : std::string(view::startingWindow(pictured)));
     const int code = view::win32::runMessageLoop();
     return picture.empty() ? code : view::win32::pictureResult();
 }

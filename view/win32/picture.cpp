@@ -160,7 +160,8 @@ void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
         KillTimer(nullptr, timer);
         return;
     }
-    const FormWindow* main = wanted.desktop->bridge().windowOf("frmCorvane");
+    const FormWindow* main =
+        wanted.desktop->bridge().windowOf(std::string(startingWindow(wanted.window)));
     if (main == nullptr || IsWindowVisible(main->handle()) == FALSE) {
         // A box of the start, such as the tool check's.
         if (HWND box = openBox())

@@ -4,10 +4,13 @@
 
 #include "ziptool/cli/zip_file_host.h"
 
+#include "zipprotocol/progress_lines.h"
+#include "zipprotocol/restore_lines.h"
 #include "ziptool/disk/worker_threads.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/extraction.h"
 #include "ziptool/extract/local_time.h"
+#include "ziptool/extract/mark_reading.h"
 #include "ziptool/verify/archive_test.h"
 
 #include <ctime>
@@ -62,8 +65,19 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
         return ExitStatus::Failure;
     if (options.test)
         return tested(options.zipFile, *zipHost, out, err);
+    if (options.list && options.mark) {
+        const platform::Result<std::vector<MarkField>> fields = readMark(*zipHost);
+        if (!fields) {
+            err << messagePrefix << options.zipFile << ": " << fields.error().text << '\n';
+            return ExitStatus::Failure;
+        }
+        for (const MarkField& field : *fields)
+            out << fieldLine(field) << '\n';
+        return ExitStatus::Success;
+    }
     if (options.list) {
-        const platform::Result<std::vector<std::string>> listed = listArchive(*zipHost, out);
+        const platform::Result<std::vector<std::string>> listed =
+            listArchive(*zipHost, out, NameFilter(options.find.value_or("")));
         if (!listed) {
             err << messagePrefix << options.zipFile << ": " << listed.error().text << '\n';
             return ExitStatus::Failure;
@@ -82,11 +96,21 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     request.existing = whenExisting(options);
     request.rules = hostNameRules();
     request.today = isoLocalDate(static_cast<int64_t>(std::time(nullptr)));
+    if (options.progress) {
+        // In the backup's lines, so that one reader shows either's progress.
+        request.starting = [&out](uint64_t files, uint64_t bytes) {
+            out << storingLine({files, bytes}) << '\n' << std::flush;
+        };
+        request.fileDone = [&out](std::string_view name, uint64_t bytes) {
+            out << storedLine(escapedName(name), bytes) << '\n' << std::flush;
+        };
+    }
     const platform::Result<ExtractOutcome> outcome = extractArchive(request);
     if (!outcome) {
         err << messagePrefix << options.zipFile << ": " << outcome.error().text << '\n';
         return ExitStatus::Failure;
     }
+    out << restoredLine(outcome->restored) << '\n';
     return leftOut(outcome->refused, err);
 }
 

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/cli/options.h"
 
+#include "zipprotocol/archive_comment.h"
+#include "zipprotocol/restore_lines.h"
 #include "zipprotocol/switches.h"
 
 namespace ziptool {
@@ -26,6 +28,13 @@ Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
     if ((options.list || options.test) && paths.size() != 1)
         return {std::nullopt,
                 options.list ? "-l takes a zip file alone" : "-T takes a zip file alone"};
+    if (options.find && !options.list)
+        return {std::nullopt, std::string(findSwitch) + " goes with -l"};
+    if (options.mark && !options.list)
+        return {std::nullopt, std::string(markSwitch) + " goes with -l"};
+    if (options.mark && options.find)
+        return {std::nullopt, std::string(markSwitch) + " and " + std::string(findSwitch) +
+                                  " cannot be combined"};
     if (options.extract && options.folder.empty())
         return {std::nullopt, "-x needs a folder to restore into (-d <folder>)"};
     options.zipFile = paths[0];
@@ -44,6 +53,12 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
             if (at + 1 == arguments.size())
                 return {std::nullopt, "-d needs a folder"};
             options.folder = arguments[++at];
+        } else if (argument == findSwitch) {
+            if (at + 1 == arguments.size())
+                return {std::nullopt, std::string(findSwitch) + " needs a text"};
+            options.find = arguments[++at];
+        } else if (argument == markSwitch) {
+            options.mark = true;
         } else if (argument == "--replace") {
             options.replace = true;
         } else if (argument == "--skip") {
@@ -89,6 +104,10 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         return {options, {}};
     if (options.list || options.extract || options.test)
         return readingOptions(std::move(options), paths);
+    if (options.find)
+        return {std::nullopt, std::string(findSwitch) + " goes with -l"};
+    if (options.mark)
+        return {std::nullopt, std::string(markSwitch) + " goes with -l"};
     if (paths.size() != 2)
         return {std::nullopt,
                 "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
@@ -99,9 +118,10 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: corvane-zip [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>\n"
-           "       corvane-zip -l <zip file>\n"
+           "       corvane-zip -l <zip file> [--find <text> | --mark]\n"
            "       corvane-zip -T <zip file>\n"
-           "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [<name>...]\n"
+           "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [--progress]\n"
+           "                  [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
            "paths, resolved through the Corvane prefix (CORVANE_PREFIX). <source> is a\n"
@@ -121,18 +141,31 @@ std::string usageText() {
            "  -l          list the entries, one a line, tab-separated: name, size,\n"
            "              compressed size, modification time (local), CRC, method, and\n"
            "              file, folder or link; tab, newline and \\ in names as \\t, \\n, \\\\\n"
+           "  --find      with -l: only the entries whose name holds the text, letter\n"
+           "              case aside\n"
+           "  --mark      with -l: instead of the entries, the fields the archive's comment\n"
+           "              holds when this tool began the archive, key=value a line each:\n"
+           "              tool=corvane-zip, and source=<folder> when its entries' paths\n"
+           "              lie below that folder; nothing for another tool's archive\n"
            "  -x          restore the entries (or those named, a folder's name standing\n"
            "              for all in it, * and ? as wildcards) below the folder of -d;\n"
            "              nothing is written outside it, and an entry that would be is\n"
            "              named and left out (exit 1). A different file already there is\n"
            "              kept and the restored one put beside it as\n"
-           "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be\n"
+           "              \"name (restored YYYY-MM-DD).ext\"; an identical one is left be;\n"
+           "              at the end it says \"restored N files\" on standard output\n"
            "  -T          test every entry: its data against its CRC and sizes, its local\n"
            "              header against its central record, its Zip64 fields, and the\n"
            "              directory against the file's size; each damaged entry is named\n"
            "              with its reason (exit 1), and exit 0 says every entry is sound\n"
            "  --replace   with -x: replace a different file, once the new one is complete\n"
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
+           "  --progress  with -x: say how many files and bytes are to be restored, then\n"
+           "              name each file once dealt with, in the lines of a backup's\n"
+           "\n"
+           "An archive this tool begins has a comment that says so (its first line\n"
+           "\"Corvane: tool=corvane-zip\") and, on lines of their own, the folder its\n"
+           "files came from; an update keeps another tool's comment as it was.\n"
            "\n"
            "The archive is written beside the old one and put in its place only when\n"
            "complete: a failure leaves the previous archive as it was.\n"

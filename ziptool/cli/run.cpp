@@ -4,6 +4,7 @@
 
 #include "platform/prefix.h"
 #include "platform/windows_path.h"
+#include "zipprotocol/archive_comment.h"
 #include "zipprotocol/progress_lines.h"
 #include "ziptool/cli/archive_reading.h"
 #include "ziptool/cli/options.h"
@@ -25,6 +26,7 @@ namespace {
 struct SourceFolder {
     std::string hostFolder;
     std::string pattern;
+    std::string folder; // as the command line named it
 };
 
 // "C:\Users\John\Documents\*.*" is a folder and a pattern; "D:\Data\" and a
@@ -45,7 +47,7 @@ platform::Result<SourceFolder> resolveSource(const platform::Prefix& prefix,
     const std::optional<std::string> host = prefix.resolve(folder);
     if (!host || !isFolder(*host))
         return platform::Error{"The source folder " + folder + " does not exist"};
-    return SourceFolder{*host, pattern};
+    return SourceFolder{*host, pattern, folder};
 }
 
 // A window that starts the tool by a fixed command line asks for progress
@@ -91,8 +93,12 @@ ExitStatus backUpSource(const Options& options, const platform::Prefix& prefix, 
         return ExitStatus::Failure;
     }
     ProgressReport progress(progressWanted(options) ? &out : nullptr);
+    // Without -p, -r lays the files of every subfolder side by side, and no
+    // one folder is where they lie.
+    const std::optional<std::string> told =
+        options.paths || !options.recurse ? restorableFolder(source->folder) : std::nullopt;
     const platform::Result<UpdateOutcome> outcome =
-        updateArchive(place, scan, options.update, progress);
+        updateArchive(place, scan, options.update, progress, told);
     if (!outcome) {
         err << messagePrefix << outcome.error().text << '\n';
         return ExitStatus::Failure;

@@ -76,18 +76,22 @@ std::string listingLine(const ArchiveEntry& entry) {
            kinds[static_cast<size_t>(entry.kind)];
 }
 
-platform::Result<std::vector<std::string>> listArchive(const std::string& hostPath,
-                                                       std::ostream& out) {
+platform::Result<std::vector<std::string>>
+listArchive(const std::string& hostPath, std::ostream& out, const NameFilter& filter) {
     platform::Result<ArchiveSource> opened = ArchiveSource::open(hostPath);
     if (!opened)
         return opened.error();
     ArchiveSource source = std::move(opened).value();
     std::vector<std::string> refused;
-    const platform::Status walked =
-        source.forEach([&](const ArchiveEntry& entry) { out << listingLine(entry) << '\n'; },
-                       [&](std::string_view name, const std::string& reason) {
-                           refused.push_back(escapedName(name) + ": " + reason);
-                       });
+    const platform::Status walked = source.forEach(
+        [&](const ArchiveEntry& entry) {
+            if (filter.matches(entry.name))
+                out << listingLine(entry) << '\n';
+        },
+        [&](std::string_view name, const std::string& reason) {
+            if (filter.matches(name))
+                refused.push_back(escapedName(name) + ": " + reason);
+        });
     if (!walked)
         return walked.error();
     return refused;

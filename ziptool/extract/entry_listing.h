@@ -4,6 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/extract/archive_entry.h"
+#include "ziptool/extract/name_filter.h"
 
 #include <ostream>
 #include <string>
@@ -26,10 +27,12 @@ std::string methodName(uint16_t method, bool encrypted);
 // "file", "folder" or "link".
 std::string listingLine(const ArchiveEntry& entry);
 
-// Every entry of the archive at hostPath, a line each on out; the entries whose
-// records cannot be those of an entry there are named with their reason in
-// `refused` ("name: reason"). An error when the file is no readable archive.
+// Every entry of the archive at hostPath whose name the filter takes, a line
+// each on out; the entries whose records cannot be those of an entry there are
+// named with their reason in `refused` ("name: reason"). An error when the
+// file is no readable archive.
 platform::Result<std::vector<std::string>> listArchive(const std::string& hostPath,
-                                                       std::ostream& out);
+                                                       std::ostream& out,
+                                                       const NameFilter& filter = NameFilter(""));
 
 } // namespace ziptool

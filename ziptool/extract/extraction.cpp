@@ -16,6 +16,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <utility>
@@ -320,9 +321,32 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     if (!root)
         return root.error();
     ArchiveSource archive = std::move(source).value();
+    const auto chosenFile = [&request](const ArchiveEntry& entry) {
+        return entry.kind == EntryKind::File && chosen(entry.name, request.names);
+    };
+    if (request.starting) {
+        uint64_t files = 0;
+        uint64_t bytes = 0;
+        const platform::Status counted = archive.forEach(
+            [&](const ArchiveEntry& entry) {
+                if (chosenFile(entry)) {
+                    ++files;
+                    // The records' sizes are anyone's: a sum that would wrap stays at the top.
+                    bytes = entry.size > UINT64_MAX - bytes ? UINT64_MAX : bytes + entry.size;
+                }
+            },
+            [](std::string_view, const std::string&) {});
+        if (!counted)
+            return counted.error();
+        request.starting(files, bytes);
+    }
     Extraction extraction(request, archive, std::move(root).value());
     const platform::Status walked = archive.forEach(
-        [&](const ArchiveEntry& entry) { extraction.take(entry); },
+        [&](const ArchiveEntry& entry) {
+            extraction.take(entry);
+            if (request.fileDone && chosenFile(entry))
+                request.fileDone(entry.name, entry.size);
+        },
         [&](std::string_view name, const std::string& reason) { extraction.refuse(name, reason); });
     ExtractOutcome outcome = extraction.finish();
     if (!walked)

@@ -5,7 +5,10 @@
 #include "platform/result.h"
 #include "ziptool/extract/entry_name.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ziptool {
@@ -23,6 +26,11 @@ struct ExtractRequest {
     WhenExisting existing = WhenExisting::KeepBoth;
     NameRules rules = NameRules::Posix;
     std::string today; // "2027-01-04", for restored copies' names
+    // When set, told first how many files the chosen entries hold and their
+    // bytes, then of each such file once it is dealt with (restored, left as
+    // it was or refused), for a caller that shows a long restore's progress.
+    std::function<void(uint64_t files, uint64_t bytes)> starting;
+    std::function<void(std::string_view name, uint64_t bytes)> fileDone;
 };
 
 struct ExtractOutcome {

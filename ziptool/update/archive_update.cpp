@@ -2,7 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/update/archive_update.h"
 
-#include "zipprotocol/archive_mark.h"
+#include "zipprotocol/archive_comment.h"
 
 #include "ziptool/compress/compression_pipeline.h"
 #include "ziptool/compress/packing.h"
@@ -146,7 +146,8 @@ bool mayCommit(CommitGate& gate) {
 // takes the old archive's place.
 platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& scan,
                               const Plan& plan, ReadProblems& problems, Committed& committed,
-                              CommitGate& gate, ProgressReport& progress) {
+                              CommitGate& gate, ProgressReport& progress,
+                              const std::optional<std::string>& source) {
     platform::Result<TemporaryArchive> created = place.createTemporary();
     if (!created)
         return created.error();
@@ -171,10 +172,11 @@ platform::Status writeArchive(const ArchivePlace& place, Old old, const Scan& sc
     }
     if (fresh.error())
         return *fresh.error();
-    // A new archive is marked as Corvane's; an old one keeps whatever it said.
-    const std::vector<uint8_t> comment =
-        old ? old->directory->comment()
-            : std::vector<uint8_t>(archiveMark.begin(), archiveMark.end());
+    // A new archive is marked as Corvane's; an old one keeps what it said.
+    const std::vector<uint8_t> found = old ? old->directory->comment() : std::vector<uint8_t>{};
+    const std::string text = old ? updatedComment(std::string(found.begin(), found.end()), source)
+                                 : beganComment(source);
+    const std::vector<uint8_t> comment(text.begin(), text.end());
     if (platform::Status finished = zip.finish(comment); !finished)
         return finished;
     if (!mayCommit(gate)) {
@@ -209,7 +211,8 @@ std::vector<std::string> damagedKept(OldDirectory& directory, const std::set<uin
 } // namespace
 
 platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const Scan& scan,
-                                              bool onlyChanged, ProgressReport& progress) {
+                                              bool onlyChanged, ProgressReport& progress,
+                                              const std::optional<std::string>& source) {
     UpdateOutcome outcome;
     Excluded excluded;
     // Entries whose data fail their check, known once a check has ended: an
@@ -258,8 +261,8 @@ platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const S
 
         ReadProblems problems;
         Committed committed;
-        const platform::Status written =
-            writeArchive(place, std::move(old), scan, plan, problems, committed, gate, progress);
+        const platform::Status written = writeArchive(place, std::move(old), scan, plan, problems,
+                                                      committed, gate, progress, source);
         if (check)
             damaged = check->damaged(); // the same old archive the next time
         if (!written) {

@@ -6,6 +6,7 @@
 #include "ziptool/disk/archive_place.h"
 #include "ziptool/scan/scan.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ class ProgressReport;
 // check; with onlyChanged, files whose size and modification time match their
 // entry are kept too. Files that cannot be opened are left out before anything
 // is written. Nothing is written when nothing would change. Each write is told
-// to `progress` as it goes.
+// to `progress` as it goes. The archive's comment tells `source`, the folder
+// the entries' paths lie below, as zipprotocol/archive_comment.h says.
 platform::Result<UpdateOutcome> updateArchive(const ArchivePlace& place, const Scan& scan,
-                                              bool onlyChanged, ProgressReport& progress);
+                                              bool onlyChanged, ProgressReport& progress,
+                                              const std::optional<std::string>& source = {});
 
 } // namespace ziptool

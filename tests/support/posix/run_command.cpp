@@ -9,15 +9,18 @@
 
 namespace testing_support {
 
-int runCommand(const std::vector<std::string>& command, std::string* errors) {
+int runCommand(const std::vector<std::string>& command, std::string* errors, std::string* output) {
     std::string line;
     for (const std::string& part : command)
         line += "'" + part + "' ";
     const TempFolder scratch;
     const std::string errorFile = scratch.path() + "/stderr";
-    const int status = std::system((line + ">/dev/null 2>'" + errorFile + "'").c_str());
+    const std::string outputFile = scratch.path() + "/stdout";
+    const int status = std::system((line + ">'" + outputFile + "' 2>'" + errorFile + "'").c_str());
     if (errors != nullptr)
         *errors = readHostFile(errorFile);
+    if (output != nullptr)
+        *output = readHostFile(outputFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -50,21 +50,23 @@ Handle inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 
 } // namespace
 
-int runCommand(const std::vector<std::string>& command, std::string* errors) {
+int runCommand(const std::vector<std::string>& command, std::string* errors, std::string* output) {
     std::wstring line;
     for (const std::string& part : command)
         line += (line.empty() ? L"" : L" ") + quotedArgument(wide(part));
     const TempFolder scratch;
     const std::string errorFile = scratch.path() + "/stderr";
+    const std::string outputFile = scratch.path() + "/stdout";
     int exitCode = -1;
     {
         const Handle nowhere = inheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
         const Handle errorOutput = inheritable(wide(errorFile), GENERIC_WRITE, CREATE_ALWAYS);
+        const Handle standardOutput = inheritable(wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = nowhere.get();
-        startup.hStdOutput = nowhere.get();
+        startup.hStdOutput = standardOutput.get();
         startup.hStdError = errorOutput.get();
         PROCESS_INFORMATION process{};
         if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -79,6 +81,8 @@ int runCommand(const std::vector<std::string>& command, std::string* errors) {
     }
     if (errors != nullptr)
         *errors = readHostFile(errorFile);
+    if (output != nullptr)
+        *output = readHostFile(outputFile);
     return exitCode;
 }
 
