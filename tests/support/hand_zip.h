@@ -29,7 +29,8 @@ struct HandEntry {
     // records that point where no header is.
     std::optional<uint32_t> localHeader;
     std::optional<uint32_t> compressedSize;
-    std::string centralExtra; // the central record's extra fields
+    std::optional<std::string> localName; // the local header's, where it differs
+    std::string centralExtra;             // the central record's extra fields
 };
 
 inline uint32_t crcOf(const std::string& data) {
@@ -87,9 +88,10 @@ inline std::string handZip(const std::vector<HandEntry>& entries) {
         put32(zip, entry.crc);
         put32(zip, entry.data.size());
         put32(zip, entry.size);
-        put16(zip, entry.name.size());
+        const std::string& localName = entry.localName.value_or(entry.name);
+        put16(zip, localName.size());
         put16(zip, 0);
-        zip += entry.name;
+        zip += localName;
         zip += entry.data;
 
         put32(directory, 0x02014b50);

@@ -209,7 +209,15 @@ TEST_F(ExtractTest, DataThatFailTheirCheckLeaveNoFileUnderTheName) {
     largeCrc.crc ^= 1;
     HandEntry largeLonger = deflatedEntry("large-longer.txt", std::string(3u << 20, 'z'));
     largeLonger.size = 3u << 19;
+    // A local header telling of another entry than its record.
+    HandEntry otherName = storedEntry("other-name.txt", "named twice");
+    otherName.localName = "other-nome.txt";
+    HandEntry otherSize = storedEntry("other-size.txt", "sized twice");
+    otherSize.compressedSize = 9;
+    otherSize.size = 9;
     const std::vector<DamagedRow> rows = {
+        {"a local header of another name", otherName, "its local header gives another name"},
+        {"a local header of other sizes", otherSize, "its local header gives other sizes"},
         {"a large entry with the wrong CRC", largeCrc, "CRC"},
         {"a large entry with more data than its size", largeLonger, "more than the 1572864 bytes"},
         {"a stored entry with the wrong CRC", wrongCrc, "CRC"},

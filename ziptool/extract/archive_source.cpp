@@ -15,7 +15,10 @@ platform::Result<ArchiveSource> ArchiveSource::open(const std::string& hostPath)
     const std::optional<FileStatus> status = statusOf(*file);
     if (!status || !status->regular)
         return platform::Error{"it is no file"};
-    std::variant<OldDirectory, std::string> directory = OldDirectory::read(*file, status->size);
+    std::variant<OldDirectory, std::string, OldDirectory::Unread> directory =
+        OldDirectory::read(*file, status->size);
+    if (const auto* unread = std::get_if<OldDirectory::Unread>(&directory))
+        return systemFailure("cannot read it", unread->error);
     if (const std::string* reason = std::get_if<std::string>(&directory))
         return platform::Error{*reason};
     auto data = std::make_unique<EntryData>(*file, status->size, hostPath);

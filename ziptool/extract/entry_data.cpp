@@ -4,6 +4,7 @@
 
 #include "ziptool/format/little_endian.h"
 #include "ziptool/format/zip_format.h"
+#include "ziptool/read/local_header.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -75,10 +76,19 @@ std::string EntryData::dataStart(const ArchiveEntry& entry, uint64_t& start) {
             static_cast<int64_t>(localHeaderSize) ||
         read32(header) != localSignature)
         return "its local header is missing";
-    start = entry.localHeader + localHeaderSize + read16(header + 26) + read16(header + 28);
+    const uint16_t nameLength = read16(header + 26);
+    const uint16_t extraLength = read16(header + 28);
+    start = entry.localHeader + localHeaderSize + nameLength + extraLength;
     if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
         return "its data run past the archive's end";
-    return {};
+    std::vector<uint8_t> variable(static_cast<size_t>(nameLength) + extraLength);
+    if (readFullyAt(m_archive, variable.data(), variable.size(),
+                    entry.localHeader + localHeaderSize) != static_cast<int64_t>(variable.size()))
+        return "its local header cannot be read whole";
+    return localHeaderDisagreement(
+        header, {reinterpret_cast<const char*>(variable.data()), nameLength},
+        {variable.data() + nameLength, extraLength},
+        {entry.name, entry.size, entry.compressedSize, entry.crc, entry.method});
 }
 
 EntryData::Read EntryData::read(const ArchiveEntry& entry, const DataSink& sink) {
