@@ -194,6 +194,7 @@ EntryData::Read EntryData::inflatedWhole(const ArchiveEntry& entry, uint64_t at,
 // The rarer methods (bzip2, LZMA, XZ, Zstandard), through one libzip archive
 // opened the first time one is met.
 EntryData::Read EntryData::throughLibzip(const ArchiveEntry& entry, const DataSink& sink) {
+    const std::lock_guard turn(m_libzipTurn);
     if (!m_libzip && !m_libzipTried) {
         m_libzipTried = true;
         m_libzip.reset(zip_open(m_libzipPath.c_str(), ZIP_RDONLY, nullptr));

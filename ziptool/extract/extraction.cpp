@@ -5,7 +5,9 @@
 #include "platform/case_fold.h"
 #include "platform/wildcard.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/disk/worker_threads.h"
 #include "ziptool/extract/archive_source.h"
+#include "ziptool/extract/bounded_work.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/link_target.h"
 #include "ziptool/extract/restored_name.h"
@@ -16,7 +18,10 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <variant>
@@ -30,6 +35,10 @@ constexpr uint64_t longestLinkTarget = 4096;
 // Names tried for a temporary file, and for a restored copy beside others.
 constexpr unsigned temporaryAttempts = 16;
 constexpr unsigned restoredAttempts = 1000;
+// Files written at once: each writer holds up to two MiB of an entry inflated
+// whole, so that even a machine of many cores restores in some 64 MiB.
+constexpr unsigned mostWriters = 16;
+constexpr size_t waitingPerWriter = 4;
 
 std::string withSlashes(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -66,15 +75,39 @@ uint32_t crcOfFile(const NativeFile& file) {
     return crc;
 }
 
+unsigned writerCount() {
+    return std::min(coresAtHand(), mostWriters);
+}
+
+// A file being restored: nameless where the system makes such files (a
+// killed run then leaves nothing behind), else under a temporary name.
+struct PendingFile {
+    NativeFile file;
+    std::string temporary; // empty while it has no name
+};
+
+// A file to restore, its folder opened: what a writer thread needs of it.
+struct FileJob {
+    uint64_t order = 0; // the entry's place in the walk, which orders the refusals
+    ArchiveEntry entry;
+    std::shared_ptr<const TargetFolder> folder;
+    std::string name;
+};
+
+// The walk of the directory, its names checked and folders made in the
+// archive's order on one thread; the files' data inflated and written on
+// every core, each as its pieces come.
 class Extraction {
 public:
     Extraction(const ExtractRequest& request, ArchiveSource& source, TargetFolder root)
         : m_request(request), m_source(source), m_root(std::move(root)),
-          m_nextTemporary(std::random_device{}()) {}
+          m_nextTemporary(std::random_device{}()),
+          m_writers(writerCount(), writerCount() * waitingPerWriter,
+                    [this](FileJob& job) { restoreInto(job); }) {}
 
     void take(const ArchiveEntry& entry);
     void refuse(std::string_view name, const std::string& reason) {
-        m_outcome.refused.push_back(escapedName(name) + ": " + reason);
+        refuseAt(m_order++, name, reason);
     }
     ExtractOutcome finish();
 
@@ -82,22 +115,40 @@ private:
     platform::Result<TargetFolder> folderOf(const std::vector<std::string>& parts, size_t count,
                                             TargetFolder::Make make) const;
     std::string caseCollision(const std::vector<std::string>& parts);
-    void restoreFile(const ArchiveEntry& entry, const std::vector<std::string>& parts);
+    platform::Result<std::shared_ptr<const TargetFolder>>
+    fileFolder(const std::vector<std::string>& parts);
+    void refuseAt(uint64_t order, std::string_view name, const std::string& reason) {
+        const std::lock_guard lock(m_mutex);
+        m_refused.emplace_back(order, escapedName(name) + ": " + reason);
+    }
+    void restoreInto(const FileJob& job);
     void restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts);
     bool identical(const TargetFolder& folder, const std::string& name,
                    const TargetFolder::Existing& existing, const ArchiveEntry& entry) const;
-    platform::Result<std::string> writeTemporary(const TargetFolder& folder,
-                                                 const ArchiveEntry& entry);
-    void putBeside(const TargetFolder& folder, const std::string& temporary,
-                   const ArchiveEntry& entry, const std::string& name);
+    platform::Result<PendingFile> createPending(const TargetFolder& folder);
+    platform::Result<PendingFile> writePending(const TargetFolder& folder,
+                                               const ArchiveEntry& entry, const std::string& name);
+    static void discard(const TargetFolder& folder, PendingFile& pending);
+    platform::Result<bool> place(const TargetFolder& folder, PendingFile& pending,
+                                 const std::string& to, TargetFolder::Replace replace);
+    void putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job);
 
     const ExtractRequest& m_request;
     ArchiveSource& m_source;
     TargetFolder m_root;
-    unsigned long long m_nextTemporary;
-    ExtractOutcome m_outcome;
+    std::atomic<unsigned long long> m_nextTemporary;
+    std::atomic<unsigned> m_restored = 0;
+    uint64_t m_order = 0;
+    std::mutex m_mutex; // for the refusals, which every writer adds to
+    std::vector<std::pair<uint64_t, std::string>> m_refused;
     std::map<std::u32string, std::string> m_folded; // Windows: each path by its case-folded key
     std::vector<std::pair<std::vector<std::string>, EntryTime>> m_folderTimes;
+    // The folder the last file went into: most archives hold a folder's files
+    // one after another, and each costs no walk down from the root then.
+    std::string m_lastFolderPath;
+    std::shared_ptr<const TargetFolder> m_lastFolder;
+    // Last: its threads end, and finish their jobs, before the members above go.
+    BoundedWork<FileJob> m_writers;
 };
 
 platform::Result<TargetFolder> Extraction::folderOf(const std::vector<std::string>& parts,
@@ -125,6 +176,10 @@ std::string Extraction::caseCollision(const std::vector<std::string>& parts) {
 void Extraction::take(const ArchiveEntry& entry) {
     if (!chosen(entry.name, m_request.names))
         return;
+    const uint64_t order = m_order++;
+    const auto refuse = [&](std::string_view name, const std::string& reason) {
+        refuseAt(order, name, reason);
+    };
     // Where names are UTF-16, one in no Unicode encoding is code page 437,
     // the format's own; elsewhere it comes back byte for byte.
     const bool cp437 = m_request.rules == NameRules::Windows && (entry.flags & utf8Flag) == 0 &&
@@ -149,10 +204,30 @@ void Extraction::take(const ArchiveEntry& entry) {
             m_folderTimes.emplace_back(path.parts, entry.modified);
         return;
     }
-    if (entry.kind == EntryKind::Link)
+    if (entry.kind == EntryKind::Link) {
         restoreLink(entry, path.parts);
-    else
-        restoreFile(entry, path.parts);
+        return;
+    }
+    platform::Result<std::shared_ptr<const TargetFolder>> folder = fileFolder(path.parts);
+    if (!folder) {
+        refuse(entry.name, folder.error().text);
+        return;
+    }
+    m_writers.hand({order, entry, std::move(folder).value(), path.parts.back()});
+}
+
+platform::Result<std::shared_ptr<const TargetFolder>>
+Extraction::fileFolder(const std::vector<std::string>& parts) {
+    const std::string path = joined(parts, parts.size() - 1);
+    if (m_lastFolder && path == m_lastFolderPath)
+        return m_lastFolder;
+    platform::Result<TargetFolder> folder =
+        folderOf(parts, parts.size() - 1, TargetFolder::Make::Yes);
+    if (!folder)
+        return folder.error();
+    m_lastFolder = std::make_shared<const TargetFolder>(std::move(folder).value());
+    m_lastFolderPath = path;
+    return m_lastFolder;
 }
 
 bool Extraction::identical(const TargetFolder& folder, const std::string& name,
@@ -166,8 +241,9 @@ bool Extraction::identical(const TargetFolder& folder, const std::string& name,
     return status && status->regular && crcOfFile(file) == entry.crc;
 }
 
-platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& folder,
-                                                         const ArchiveEntry& entry) {
+platform::Result<PendingFile> Extraction::createPending(const TargetFolder& folder) {
+    if (NativeFile nameless = folder.createNameless(); nameless.valid())
+        return PendingFile{std::move(nameless), {}};
     platform::Result<NativeFile> created = platform::Error{};
     std::string temporary;
     for (unsigned attempt = 0; attempt < temporaryAttempts && !created; ++attempt) {
@@ -176,15 +252,25 @@ platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& fol
     }
     if (!created)
         return created.error();
-    const NativeFile& file = created.value();
+    return PendingFile{std::move(created).value(), temporary};
+}
+
+platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folder,
+                                                       const ArchiveEntry& entry,
+                                                       const std::string& name) {
+    platform::Result<PendingFile> created = createPending(folder);
+    if (!created)
+        return created.error();
+    PendingFile pending = std::move(created).value();
+    const NativeFile& file = pending.file;
+    // Named as the user will find it: a nameless file has no name of its own.
+    const std::string shown = folder.path() + "/" + name;
     std::string failure;
     uint64_t written = 0;
     const EntryData::Read read =
         m_source.data().read(entry, [&](const uint8_t* data, size_t length) {
             if (!writeFullyAt(file, data, length, written)) {
-                failure = systemFailure("cannot write " + folder.path() + "/" + temporary,
-                                        lastSystemError())
-                              .text;
+                failure = systemFailure("cannot write " + shown, lastSystemError()).text;
                 return false;
             }
             written += length;
@@ -194,70 +280,102 @@ platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& fol
                           setFileMode(file, entry.unixMode) && setFileTime(file, entry.modified) &&
                           flushFile(file);
     if (!complete) {
-        created = platform::Error{};
-        folder.remove(temporary);
+        discard(folder, pending);
         if (read.outcome == EntryData::Outcome::Refused)
             return platform::Error{read.reason};
         return platform::Error{failure.empty() ? "cannot finish writing it" : failure};
     }
-    return temporary;
+    return pending;
 }
 
-void Extraction::putBeside(const TargetFolder& folder, const std::string& temporary,
-                           const ArchiveEntry& entry, const std::string& name) {
+void Extraction::discard(const TargetFolder& folder, PendingFile& pending) {
+    pending.file.reset();
+    if (!pending.temporary.empty())
+        folder.remove(pending.temporary);
+}
+
+// The finished file given the name `to`: false when something stands there
+// and it may not be replaced.
+platform::Result<bool> Extraction::place(const TargetFolder& folder, PendingFile& pending,
+                                         const std::string& to, TargetFolder::Replace replace) {
+    if (pending.temporary.empty()) {
+        if (replace == TargetFolder::Replace::No)
+            return folder.nameFile(pending.file, to);
+        // A name of its own first, which is then renamed over the file there.
+        for (unsigned attempt = 0; attempt < temporaryAttempts && pending.temporary.empty();
+             ++attempt) {
+            const std::string temporary = temporaryName(m_nextTemporary++);
+            const platform::Result<bool> named = folder.nameFile(pending.file, temporary);
+            if (!named)
+                return named.error();
+            if (*named)
+                pending.temporary = temporary;
+        }
+        if (pending.temporary.empty())
+            return platform::Error{"every temporary name in " + folder.path() + " is taken"};
+    }
+    const platform::Result<bool> put = folder.rename(pending.temporary, to, replace);
+    if (put && *put)
+        pending.temporary.clear();
+    return put;
+}
+
+void Extraction::putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job) {
     for (unsigned attempt = 1; attempt <= restoredAttempts; ++attempt) {
-        const platform::Result<bool> put = folder.rename(
-            temporary, restoredName(name, m_request.today, attempt), TargetFolder::Replace::No);
+        const platform::Result<bool> put =
+            place(folder, pending, restoredName(job.name, m_request.today, attempt),
+                  TargetFolder::Replace::No);
         if (put && *put) {
-            ++m_outcome.restored;
+            ++m_restored;
             return;
         }
         if (!put) {
-            folder.remove(temporary);
-            refuse(entry.name, put.error().text);
+            discard(folder, pending);
+            refuseAt(job.order, job.entry.name, put.error().text);
             return;
         }
     }
-    folder.remove(temporary);
-    refuse(entry.name, "every name beside the file there is taken");
+    discard(folder, pending);
+    refuseAt(job.order, job.entry.name, "every name beside the file there is taken");
 }
 
-void Extraction::restoreFile(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
-    const platform::Result<TargetFolder> folder =
-        folderOf(parts, parts.size() - 1, TargetFolder::Make::Yes);
-    if (!folder) {
-        refuse(entry.name, folder.error().text);
-        return;
-    }
-    const std::string& name = parts.back();
-    const TargetFolder::Existing existing = folder->look(name);
+// On a writer's thread: the file written whole and checked, then put in place
+// as the request says. Two entries of one name may be written at once: the
+// second to its name finds the first there, as it would one after another.
+void Extraction::restoreInto(const FileJob& job) {
+    const ArchiveEntry& entry = job.entry;
+    const std::string& name = job.name;
+    const TargetFolder& folder = *job.folder;
+    const TargetFolder::Existing existing = folder.look(name);
     using Kind = TargetFolder::Existing::Kind;
-    if (identical(*folder, name, existing, entry))
+    if (identical(folder, name, existing, entry))
         return;
     if (existing.kind != Kind::None && m_request.existing == WhenExisting::Skip)
         return;
-    const platform::Result<std::string> temporary = writeTemporary(*folder, entry);
-    if (!temporary) {
-        refuse(entry.name, temporary.error().text);
+    platform::Result<PendingFile> written = writePending(folder, entry, name);
+    if (!written) {
+        refuseAt(job.order, entry.name, written.error().text);
         return;
     }
+    PendingFile pending = std::move(written).value();
     // Only a file is replaced: a folder or link at the name stays, and the
     // restored file goes beside it.
     const bool replace = existing.kind == Kind::File && m_request.existing == WhenExisting::Replace;
     if (existing.kind == Kind::None || replace) {
-        const platform::Result<bool> put = folder->rename(
-            *temporary, name, replace ? TargetFolder::Replace::Yes : TargetFolder::Replace::No);
+        const platform::Result<bool> put =
+            place(folder, pending, name,
+                  replace ? TargetFolder::Replace::Yes : TargetFolder::Replace::No);
         if (!put) {
-            folder->remove(*temporary);
-            refuse(entry.name, put.error().text);
+            discard(folder, pending);
+            refuseAt(job.order, entry.name, put.error().text);
             return;
         }
         if (*put) {
-            ++m_outcome.restored;
+            ++m_restored;
             return;
         }
     }
-    putBeside(*folder, *temporary, entry, name);
+    putBeside(folder, pending, job);
 }
 
 void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
@@ -293,10 +411,11 @@ void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::s
         refuse(entry.name, made.error().text);
         return;
     }
-    ++m_outcome.restored;
+    ++m_restored;
 }
 
 ExtractOutcome Extraction::finish() {
+    m_writers.finish();
     // Deepest first, after every file: writing into a folder changes its time.
     std::stable_sort(m_folderTimes.begin(), m_folderTimes.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
@@ -307,7 +426,13 @@ ExtractOutcome Extraction::finish() {
             parent->setFolderTime(parts.back(), time);
     }
     m_root.syncAll();
-    return m_outcome;
+    std::stable_sort(m_refused.begin(), m_refused.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ExtractOutcome outcome;
+    for (auto& [order, text] : m_refused)
+        outcome.refused.push_back(std::move(text));
+    outcome.restored = m_restored;
+    return outcome;
 }
 
 } // namespace

@@ -40,6 +40,13 @@ public:
     // A new file, readable and writable by its owner alone until it is put in
     // place; fails when anything stands at the name.
     platform::Result<NativeFile> createFile(const std::string& name) const;
+    // A new file with no name, where the system makes such files (Linux's
+    // O_TMPFILE): what a killed run was writing vanishes with it. Invalid
+    // where there are none.
+    NativeFile createNameless() const;
+    // Gives a nameless file the name `to`; false (and no change) when
+    // something stands there already.
+    platform::Result<bool> nameFile(const NativeFile& file, const std::string& to) const;
     // A file that stands at the name, for reading, never through a link or
     // blocking on a FIFO or device.
     NativeFile openFile(const std::string& name) const;

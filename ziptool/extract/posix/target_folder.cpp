@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,10 @@ int fdOf(const NativeFile& file) {
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+std::string procPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 timespec timeOf(EntryTime time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
@@ -76,6 +81,27 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
     if (fd < 0)
         return systemFailure("Cannot make " + m_path + "/" + name, errno);
     return NativeFile(fd);
+}
+
+NativeFile TargetFolder::createNameless() const {
+    const int fd = ::openat(fdOf(m_handle), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NativeFile();
+    NativeFile file(fd);
+    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability.
+    if (::access(procPath(fd).c_str(), F_OK) != 0)
+        return NativeFile();
+    return file;
+}
+
+platform::Result<bool> TargetFolder::nameFile(const NativeFile& file, const std::string& to) const {
+    if (::linkat(AT_FDCWD, procPath(fdOf(file)).c_str(), fdOf(m_handle), to.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST)
+            return false;
+        return systemFailure("Cannot put " + m_path + "/" + to + " in place", errno);
+    }
+    return true;
 }
 
 NativeFile TargetFolder::openFile(const std::string& name) const {

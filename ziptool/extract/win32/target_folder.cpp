@@ -112,6 +112,16 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
     return NativeFile(reinterpret_cast<NativeFile::Handle>(handle));
 }
 
+// Windows makes no file without a name that could be given one later.
+NativeFile TargetFolder::createNameless() const {
+    return NativeFile();
+}
+
+platform::Result<bool> TargetFolder::nameFile(const NativeFile& /*file*/,
+                                              const std::string& to) const {
+    return platform::Error{"Cannot put " + below(m_path, to) + " in place"};
+}
+
 NativeFile TargetFolder::openFile(const std::string& name) const {
     HANDLE handle = ::CreateFileW(widePath(below(m_path, name)).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
