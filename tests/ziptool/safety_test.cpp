@@ -6,6 +6,7 @@
 // modes, file systems without nameless files, other runs at once, links planted
 // beside the archive and unreadable files. Whatever happens, the old archive
 // stays as it was or the new one is complete, and the user is told why.
+#include "support/hand_zip.h"
 #include "support/job_arguments.h"
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
@@ -358,6 +359,53 @@ TEST_F(ZipToolSafetyTest, CleaningUpRemovesOnlyDeadRunsOwnFiles) {
             EXPECT_EQ(row.content, readHostFile(path));
         }
     }
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// What a killed extraction was writing under its hidden names goes with the
+// next one into each folder it writes: only plain files of those names, none
+// that a running extraction holds, no link, and none of another name.
+TEST_F(ZipToolSafetyTest, ExtractingRemovesOnlyKilledRunsOwnFiles) {
+    const std::string restored = t.driveC() + "/Restore";
+    struct Row {
+        const char* name;
+        bool held;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".corvane-restoring-4242", false, true}, {"Sub/.corvane-restoring-17", false, true},
+        {".corvane-restoring-4243", true, false}, {".corvane-restoring-notes", false, false},
+        {".corvane-restoring-", false, false},    {"corvane-restoring-5", false, false},
+    };
+    makeHostFolder(restored + "/Sub");
+    std::vector<int> held;
+    for (const Row& row : rows) {
+        writeHostFile(restored + "/" + row.name, std::string("the contents of ") + row.name);
+        if (row.held) {
+            held.push_back(::open((restored + "/" + row.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(held.back(), LOCK_EX));
+        }
+    }
+    const std::string victim = t.folder.path() + "/victim.txt";
+    writeHostFile(victim, "someone's");
+    ASSERT_EQ(0, ::symlink(victim.c_str(), (restored + "/.corvane-restoring-99").c_str()));
+    writeHostFile(zips + "/hand.zip",
+                  handZip({storedEntry("top.txt", "top"), storedEntry("Sub/inner.txt", "inner")}));
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = restored + "/" + row.name;
+        EXPECT_EQ(row.removed, ::access(path.c_str(), F_OK) != 0);
+        if (!row.removed) {
+            EXPECT_EQ(std::string("the contents of ") + row.name, readHostFile(path));
+        }
+    }
+    struct stat link {};
+    EXPECT_EQ(0, ::lstat((restored + "/.corvane-restoring-99").c_str(), &link));
+    EXPECT_EQ("someone's", readHostFile(victim));
+    EXPECT_EQ("inner", readHostFile(restored + "/Sub/inner.txt"));
     for (const int fd : held)
         ::close(fd);
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -147,6 +148,7 @@ private:
     // one after another, and each costs no walk down from the root then.
     std::string m_lastFolderPath;
     std::shared_ptr<const TargetFolder> m_lastFolder;
+    std::set<std::string> m_swept; // the folders whose leftovers are gone
     // Last: its threads end, and finish their jobs, before the members above go.
     BoundedWork<FileJob> m_writers;
 };
@@ -227,6 +229,9 @@ Extraction::fileFolder(const std::vector<std::string>& parts) {
         return folder.error();
     m_lastFolder = std::make_shared<const TargetFolder>(std::move(folder).value());
     m_lastFolderPath = path;
+    // Once a run, before its first file there: what a killed run left.
+    if (m_swept.insert(path).second)
+        m_lastFolder->removeLeftovers();
     return m_lastFolder;
 }
 

@@ -38,7 +38,8 @@ public:
     Existing look(const std::string& name) const;
 
     // A new file, readable and writable by its owner alone until it is put in
-    // place; fails when anything stands at the name.
+    // place, and held as removeLeftovers tells; fails when anything stands at
+    // the name, or when another run's sweep took it before it was held.
     platform::Result<NativeFile> createFile(const std::string& name) const;
     // A new file with no name, where the system makes such files (Linux's
     // O_TMPFILE): what a killed run was writing vanishes with it. Invalid
@@ -58,6 +59,11 @@ public:
                                   Replace replace) const;
     // Removes a file the tool made here.
     void remove(const std::string& name) const;
+    // Removes what killed runs were writing here: files of the tool's
+    // temporary names alone, each a plain file (no link) of this user's that
+    // no running extraction holds (each holds its own locked, or on Windows
+    // shared with no one, while it is open).
+    void removeLeftovers() const;
     // A symbolic link to `target`, which the caller has checked stays inside.
     platform::Status makeLink(const std::string& name, const std::string& target) const;
     // The modification time of the folder `name` inside this one.

@@ -3,10 +3,14 @@
 #include "ziptool/extract/target_folder.h"
 
 #include "ziptool/disk/system_error.h"
+#include "ziptool/extract/restored_name.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,21 @@ int fdOf(const NativeFile& file) {
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+// Whether `name` in the folder still is the file open as fd, and not a link
+// or another file put there since.
+bool stillNames(int folder, const std::string& name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Held by a run while it is open; a file system without locks has no sweeps
+// to fear either, as no other run can tell a dead run's file there.
+bool hold(int fd) {
+    return ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK;
+}
 
 std::string procPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -80,7 +99,12 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemFailure("Cannot make " + m_path + "/" + name, errno);
-    return NativeFile(fd);
+    NativeFile file(fd);
+    if (!hold(fd))
+        return systemFailure("Cannot make " + m_path + "/" + name, errno);
+    if (!stillNames(fdOf(m_handle), name, fd))
+        return platform::Error{"Cannot make " + m_path + "/" + name + ": another run took it"};
+    return file;
 }
 
 NativeFile TargetFolder::createNameless() const {
@@ -88,8 +112,9 @@ NativeFile TargetFolder::createNameless() const {
     if (fd < 0)
         return NativeFile();
     NativeFile file(fd);
-    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability.
-    if (::access(procPath(fd).c_str(), F_OK) != 0)
+    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability;
+    // held, for the name it may be given before its own.
+    if (::access(procPath(fd).c_str(), F_OK) != 0 || !hold(fd))
         return NativeFile();
     return file;
 }
@@ -130,6 +155,30 @@ platform::Result<bool> TargetFolder::rename(const std::string& from, const std::
 
 void TargetFolder::remove(const std::string& name) const {
     ::unlinkat(fdOf(m_handle), name.c_str(), 0);
+}
+
+void TargetFolder::removeLeftovers() const {
+    const int listed = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed), &::closedir);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    const int folder = fdOf(m_handle);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name))
+            continue;
+        const NativeFile held(::openat(folder, name.c_str(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        if (held.valid() && ::fstat(fdOf(held), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && ::flock(fdOf(held), LOCK_EX | LOCK_NB) == 0 &&
+            stillNames(folder, name, fdOf(held)))
+            ::unlinkat(folder, name.c_str(), 0);
+    }
 }
 
 platform::Status TargetFolder::makeLink(const std::string& name, const std::string& target) const {

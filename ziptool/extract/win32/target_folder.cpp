@@ -2,9 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/extract/target_folder.h"
 
+#include "platform/win32/unique_handle.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/disk/win32/wide.h"
 #include "ziptool/disk/win32/windows_api.h"
+#include "ziptool/extract/restored_name.h"
 
 namespace ziptool {
 
@@ -110,6 +112,36 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
     if (handle == INVALID_HANDLE_VALUE)
         return systemFailure("Cannot make " + path, lastSystemError());
     return NativeFile(reinterpret_cast<NativeFile::Handle>(handle));
+}
+
+// Deleted through a handle that shares nothing: a running extraction's file,
+// or one another program has open, cannot be opened so, and what is checked is
+// what goes. A link is opened as itself, and is no leftover. Its owner is not
+// asked: the folder's ACL already decides who may delete there.
+void TargetFolder::removeLeftovers() const {
+    WIN32_FIND_DATAW found{};
+    const platform::win32::FindFileHandle search(
+        ::FindFirstFileExW(widePath(below(m_path, "*")).c_str(), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, 0));
+    if (!search.valid())
+        return;
+    do {
+        const std::string name = platform::win32::toUtf8(found.cFileName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !isTemporaryName(name))
+            continue;
+        const platform::win32::KernelHandle file(
+            ::CreateFileW(widePath(below(m_path, name)).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file.valid() || ::GetFileInformationByHandle(file.get(), &info) == 0 ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0)
+            continue;
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                     sizeof disposition);
+    } while (::FindNextFileW(search.get(), &found));
 }
 
 // Windows makes no file without a name that could be given one later.
