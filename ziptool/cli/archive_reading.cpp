@@ -59,7 +59,12 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
         err << messagePrefix << options.zipFile << ": " << outcome.error().text << '\n';
         return ExitStatus::Failure;
     }
-    return leftOut(outcome->refused, err);
+    const ExitStatus leftOutStatus = leftOut(outcome->refused, err);
+    if (!outcome->failure.empty()) {
+        err << messagePrefix << options.zipFile << ": " << outcome->failure << '\n';
+        return ExitStatus::Failure;
+    }
+    return leftOutStatus;
 }
 
 } // namespace ziptool

@@ -107,6 +107,8 @@ public:
                     [this](FileJob& job) { restoreInto(job); }) {}
 
     void take(const ArchiveEntry& entry);
+    // A failed write ends the run: the next files would fail the same way.
+    bool ended() const { return m_ended; }
     void refuse(std::string_view name, const std::string& reason) {
         refuseAt(m_order++, name, reason);
     }
@@ -130,6 +132,7 @@ private:
     platform::Result<PendingFile> writePending(const TargetFolder& folder,
                                                const ArchiveEntry& entry, const std::string& name);
     static void discard(const TargetFolder& folder, PendingFile& pending);
+    void end(const std::string& why);
     platform::Result<bool> place(const TargetFolder& folder, PendingFile& pending,
                                  const std::string& to, TargetFolder::Replace replace);
     void putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job);
@@ -139,6 +142,8 @@ private:
     TargetFolder m_root;
     std::atomic<unsigned long long> m_nextTemporary;
     std::atomic<unsigned> m_restored = 0;
+    std::atomic<bool> m_ended = false;
+    std::string m_failure; // the first that ended the run, under m_mutex
     uint64_t m_order = 0;
     std::mutex m_mutex; // for the refusals, which every writer adds to
     std::vector<std::pair<uint64_t, std::string>> m_refused;
@@ -288,9 +293,19 @@ platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folde
         discard(folder, pending);
         if (read.outcome == EntryData::Outcome::Refused)
             return platform::Error{read.reason};
-        return platform::Error{failure.empty() ? "cannot finish writing it" : failure};
+        end(failure.empty()
+                ? systemFailure("cannot finish writing " + shown, lastSystemError()).text
+                : failure);
+        return platform::Error{};
     }
     return pending;
+}
+
+void Extraction::end(const std::string& why) {
+    const std::lock_guard lock(m_mutex);
+    if (m_failure.empty())
+        m_failure = why;
+    m_ended = true;
 }
 
 void Extraction::discard(const TargetFolder& folder, PendingFile& pending) {
@@ -348,6 +363,8 @@ void Extraction::putBeside(const TargetFolder& folder, PendingFile& pending, con
 // as the request says. Two entries of one name may be written at once: the
 // second to its name finds the first there, as it would one after another.
 void Extraction::restoreInto(const FileJob& job) {
+    if (m_ended)
+        return;
     const ArchiveEntry& entry = job.entry;
     const std::string& name = job.name;
     const TargetFolder& folder = *job.folder;
@@ -359,7 +376,8 @@ void Extraction::restoreInto(const FileJob& job) {
         return;
     platform::Result<PendingFile> written = writePending(folder, entry, name);
     if (!written) {
-        refuseAt(job.order, entry.name, written.error().text);
+        if (!written.error().text.empty())
+            refuseAt(job.order, entry.name, written.error().text);
         return;
     }
     PendingFile pending = std::move(written).value();
@@ -430,13 +448,17 @@ ExtractOutcome Extraction::finish() {
         if (parent)
             parent->setFolderTime(parts.back(), time);
     }
-    m_root.syncAll();
+    if (const SystemCode unsynced = m_root.syncAll(); unsynced != 0)
+        end(systemFailure("the restored files in " + m_root.path() + " may not be on the disk",
+                          unsynced)
+                .text);
     std::stable_sort(m_refused.begin(), m_refused.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     ExtractOutcome outcome;
     for (auto& [order, text] : m_refused)
         outcome.refused.push_back(std::move(text));
     outcome.restored = m_restored;
+    outcome.failure = m_failure;
     return outcome;
 }
 
@@ -452,7 +474,10 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     ArchiveSource archive = std::move(source).value();
     Extraction extraction(request, archive, std::move(root).value());
     const platform::Status walked = archive.forEach(
-        [&](const ArchiveEntry& entry) { extraction.take(entry); },
+        [&](const ArchiveEntry& entry) {
+            if (!extraction.ended())
+                extraction.take(entry);
+        },
         [&](std::string_view name, const std::string& reason) { extraction.refuse(name, reason); });
     ExtractOutcome outcome = extraction.finish();
     if (!walked)

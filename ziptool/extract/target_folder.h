@@ -4,6 +4,7 @@
 
 #include "platform/result.h"
 #include "ziptool/disk/native_file.h"
+#include "ziptool/disk/system_error.h"
 #include "ziptool/extract/archive_entry.h"
 
 #include <cstdint>
@@ -68,8 +69,9 @@ public:
     platform::Status makeLink(const std::string& name, const std::string& target) const;
     // The modification time of the folder `name` inside this one.
     bool setFolderTime(const std::string& name, EntryTime time) const;
-    // Makes what was written below this folder durable.
-    void syncAll() const;
+    // Makes what was written below this folder durable: 0, or the system's
+    // reason it could not.
+    SystemCode syncAll() const;
 
     const std::string& path() const { return m_path; }
 

@@ -192,8 +192,8 @@ bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const 
     return ::utimensat(fdOf(m_handle), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void TargetFolder::syncAll() const {
-    ::syncfs(fdOf(m_handle));
+SystemCode TargetFolder::syncAll() const {
+    return ::syncfs(fdOf(m_handle)) == 0 ? 0 : errno;
 }
 
 bool setFileTime(const NativeFile& file, EntryTime time) {

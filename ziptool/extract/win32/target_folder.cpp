@@ -195,9 +195,10 @@ bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const 
     return isPlainFolder(handle) && ::SetFileTime(handle, nullptr, nullptr, &written) != 0;
 }
 
-void TargetFolder::syncAll() const {
+SystemCode TargetFolder::syncAll() const {
     // Windows has no flush of a whole volume for a user: each file is flushed
     // before it is put in place.
+    return 0;
 }
 
 bool setFileTime(const NativeFile& file, EntryTime time) {
