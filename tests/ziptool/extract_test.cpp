@@ -248,6 +248,24 @@ TEST_F(ExtractTest, DataThatFailTheirCheckLeaveNoFileUnderTheName) {
     EXPECT_TRUE(restoredNames().empty());
 }
 
+// Entries whose records declare more than the disk holds: the run stops
+// before it writes anything, saying so, rather than fill the disk for nothing.
+TEST_F(ExtractTest, MoreThanTheDiskHoldsStopsBeforeWriting) {
+    HandEntry huge = deflatedEntry("huge.bin", "the records say an exbibyte");
+    huge.size = 0xFFFFFFFF; // in the Zip64 field instead
+    put16(huge.centralExtra, 0x0001);
+    put16(huge.centralExtra, 8);
+    put64(huge.centralExtra, uint64_t{1} << 60);
+    EXPECT_EQ(ExitStatus::Failure, extractHand({storedEntry("first.txt", "first"), huge}));
+    EXPECT_NE(std::string::npos, err.find("its files need 1152921504606846981 bytes")) << err;
+    EXPECT_NE(std::string::npos, err.find("nothing was restored")) << err;
+    EXPECT_TRUE(restoredNames().empty());
+    // Chosen by name, the small one alone fits.
+    EXPECT_EQ(ExitStatus::Success,
+              extractHand({storedEntry("first.txt", "first"), huge}, {"first.txt"}));
+    EXPECT_EQ("first", readHostFile(restored + "/first.txt"));
+}
+
 // Methods Corvane cannot read are named, never crashed on.
 TEST_F(ExtractTest, EntriesOfMethodsCorvaneCannotReadAreNamed) {
     HandEntry deflate64 = storedEntry("deflate64.bin", "not really deflate64");

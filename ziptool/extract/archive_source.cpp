@@ -26,6 +26,21 @@ platform::Result<ArchiveSource> ArchiveSource::open(const std::string& hostPath)
                          std::get<OldDirectory>(std::move(directory)), std::move(data));
 }
 
+uint64_t ArchiveSource::declaredBytes(const std::function<bool(std::string_view name)>& counted) {
+    uint64_t total = 0;
+    for (uint64_t index = 0; index < m_directory.entries(); ++index) {
+        const std::optional<DirectoryRecord> record = m_directory.record(index);
+        if (!record)
+            break;
+        const bool folder =
+            !record->name.empty() && (record->name.back() == '/' || record->name.back() == '\\');
+        if (folder || !counted(record->name))
+            continue;
+        total = record->size > UINT64_MAX - total ? UINT64_MAX : total + record->size;
+    }
+    return total;
+}
+
 platform::Status ArchiveSource::forEach(
     const std::function<void(const ArchiveEntry&)>& entry,
     const std::function<void(std::string_view name, const std::string& reason)>& refused) {

@@ -462,6 +462,22 @@ ExtractOutcome Extraction::finish() {
     return outcome;
 }
 
+// Why the chosen entries cannot fit on the folder's disk, by what their
+// records declare; empty when they may. Checked before anything is written: a
+// restore that must fail half-way would fill the disk for nothing.
+std::string roomProblem(const ExtractRequest& request, ArchiveSource& archive,
+                        const TargetFolder& root) {
+    const std::optional<uint64_t> free = root.freeBytes();
+    if (!free)
+        return {};
+    const uint64_t needed = archive.declaredBytes(
+        [&](std::string_view name) { return chosen(std::string(name), request.names); });
+    if (needed <= *free)
+        return {};
+    return "its files need " + std::to_string(needed) + " bytes, and " + root.path() +
+           " has only " + std::to_string(*free) + " free: nothing was restored";
+}
+
 } // namespace
 
 platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
@@ -472,6 +488,8 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     if (!root)
         return root.error();
     ArchiveSource archive = std::move(source).value();
+    if (const std::string shortOfRoom = roomProblem(request, archive, *root); !shortOfRoom.empty())
+        return platform::Error{shortOfRoom};
     Extraction extraction(request, archive, std::move(root).value());
     const platform::Status walked = archive.forEach(
         [&](const ArchiveEntry& entry) {

@@ -69,6 +69,9 @@ public:
     platform::Status makeLink(const std::string& name, const std::string& target) const;
     // The modification time of the folder `name` inside this one.
     bool setFolderTime(const std::string& name, EntryTime time) const;
+    // The bytes this user may still write on the folder's disk; none when
+    // the system cannot tell.
+    std::optional<uint64_t> freeBytes() const;
     // Makes what was written below this folder durable: 0, or the system's
     // reason it could not.
     SystemCode syncAll() const;

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ziptool {
@@ -190,6 +191,15 @@ platform::Status TargetFolder::makeLink(const std::string& name, const std::stri
 bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const {
     const timespec times[2] = {timeOf(time), timeOf(time)};
     return ::utimensat(fdOf(m_handle), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<uint64_t> TargetFolder::freeBytes() const {
+    struct statvfs info {};
+    if (::fstatvfs(fdOf(m_handle), &info) != 0)
+        return std::nullopt;
+    const uint64_t blocks = info.f_bavail;
+    const uint64_t size = info.f_frsize;
+    return size != 0 && blocks > UINT64_MAX / size ? UINT64_MAX : blocks * size;
 }
 
 SystemCode TargetFolder::syncAll() const {

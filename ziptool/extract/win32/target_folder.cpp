@@ -195,6 +195,13 @@ bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const 
     return isPlainFolder(handle) && ::SetFileTime(handle, nullptr, nullptr, &written) != 0;
 }
 
+std::optional<uint64_t> TargetFolder::freeBytes() const {
+    ULARGE_INTEGER available{};
+    if (::GetDiskFreeSpaceExW(widePath(m_path).c_str(), &available, nullptr, nullptr) == 0)
+        return std::nullopt;
+    return available.QuadPart;
+}
+
 SystemCode TargetFolder::syncAll() const {
     // Windows has no flush of a whole volume for a user: each file is flushed
     // before it is put in place.
