@@ -266,6 +266,55 @@ TEST_F(ExtractTest, MoreThanTheDiskHoldsStopsBeforeWriting) {
     EXPECT_EQ("first", readHostFile(restored + "/first.txt"));
 }
 
+// Which name an entry comes back under: Info-ZIP's Unicode path field where
+// it is of the name the record holds, checked like any name; a name in code
+// page 437 as the characters it stands for where names are UTF-16, byte for
+// byte elsewhere.
+struct NamedRow {
+    const char* rule;
+    std::string recordName;
+    std::optional<std::string> unicodeField; // its UTF-8 name
+    bool fieldOfThisName;                    // its CRC is of the record's name
+    std::string restoredAs;                  // empty: refused
+};
+
+TEST_F(ExtractTest, EachEntryComesBackUnderTheNameItStoodFor) {
+    const std::string cp437Name = "caf\x82.txt";
+    const std::vector<NamedRow> rows = {
+        {"a Unicode path field", "resume.txt", "r\xc3\xa9sum\xc3\xa9.txt", true,
+         "r\xc3\xa9sum\xc3\xa9.txt"},
+        {"a stale Unicode path field", "resume.txt", "r\xc3\xa9sum\xc3\xa9.txt", false,
+         "resume.txt"},
+        {"a Unicode path field that is no UTF-8", "resume.txt", "r\xe9sum\xe9.txt", true,
+         "resume.txt"},
+        {"a Unicode path field leading outside", "escape.txt", "../escape.txt", true, ""},
+        {"a name in code page 437", cp437Name, std::nullopt, false,
+         onWindows() ? "caf\xc3\xa9.txt" : cp437Name},
+    };
+    for (const NamedRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        std::filesystem::remove_all(fsPath(restored));
+        HandEntry entry = storedEntry(row.recordName, "the letter");
+        if (row.unicodeField) {
+            const std::string field = *row.unicodeField;
+            put16(entry.centralExtra, 0x7075);
+            put16(entry.centralExtra, 5 + field.size());
+            entry.centralExtra += '\x01';
+            put32(entry.centralExtra, crcOf(row.fieldOfThisName ? row.recordName : "other.txt"));
+            entry.centralExtra += field;
+        }
+        const ExitStatus status = extractHand({entry});
+        if (row.restoredAs.empty()) {
+            EXPECT_EQ(ExitStatus::CompletedWithWarnings, status);
+            EXPECT_FALSE(hostExists(t.driveC() + "/escape.txt"));
+            EXPECT_TRUE(restoredNames().empty());
+            continue;
+        }
+        EXPECT_EQ(ExitStatus::Success, status) << err;
+        EXPECT_EQ(std::set<std::string>{row.restoredAs}, restoredNames());
+    }
+}
+
 // Methods Corvane cannot read are named, never crashed on.
 TEST_F(ExtractTest, EntriesOfMethodsCorvaneCannotReadAreNamed) {
     HandEntry deflate64 = storedEntry("deflate64.bin", "not really deflate64");
@@ -379,6 +428,7 @@ TEST_F(ExtractTest, PermissionsAndFolderTimesComeBack) {
                   std::filesystem::status(fsPath(restored + "/Dir/tool")).permissions());
         EXPECT_EQ(perms(0640),
                   std::filesystem::status(fsPath(restored + "/Dir/secret")).permissions());
+        EXPECT_EQ(perms(0777), std::filesystem::status(fsPath(restored + "/Dir")).permissions());
     }
 }
 

@@ -133,6 +133,7 @@ private:
                                                const ArchiveEntry& entry, const std::string& name);
     static void discard(const TargetFolder& folder, PendingFile& pending);
     void end(const std::string& why);
+    void placed(const TargetFolder& folder, const std::string& name, const ArchiveEntry& entry);
     platform::Result<bool> place(const TargetFolder& folder, PendingFile& pending,
                                  const std::string& to, TargetFolder::Replace replace);
     void putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job);
@@ -148,7 +149,13 @@ private:
     std::mutex m_mutex; // for the refusals, which every writer adds to
     std::vector<std::pair<uint64_t, std::string>> m_refused;
     std::map<std::u32string, std::string> m_folded; // Windows: each path by its case-folded key
-    std::vector<std::pair<std::vector<std::string>, EntryTime>> m_folderTimes;
+    // A folder entry's time and mode, set once every file is in it.
+    struct FolderFinish {
+        std::vector<std::string> parts;
+        EntryTime time;
+        std::optional<uint32_t> mode;
+    };
+    std::vector<FolderFinish> m_folders;
     // The folder the last file went into: most archives hold a folder's files
     // one after another, and each costs no walk down from the root then.
     std::string m_lastFolderPath;
@@ -191,7 +198,9 @@ void Extraction::take(const ArchiveEntry& entry) {
     // the format's own; elsewhere it comes back byte for byte.
     const bool cp437 = m_request.rules == NameRules::Windows && (entry.flags & utf8Flag) == 0 &&
                        !validUtf8(entry.name);
-    const std::string name = cp437 ? utf8OfCodePage437(entry.name) : entry.name;
+    const std::string name = entry.unicodeName ? *entry.unicodeName
+                             : cp437           ? utf8OfCodePage437(entry.name)
+                                               : entry.name;
     const std::variant<NamePath, std::string> checked = checkEntryName(name, m_request.rules);
     if (const std::string* reason = std::get_if<std::string>(&checked)) {
         refuse(entry.name, *reason);
@@ -208,7 +217,7 @@ void Extraction::take(const ArchiveEntry& entry) {
         if (!folder)
             refuse(entry.name, folder.error().text);
         else
-            m_folderTimes.emplace_back(path.parts, entry.modified);
+            m_folders.push_back({path.parts, entry.modified, entry.unixMode});
         return;
     }
     if (entry.kind == EntryKind::Link) {
@@ -301,6 +310,14 @@ platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folde
     return pending;
 }
 
+// Windows' attributes go once the file has its name: a read-only file could
+// not be renamed into place.
+void Extraction::placed(const TargetFolder& folder, const std::string& name,
+                        const ArchiveEntry& entry) {
+    folder.setAttributes(name, entry.dosAttributes);
+    ++m_restored;
+}
+
 void Extraction::end(const std::string& why) {
     const std::lock_guard lock(m_mutex);
     if (m_failure.empty())
@@ -342,11 +359,11 @@ platform::Result<bool> Extraction::place(const TargetFolder& folder, PendingFile
 
 void Extraction::putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job) {
     for (unsigned attempt = 1; attempt <= restoredAttempts; ++attempt) {
+        const std::string beside = restoredName(job.name, m_request.today, attempt);
         const platform::Result<bool> put =
-            place(folder, pending, restoredName(job.name, m_request.today, attempt),
-                  TargetFolder::Replace::No);
+            place(folder, pending, beside, TargetFolder::Replace::No);
         if (put && *put) {
-            ++m_restored;
+            placed(folder, beside, job.entry);
             return;
         }
         if (!put) {
@@ -394,7 +411,7 @@ void Extraction::restoreInto(const FileJob& job) {
             return;
         }
         if (*put) {
-            ++m_restored;
+            placed(folder, name, entry);
             return;
         }
     }
@@ -440,13 +457,15 @@ void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::s
 ExtractOutcome Extraction::finish() {
     m_writers.finish();
     // Deepest first, after every file: writing into a folder changes its time.
-    std::stable_sort(m_folderTimes.begin(), m_folderTimes.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [parts, time] : m_folderTimes) {
+    std::stable_sort(m_folders.begin(), m_folders.end(),
+                     [](const auto& a, const auto& b) { return a.parts.size() > b.parts.size(); });
+    for (const FolderFinish& folder : m_folders) {
         const platform::Result<TargetFolder> parent =
-            folderOf(parts, parts.size() - 1, TargetFolder::Make::No);
-        if (parent)
-            parent->setFolderTime(parts.back(), time);
+            folderOf(folder.parts, folder.parts.size() - 1, TargetFolder::Make::No);
+        if (!parent)
+            continue;
+        parent->setFolderMode(folder.parts.back(), folder.mode);
+        parent->setFolderTime(folder.parts.back(), folder.time);
     }
     if (const SystemCode unsynced = m_root.syncAll(); unsynced != 0)
         end(systemFailure("the restored files in " + m_root.path() + " may not be on the disk",

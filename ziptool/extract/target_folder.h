@@ -69,6 +69,12 @@ public:
     platform::Status makeLink(const std::string& name, const std::string& target) const;
     // The modification time of the folder `name` inside this one.
     bool setFolderTime(const std::string& name, EntryTime time) const;
+    // The permission bits of the folder `name` inside this one, setuid,
+    // setgid and sticky dropped (POSIX; nothing without a mode).
+    void setFolderMode(const std::string& name, std::optional<uint32_t> mode) const;
+    // The read-only and hidden attributes among MS-DOS's of the file `name`
+    // (Windows; nothing elsewhere, where a mode says it).
+    void setAttributes(const std::string& name, uint8_t dosAttributes) const;
     // The bytes this user may still write on the folder's disk; none when
     // the system cannot tell.
     std::optional<uint64_t> freeBytes() const;

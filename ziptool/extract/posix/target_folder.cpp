@@ -202,6 +202,16 @@ std::optional<uint64_t> TargetFolder::freeBytes() const {
     return size != 0 && blocks > UINT64_MAX / size ? UINT64_MAX : blocks * size;
 }
 
+void TargetFolder::setFolderMode(const std::string& name, std::optional<uint32_t> mode) const {
+    if (!mode)
+        return;
+    const NativeFile folder(::openat(fdOf(m_handle), name.c_str(), folderFlags));
+    if (folder.valid())
+        ::fchmod(fdOf(folder), static_cast<mode_t>(*mode & 0777));
+}
+
+void TargetFolder::setAttributes(const std::string& /*name*/, uint8_t /*dosAttributes*/) const {}
+
 SystemCode TargetFolder::syncAll() const {
     return ::syncfs(fdOf(m_handle)) == 0 ? 0 : errno;
 }

@@ -202,6 +202,15 @@ std::optional<uint64_t> TargetFolder::freeBytes() const {
     return available.QuadPart;
 }
 
+void TargetFolder::setFolderMode(const std::string& /*name*/,
+                                 std::optional<uint32_t> /*mode*/) const {}
+
+void TargetFolder::setAttributes(const std::string& name, uint8_t dosAttributes) const {
+    const DWORD kept = dosAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    if (kept != 0)
+        ::SetFileAttributesW(widePath(below(m_path, name)).c_str(), kept);
+}
+
 SystemCode TargetFolder::syncAll() const {
     // Windows has no flush of a whole volume for a user: each file is flushed
     // before it is put in place.
