@@ -194,7 +194,7 @@ std::string scratchFolder(const std::string& stem) {
 
 std::string makePrefix(const std::string& root) {
     const std::string prefix = root + "/prefix";
-    const std::string drive = prefix + "/drive_c";
+    std::string drive = prefix + "/drive_c";
     std::filesystem::create_directories(drive);
     std::filesystem::create_directories(prefix + "/dosdevices");
     std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");

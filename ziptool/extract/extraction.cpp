@@ -307,6 +307,8 @@ platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folde
                 : failure);
         return platform::Error{};
     }
+    if (!pending.temporary.empty() && !renamedWhileOpen())
+        pending.file.reset();
     return pending;
 }
 
@@ -351,7 +353,7 @@ platform::Result<bool> Extraction::place(const TargetFolder& folder, PendingFile
         if (pending.temporary.empty())
             return platform::Error{"every temporary name in " + folder.path() + " is taken"};
     }
-    const platform::Result<bool> put = folder.rename(pending.temporary, to, replace);
+    platform::Result<bool> put = folder.rename(pending.temporary, to, replace);
     if (put && *put)
         pending.temporary.clear();
     return put;

@@ -99,6 +99,9 @@ private:
 bool setFileTime(const NativeFile& file, EntryTime time);
 // Without the entry's own bits, those a new file gets by the user's umask.
 bool setFileMode(const NativeFile& file, std::optional<uint32_t> mode);
+// Whether a file this process holds open may be renamed: not on Windows, where
+// the tool's own are shared with no one.
+bool renamedWhileOpen();
 // Where no flush of the whole file system exists, each file on its own.
 bool flushFile(const NativeFile& file);
 

@@ -231,6 +231,10 @@ bool setFileMode(const NativeFile& file, std::optional<uint32_t> mode) {
     return ::fchmod(fdOf(file), bits) == 0;
 }
 
+bool renamedWhileOpen() {
+    return true; // and held locked until then, so that no other run's sweep takes it
+}
+
 bool flushFile(const NativeFile& /*file*/) {
     return true; // syncAll flushes the whole file system once
 }

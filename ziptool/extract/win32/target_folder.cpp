@@ -226,6 +226,10 @@ bool setFileMode(const NativeFile& /*file*/, std::optional<uint32_t> /*mode*/) {
     return true; // the file carries its folder's ACL
 }
 
+bool renamedWhileOpen() {
+    return false;
+}
+
 bool flushFile(const NativeFile& file) {
     return ::FlushFileBuffers(handleOf(file)) != 0;
 }
