@@ -40,6 +40,7 @@ constexpr unsigned restoredAttempts = 1000;
 // whole, so that even a machine of many cores restores in some 64 MiB.
 constexpr unsigned mostWriters = 16;
 constexpr size_t waitingPerWriter = 4;
+constexpr uint64_t writebackStep = 8u << 20;
 
 std::string withSlashes(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -286,6 +287,7 @@ platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folde
     const std::string shown = folder.path() + "/" + name;
     std::string failure;
     uint64_t written = 0;
+    uint64_t sent = 0; // what the disk was asked to take already
     const EntryData::Read read =
         m_source.data().read(entry, [&](const uint8_t* data, size_t length) {
             if (!writeFullyAt(file, data, length, written)) {
@@ -293,18 +295,32 @@ platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folde
                 return false;
             }
             written += length;
+            // A large file goes to the disk as it is written, so that the one
+            // flush at the end finds little left to do.
+            if (written - sent >= writebackStep) {
+                startWriteback(file, sent, written - sent);
+                sent = written;
+            }
             return true;
         });
-    const bool complete = read.outcome == EntryData::Outcome::Complete &&
-                          setFileMode(file, entry.unixMode) && setFileTime(file, entry.modified) &&
-                          flushFile(file);
-    if (!complete) {
+    if (read.outcome == EntryData::Outcome::Refused) {
         discard(folder, pending);
-        if (read.outcome == EntryData::Outcome::Refused)
-            return platform::Error{read.reason};
+        return platform::Error{read.reason};
+    }
+    // A file system without permission bits (FAT) refuses them: the file is
+    // whole all the same. A time that cannot be set is that file's failure.
+    static_cast<void>(setFileMode(file, entry.unixMode));
+    if (read.outcome == EntryData::Outcome::Complete && !setFileTime(file, entry.modified)) {
+        const platform::Error unset =
+            systemFailure("cannot set the time of " + shown, lastSystemError());
+        discard(folder, pending);
+        return unset;
+    }
+    if (read.outcome != EntryData::Outcome::Complete || !flushFile(file)) {
         end(failure.empty()
                 ? systemFailure("cannot finish writing " + shown, lastSystemError()).text
                 : failure);
+        discard(folder, pending);
         return platform::Error{};
     }
     if (!pending.temporary.empty() && !renamedWhileOpen())
