@@ -70,24 +70,33 @@ std::string EntryData::unreadable(const ArchiveEntry& entry) const {
 }
 
 std::string EntryData::dataStart(const ArchiveEntry& entry, uint64_t& start) {
-    uint8_t header[localHeaderSize];
-    if (m_fileSize < localHeaderSize || entry.localHeader > m_fileSize - localHeaderSize ||
-        readFullyAt(m_archive, header, localHeaderSize, entry.localHeader) !=
-            static_cast<int64_t>(localHeaderSize) ||
-        read32(header) != localSignature)
+    if (m_fileSize < localHeaderSize || entry.localHeader > m_fileSize - localHeaderSize)
         return "its local header is missing";
-    const uint16_t nameLength = read16(header + 26);
-    const uint16_t extraLength = read16(header + 28);
+    // One read for the header, its name (as long as the record's, most likely)
+    // and an extra field of the usual length; a second only for a longer one.
+    constexpr uint64_t usualExtra = 64;
+    std::vector<uint8_t> header(static_cast<size_t>(std::min<uint64_t>(
+        localHeaderSize + entry.name.size() + usualExtra, m_fileSize - entry.localHeader)));
+    if (readFullyAt(m_archive, header.data(), header.size(), entry.localHeader) !=
+            static_cast<int64_t>(header.size()) ||
+        read32(header.data()) != localSignature)
+        return "its local header is missing";
+    const uint16_t nameLength = read16(header.data() + 26);
+    const uint16_t extraLength = read16(header.data() + 28);
     start = entry.localHeader + localHeaderSize + nameLength + extraLength;
     if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
         return "its data run past the archive's end";
-    std::vector<uint8_t> variable(static_cast<size_t>(nameLength) + extraLength);
-    if (readFullyAt(m_archive, variable.data(), variable.size(),
-                    entry.localHeader + localHeaderSize) != static_cast<int64_t>(variable.size()))
-        return "its local header cannot be read whole";
+    const size_t whole = localHeaderSize + nameLength + extraLength;
+    if (whole > header.size()) {
+        header.resize(whole);
+        if (readFullyAt(m_archive, header.data(), whole, entry.localHeader) !=
+            static_cast<int64_t>(whole))
+            return "its local header cannot be read whole";
+    }
+    const uint8_t* variable = header.data() + localHeaderSize;
     return localHeaderDisagreement(
-        header, {reinterpret_cast<const char*>(variable.data()), nameLength},
-        {variable.data() + nameLength, extraLength},
+        header.data(), {reinterpret_cast<const char*>(variable), nameLength},
+        {variable + nameLength, extraLength},
         {entry.name, entry.size, entry.compressedSize, entry.crc, entry.method});
 }
 

@@ -113,14 +113,18 @@ NativeFile TargetFolder::createNameless() const {
     if (fd < 0)
         return NativeFile();
     NativeFile file(fd);
-    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability;
-    // held, for the name it may be given before its own.
-    if (::access(procPath(fd).c_str(), F_OK) != 0 || !hold(fd))
+    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability.
+    static const bool procThere = ::access("/proc/self/fd", F_OK) == 0;
+    if (!procThere)
         return NativeFile();
     return file;
 }
 
 platform::Result<bool> TargetFolder::nameFile(const NativeFile& file, const std::string& to) const {
+    // Under one of the tool's hidden names it is held, as createFile holds its
+    // own, so that no other run's sweep takes it.
+    if (isTemporaryName(to) && !hold(fdOf(file)))
+        return systemFailure("Cannot put " + m_path + "/" + to + " in place", errno);
     if (::linkat(AT_FDCWD, procPath(fdOf(file)).c_str(), fdOf(m_handle), to.c_str(),
                  AT_SYMLINK_FOLLOW) != 0) {
         if (errno == EEXIST)
