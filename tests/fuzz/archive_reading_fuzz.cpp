@@ -88,15 +88,13 @@ void removeTree(const std::string& path) {
     ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// The folder the scratch folder is made in, for the whole run.
-const std::string& around() {
-    static const std::string folder = [] {
-        std::string name = "/tmp/corvane-fuzz-XXXXXX";
-        if (::mkdtemp(name.data()) == nullptr)
-            std::abort();
-        return name;
-    }();
-    return folder;
+// The folder the scratch folder is made in, one for each input: libFuzzer
+// may end the process without running what exit runs.
+std::string madeAround() {
+    std::string name = "/tmp/corvane-fuzz-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        std::abort();
+    return name;
 }
 
 // Whether the folder holds nothing but `only`.
@@ -115,7 +113,8 @@ bool holdsAlone(const std::string& folder, const std::string& only) {
 void extractEverything(const MemoryFile& file) {
     std::ostringstream listing;
     static_cast<void>(ziptool::listArchive(file.path(), listing));
-    const std::string folder = around() + "/out";
+    const std::string around = madeAround();
+    const std::string folder = around + "/out";
     ziptool::ExtractRequest request;
     request.archive = file.path();
     request.folder = folder;
@@ -124,17 +123,12 @@ void extractEverything(const MemoryFile& file) {
     request.rules = ziptool::NameRules::Windows;
     request.existing = ziptool::WhenExisting::Replace;
     static_cast<void>(ziptool::extractArchive(request));
-    if (!holdsAlone(around(), "out"))
+    if (!holdsAlone(around, "out"))
         std::abort(); // something was written outside the folder asked for
-    removeTree(folder);
+    removeTree(around);
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit([] { removeTree(around()); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemoryFile file(data, size);
