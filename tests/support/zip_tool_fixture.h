@@ -40,9 +40,10 @@ protected:
 
     // The tool in this process, by default as the window runs it for John.
     ziptool::ExitStatus zipUp(const std::vector<std::string>& arguments = windowJob());
-    // The real program, run through a wrapper such as strace or prlimit, with the
-    // window's arguments; its standard error is left in err.
-    int zipUpWith(const std::vector<std::string>& wrapper);
+    // The real program, run through a wrapper such as strace or prlimit, by
+    // default with the window's arguments; its standard error is left in err.
+    int zipUpWith(const std::vector<std::string>& wrapper,
+                  const std::vector<std::string>& arguments = windowJob());
     // Every name in the zip folder but the archive's.
     std::vector<std::string> leftovers() const;
 };

@@ -73,8 +73,8 @@ TEST_F(ZipToolSafetyTest, AnyMemoryLimitEndsCleanly) {
 #if defined(CORVANE_SANITIZER_RESERVES_MEMORY)
     GTEST_SKIP() << "the sanitizer reserves more memory than any limit allows";
 #else
-    if (!have("prlimit"))
-        GTEST_SKIP() << "prlimit is not installed";
+    if (!have("prlimit") || !have("strace"))
+        GTEST_SKIP() << "prlimit or strace is not installed";
     constexpr int failure = static_cast<int>(ExitStatus::Failure);
     const std::string before = archiveWithChangePending();
     int failures = 0;
@@ -408,6 +408,27 @@ TEST_F(ZipToolSafetyTest, ExtractingRemovesOnlyKilledRunsOwnFiles) {
     EXPECT_EQ("inner", readHostFile(restored + "/Sub/inner.txt"));
     for (const int fd : held)
         ::close(fd);
+}
+
+// An archive of many small folders: each file waiting to be written holds its
+// folder open, and however many wait, the folders held stay few enough for a
+// modest limit on open files.
+TEST_F(ZipToolSafetyTest, ManySmallFoldersNeverRunTheToolOutOfHandles) {
+    if (!have("prlimit") || !have("strace"))
+        GTEST_SKIP() << "prlimit or strace is not installed";
+    std::vector<HandEntry> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back(storedEntry("F" + std::to_string(i) + "/f.txt", std::to_string(i)));
+    writeHostFile(zips + "/hand.zip", handZip(entries));
+    // Each write held up a little, so that files queue up behind the writers.
+    ASSERT_EQ(0, zipUpWith({"prlimit", "--nofile=400", "strace", "-f", "--seccomp-bpf", "-qq", "-o",
+                            "/dev/null", "-e", "trace=pwrite64", "-e",
+                            "inject=pwrite64:delay_enter=2000"},
+                           {"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    for (int i = 0; i < 1500; i += 149)
+        EXPECT_EQ(std::to_string(i),
+                  readHostFile(t.driveC() + "/Restore/F" + std::to_string(i) + "/f.txt"));
 }
 
 } // namespace

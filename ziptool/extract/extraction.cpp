@@ -10,6 +10,7 @@
 #include "ziptool/extract/bounded_work.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/link_target.h"
+#include "ziptool/extract/open_folders.h"
 #include "ziptool/extract/restored_name.h"
 #include "ziptool/extract/target_folder.h"
 #include "ziptool/format/name_encoding.h"
@@ -39,7 +40,14 @@ constexpr unsigned restoredAttempts = 1000;
 // Files written at once: each writer holds up to two MiB of an entry inflated
 // whole, so that even a machine of many cores restores in some 64 MiB.
 constexpr unsigned mostWriters = 16;
-constexpr size_t waitingPerWriter = 4;
+// A folder's files go to one writer in runs of this many, the next run to the
+// next writer: writers in folders of their own do not wait on each other for
+// the folder's lock, as writers in one folder do (some twice as fast on small
+// files), and a large folder still has several. So many files wait at most,
+// and hold so many folders open.
+constexpr size_t filesInARun = 256;
+constexpr size_t filesWaiting = 1024;
+constexpr size_t foldersOpen = 256;
 constexpr uint64_t writebackStep = 8u << 20;
 
 std::string withSlashes(std::string name) {
@@ -104,8 +112,7 @@ public:
     Extraction(const ExtractRequest& request, ArchiveSource& source, TargetFolder root)
         : m_request(request), m_source(source), m_root(std::move(root)),
           m_nextTemporary(std::random_device{}()),
-          m_writers(writerCount(), writerCount() * waitingPerWriter,
-                    [this](FileJob& job) { restoreInto(job); }) {}
+          m_writers(writerCount(), filesWaiting, [this](FileJob& job) { restoreInto(job); }) {}
 
     void take(const ArchiveEntry& entry);
     // A failed write ends the run: the next files would fail the same way.
@@ -160,8 +167,11 @@ private:
     // The folder the last file went into: most archives hold a folder's files
     // one after another, and each costs no walk down from the root then.
     std::string m_lastFolderPath;
+    OpenFolders m_openFolders{foldersOpen};
     std::shared_ptr<const TargetFolder> m_lastFolder;
     std::set<std::string> m_swept; // the folders whose leftovers are gone
+    size_t m_folderSerial = 0;     // which writers the last folder's files go to
+    size_t m_inFolder = 0;
     // Last: its threads end, and finish their jobs, before the members above go.
     BoundedWork<FileJob> m_writers;
 };
@@ -230,7 +240,8 @@ void Extraction::take(const ArchiveEntry& entry) {
         refuse(entry.name, folder.error().text);
         return;
     }
-    m_writers.hand({order, entry, std::move(folder).value(), path.parts.back()});
+    m_writers.hand({order, entry, std::move(folder).value(), path.parts.back()},
+                   m_folderSerial + m_inFolder++ / filesInARun);
 }
 
 platform::Result<std::shared_ptr<const TargetFolder>>
@@ -242,8 +253,11 @@ Extraction::fileFolder(const std::vector<std::string>& parts) {
         folderOf(parts, parts.size() - 1, TargetFolder::Make::Yes);
     if (!folder)
         return folder.error();
-    m_lastFolder = std::make_shared<const TargetFolder>(std::move(folder).value());
+    m_lastFolder.reset(); // one fewer held while the next waits for room
+    m_lastFolder = m_openFolders.hold(std::move(folder).value());
     m_lastFolderPath = path;
+    ++m_folderSerial;
+    m_inFolder = 0;
     // Once a run, before its first file there: what a killed run left.
     if (m_swept.insert(path).second)
         m_lastFolder->removeLeftovers();
