@@ -46,6 +46,9 @@ constexpr unsigned mostWriters = 16;
 // files), and a large folder still has several. So many files wait at most,
 // and hold so many folders open.
 constexpr size_t filesInARun = 256;
+// A run ends sooner at this many bytes: large files of one folder are written
+// by several writers.
+constexpr uint64_t bytesInARun = 16u << 20;
 constexpr size_t filesWaiting = 1024;
 constexpr size_t foldersOpen = 256;
 constexpr uint64_t writebackStep = 8u << 20;
@@ -128,6 +131,9 @@ private:
     std::string caseCollision(const std::vector<std::string>& parts);
     platform::Result<std::shared_ptr<const TargetFolder>>
     fileFolder(const std::vector<std::string>& parts);
+    // The writer of the next file into the current folder.
+    void startRun();
+    size_t nextLane(uint64_t size);
     void refuseAt(uint64_t order, std::string_view name, const std::string& reason) {
         const std::lock_guard lock(m_mutex);
         m_refused.emplace_back(order, escapedName(name) + ": " + reason);
@@ -170,8 +176,9 @@ private:
     OpenFolders m_openFolders{foldersOpen};
     std::shared_ptr<const TargetFolder> m_lastFolder;
     std::set<std::string> m_swept; // the folders whose leftovers are gone
-    size_t m_folderSerial = 0;     // which writers the last folder's files go to
-    size_t m_inFolder = 0;
+    size_t m_folderSerial = 0;     // which writer the last folder's files go to
+    size_t m_runFiles = 0;         // in the current run of them
+    uint64_t m_runBytes = 0;
     // Last: its threads end, and finish their jobs, before the members above go.
     BoundedWork<FileJob> m_writers;
 };
@@ -241,7 +248,21 @@ void Extraction::take(const ArchiveEntry& entry) {
         return;
     }
     m_writers.hand({order, entry, std::move(folder).value(), path.parts.back()},
-                   m_folderSerial + m_inFolder++ / filesInARun);
+                   nextLane(entry.size));
+}
+
+void Extraction::startRun() {
+    ++m_folderSerial;
+    m_runFiles = 0;
+    m_runBytes = 0;
+}
+
+size_t Extraction::nextLane(uint64_t size) {
+    if (m_runFiles == filesInARun || m_runBytes >= bytesInARun)
+        startRun();
+    ++m_runFiles;
+    m_runBytes += std::min(size, bytesInARun);
+    return m_folderSerial;
 }
 
 platform::Result<std::shared_ptr<const TargetFolder>>
@@ -256,8 +277,7 @@ Extraction::fileFolder(const std::vector<std::string>& parts) {
     m_lastFolder.reset(); // one fewer held while the next waits for room
     m_lastFolder = m_openFolders.hold(std::move(folder).value());
     m_lastFolderPath = path;
-    ++m_folderSerial;
-    m_inFolder = 0;
+    startRun();
     // Once a run, before its first file there: what a killed run left.
     if (m_swept.insert(path).second)
         m_lastFolder->removeLeftovers();
