@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <ftw.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,10 @@ extern char** environ;
 namespace bench {
 
 namespace {
+
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    return ::remove(path);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -163,6 +170,36 @@ bool printRatio(const std::string& what, double ours, double peer, double target
     std::printf("    %-42s %6.2f (target at most %.2f)  %s\n", what.c_str(), ratio, target,
                 met ? "met" : "MISSED");
     return met;
+}
+
+bool have(const std::string& program) {
+    return runShell("command -v " + program + " >/dev/null").exitCode == 0;
+}
+
+unsigned long long sizeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
+}
+
+void removeTree(const std::string& path) {
+    ::nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string scratchFolder(const std::string& stem) {
+    std::string name = "/tmp/" + stem + "-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        return {};
+    return name;
+}
+
+std::string makePrefix(const std::string& root) {
+    const std::string prefix = root + "/prefix";
+    std::string drive = prefix + "/drive_c";
+    std::filesystem::create_directories(drive);
+    std::filesystem::create_directories(prefix + "/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
+    ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
+    return drive;
 }
 
 } // namespace bench

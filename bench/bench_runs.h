@@ -34,6 +34,18 @@ Run runCommand(const std::vector<std::string>& argv, const std::string& folder =
 // Runs a shell pipeline, for the peers that are one (tar | pigz).
 Run runShell(const std::string& script, const std::string& folder = {});
 
+// Whether a program is on the PATH.
+bool have(const std::string& program);
+// A file's size; 0 when there is none.
+unsigned long long sizeOf(const std::string& path);
+// A folder and all below it, links not followed.
+void removeTree(const std::string& path);
+// A new folder of the benchmark's own in /tmp, named from `stem`; empty on a failure.
+std::string scratchFolder(const std::string& stem);
+// A Corvane prefix in `root` whose drive C: is its drive_c, made the one the
+// tool uses (CORVANE_PREFIX): drive_c's host path.
+std::string makePrefix(const std::string& root);
+
 // The figures of several rounds of one contender.
 struct Series {
     std::vector<Run> runs;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -192,6 +194,34 @@ void changeOnePercent(const Tree& tree) {
         text(random, data, 2000 + random.below(8000));
         writeFile(tree.files[i], data);
     }
+}
+
+Tree makeShapeApart(const std::string& shape, const std::string& folder, double scale) {
+    constexpr double manyFiles = 1000000;
+    constexpr double smallFiles = 300000;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (shape == "docs")
+            makeDocuments(folder, scale);
+        else if (shape == "small")
+            makeSmallFiles(folder, scale);
+        else if (shape == "many")
+            makeSmallFiles(folder, scale * manyFiles / smallFiles);
+        else
+            makeLargeFile(folder, scale);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Tree tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            tree.files.push_back(entry.path().string());
+            tree.bytes += entry.file_size();
+        }
+    }
+    std::sort(tree.files.begin(), tree.files.end());
+    return tree;
 }
 
 } // namespace bench

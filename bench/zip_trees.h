@@ -24,6 +24,12 @@ Tree makeSmallFiles(const std::string& root, double scale);
 // One file of 2 GiB at scale 1, half of it random (8 MiB blocks taking turns
 // with text): a disk image or a video with its index.
 Tree makeLargeFile(const std::string& root, double scale);
+// The shape of that name (docs, small, many: 1,000,000 small files at scale
+// 1, large) made in a child process: a process that ever held the large
+// strings of a tree passes that peak on to every program it starts, whose own
+// peak a benchmark then could not see. The files as found on disk, in name
+// order.
+Tree makeShapeApart(const std::string& shape, const std::string& folder, double scale);
 // Rewrites every hundredth file with new text: a month's work.
 void changeOnePercent(const Tree& tree);
 

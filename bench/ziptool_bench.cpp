@@ -54,8 +54,6 @@ constexpr const char* usage =
 constexpr long memoryBudgetKiB = 64L * 1024;
 // How much more the many-file shape may take than the small one.
 constexpr long growthBudgetKiB = 10L * 1024;
-constexpr double manyFiles = 1000000;
-constexpr double smallFiles = 300000;
 
 struct Settings {
     std::string tool;
@@ -64,19 +62,6 @@ struct Settings {
     int rounds = 3;
     bool keep = false;
 };
-
-bool have(const std::string& program) {
-    return bench::runShell("command -v " + program + " >/dev/null").exitCode == 0;
-}
-
-unsigned long long sizeOf(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
-}
-
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    return ::remove(path);
-}
 
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> parts;
@@ -124,7 +109,7 @@ std::vector<Peer> peers(const Arena& arena) {
                                      arena.folder);
           }},
          arena.tgz}};
-    if (have("7z"))
+    if (bench::have("7z"))
         all.push_back(
             {{"7z a -tzip -mx5 -mmt" + cores, [&arena] { std::remove(arena.sevenZip.c_str()); },
               [&arena, cores] {
@@ -142,7 +127,7 @@ std::vector<Peer> peers(const Arena& arena) {
 // bytes as our archive holds durably. Ours must be there when they are made.
 std::vector<Contender> floors(const Arena& arena) {
     const std::string written = arena.ours + ".floor";
-    const unsigned long long mebibytes = (sizeOf(arena.ours) + (1 << 20) - 1) >> 20;
+    const unsigned long long mebibytes = (bench::sizeOf(arena.ours) + (1 << 20) - 1) >> 20;
     return {{"floor: tar -cf - . | cat",
              {},
              [&arena] { return bench::runShell("tar -cf - . | cat > /dev/null", arena.folder); }},
@@ -191,8 +176,9 @@ std::vector<Pairing> pairUp(const Settings& settings, const Arena& arena,
     std::vector<Pairing> pairings;
     for (size_t i = 0; i < contenders.size(); ++i) {
         const auto [our, their] = bench::alternate(ours, contenders[i], settings.rounds);
-        bench::printSeries(contenders[i].name, their, archives.empty() ? 0 : sizeOf(archives[i]));
-        bench::printSeries("corvane-zip", our, sizeOf(arena.ours));
+        bench::printSeries(contenders[i].name, their,
+                           archives.empty() ? 0 : bench::sizeOf(archives[i]));
+        bench::printSeries("corvane-zip", our, bench::sizeOf(arena.ours));
         std::printf("    %-42s %6.2f\n", ("time against " + contenders[i].name).c_str(),
                     our.median() / their.median());
         met = met && our.allExited(0) && their.allExited(0);
@@ -216,9 +202,10 @@ const Pairing& slowestContender(const std::vector<Pairing>& pairings) {
 
 // Our archive against Info-ZIP's, which it must never be wider than.
 bool sizeMet(const Arena& arena) {
-    const bool smaller = sizeOf(arena.ours) <= sizeOf(arena.zip);
+    const bool smaller = bench::sizeOf(arena.ours) <= bench::sizeOf(arena.zip);
     std::printf("    %-42s %6.3f (target at most 1.00)  %s\n", "archive size against zip -r -6",
-                static_cast<double>(sizeOf(arena.ours)) / static_cast<double>(sizeOf(arena.zip)),
+                static_cast<double>(bench::sizeOf(arena.ours)) /
+                    static_cast<double>(bench::sizeOf(arena.zip)),
                 smaller ? "met" : "MISSED");
     return smaller;
 }
@@ -323,8 +310,8 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
     const auto [our, their] =
         bench::alternate({"corvane-zip", restore(ourSaved, arena.ours), ourUpdate},
                          {"zip -u", restore(zipSaved, arena.zip), zipUpdate}, settings.rounds);
-    bench::printSeries("zip -u", their, sizeOf(arena.zip));
-    bench::printSeries("corvane-zip -u", our, sizeOf(arena.ours));
+    bench::printSeries("zip -u", their, bench::sizeOf(arena.zip));
+    bench::printSeries("corvane-zip -u", our, bench::sizeOf(arena.ours));
     met = ratioMet("time against zip -u (our fsync included)", our.median(), their.median(),
                    targets.onePercent) &&
           met;
@@ -351,35 +338,6 @@ bool updates(const Settings& settings, const Arena& arena, const bench::Tree& tr
         "    checking its %llu copied entries: %.2f s, %.0f%% of the update (%zu damaged)\n",
         static_cast<unsigned long long>(entries), seconds, 100.0 * seconds / our.median(), damaged);
     return met;
-}
-
-// Makes the tree in a child process: a process that ever held the large strings
-// of a tree passes that peak on to every program it starts, whose own peak the
-// benchmark then could not see. The files as found on disk, in name order.
-bench::Tree madeApart(const std::string& shape, const std::string& folder, double scale) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (shape == "docs")
-            bench::makeDocuments(folder, scale);
-        else if (shape == "small")
-            bench::makeSmallFiles(folder, scale);
-        else if (shape == "many")
-            bench::makeSmallFiles(folder, scale * manyFiles / smallFiles);
-        else
-            bench::makeLargeFile(folder, scale);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    bench::Tree tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            tree.files.push_back(entry.path().string());
-            tree.bytes += entry.file_size();
-        }
-    }
-    std::sort(tree.files.begin(), tree.files.end());
-    return tree;
 }
 
 // The many-file shape's peaks against the small one's: memory that grows with
@@ -409,7 +367,7 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     arena.tgz = drive + "/../theirs.tgz";
     arena.sevenZip = drive + "/../theirs-7z.zip";
     std::printf("%s (scale %.2f): making the tree...\n", shape.c_str(), settings.scale);
-    const bench::Tree tree = madeApart(shape, arena.folder, settings.scale);
+    const bench::Tree tree = bench::makeShapeApart(shape, arena.folder, settings.scale);
     std::printf("  %zu files, %.0f MB\n", tree.files.size(), static_cast<double>(tree.bytes) / 1e6);
     bool met = freshArchive(settings, arena, peaks.fresh);
     met = archiveTestsWhole(arena.ours, arena.folder) && met;
@@ -422,7 +380,7 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
          {arena.ours, arena.ours + ".floor", arena.zip, arena.tgz, arena.sevenZip})
         std::remove(file.c_str());
     if (!settings.keep)
-        ::nftw(arena.folder.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+        bench::removeTree(arena.folder);
     return met;
 }
 
@@ -461,21 +419,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const char* peer : {"zip", "unzip", "tar", "pigz"}) {
-        if (!have(peer)) {
+        if (!bench::have(peer)) {
             std::fprintf(stderr, "%s is not installed\n", peer);
             return 2;
         }
     }
-    char base[] = "/tmp/corvane-zipbench-XXXXXX";
-    if (::mkdtemp(base) == nullptr)
+    const std::string root = bench::scratchFolder("corvane-zipbench");
+    if (root.empty())
         return 1;
-    const std::string root = base;
-    const std::string prefix = root + "/prefix";
-    const std::string drive = prefix + "/drive_c";
-    std::filesystem::create_directories(drive);
-    std::filesystem::create_directories(prefix + "/dosdevices");
-    std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
-    ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
+    const std::string drive = bench::makePrefix(root);
 
     bool met = true;
     std::map<std::string, Peaks> peaks;
@@ -487,6 +439,6 @@ int main(int argc, char** argv) {
     if (settings.keep)
         std::printf("kept in %s\n", root.c_str());
     else
-        ::nftw(root.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+        bench::removeTree(root);
     return met ? 0 : 1;
 }

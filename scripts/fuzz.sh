@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the zip tool's reading of old archives for a bounded time: clang's
+# Fuzzes the zip tool's reading, listing and extraction of archives for a bounded time: clang's
 # libFuzzer with the address and undefined-behaviour sanitizers, in build-fuzz/.
 # The seeds are the archives the fault suite makes and is given (Info-ZIP's,
 # ours, and broken ones), taken from the tool in build/. A crash, a sanitizer's

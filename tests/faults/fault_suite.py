@@ -10,7 +10,7 @@ Run by hand (as root, like CI):
     python3 tests/faults/fault_suite.py --quick build-asan/ziptool/corvane-zip
     python3 tests/faults/fault_suite.py --save-archives seeds build/ziptool/corvane-zip
 
-Loops: bad-archives interop long-names changing two-runs kill enospc eio full-disk.
+Loops: bad-archives interop long-names changing two-runs kill enospc eio full-disk extract.
 With --save-archives DIR every archive the loops make or are given (the tool's,
 Info-ZIP's, the ones made broken on purpose) is copied into DIR once for each
 content, named by the loop and its SHA-256.
@@ -30,7 +30,7 @@ import sys
 sys.dont_write_bytecode = True
 
 import suite
-from loops import (bad_archives, changing, failing_calls, full_disk, interop, kill,
+from loops import (bad_archives, changing, extracting, failing_calls, full_disk, interop, kill,
                    long_names, two_runs)
 
 
@@ -44,6 +44,7 @@ LOOPS = {
     "enospc": failing_calls.enospc,
     "eio": failing_calls.eio,
     "full-disk": full_disk.loop_full_disk,
+    "extract": extracting.loop_extracting,
 }
 
 
@@ -56,6 +57,7 @@ LINUX_ONLY = {
             "opens, renames and deletes its files",
     "enospc": "strace's errno on a Linux call; under Wine the full-disk loop fills a real disk instead",
     "eio": "strace's errno on a Linux call, which Wine turns into no error Windows gives for it",
+    "extract": "its points are the tool's own system calls, and strace's errno on them",
 }
 
 

@@ -6,7 +6,12 @@
 // allocation sized by a number read from the file. It goes where an update
 // goes: the directory indexed, each entry found by its name and by others,
 // its times read; the check of every entry's data; and the copy of every
-// entry, as an update copies those it keeps, into a new archive in memory.
+// entry, as an update copies those it keeps, into a new archive in memory. Then
+// where a restore goes: the listing, and the extraction of every entry into a
+// scratch folder, twice (the second by Windows' name rules, replacing what the
+// first restored), after which the folder around it must hold it alone.
+#include "ziptool/extract/entry_listing.h"
+#include "ziptool/extract/extraction.h"
 #include "ziptool/read/directory_reader.h"
 #include "ziptool/read/entry_check.h"
 #include "ziptool/read/old_directory.h"
@@ -14,7 +19,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
+#include <ftw.h>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -71,6 +80,54 @@ void copyEveryEntry(const ziptool::NativeFile& opened, uint64_t size) {
     static_cast<void>(stream.finish({}));
 }
 
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    return ::remove(path);
+}
+
+void removeTree(const std::string& path) {
+    ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// The folder the scratch folder is made in, one for each input: libFuzzer
+// may end the process without running what exit runs.
+std::string madeAround() {
+    std::string name = "/tmp/corvane-fuzz-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        std::abort();
+    return name;
+}
+
+// Whether the folder holds nothing but `only`.
+bool holdsAlone(const std::string& folder, const std::string& only) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != only)
+            return false;
+    }
+    return true;
+}
+
+void extractEverything(const MemoryFile& file) {
+    std::ostringstream listing;
+    static_cast<void>(ziptool::listArchive(file.path(), listing));
+    const std::string around = madeAround();
+    const std::string folder = around + "/out";
+    ziptool::ExtractRequest request;
+    request.archive = file.path();
+    request.folder = folder;
+    request.today = "2027-01-04";
+    static_cast<void>(ziptool::extractArchive(request));
+    request.rules = ziptool::NameRules::Windows;
+    request.existing = ziptool::WhenExisting::Replace;
+    static_cast<void>(ziptool::extractArchive(request));
+    if (!holdsAlone(around, "out"))
+        std::abort(); // something was written outside the folder asked for
+    removeTree(around);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static_cast<void>(directory->comment());
     static_cast<void>(ziptool::damagedEntries(file.path(), directory->entries(), 1));
     copyEveryEntry(opened, status->size);
+    extractEverything(file);
     return 0;
 }

@@ -25,11 +25,13 @@ struct HandEntry {
     uint16_t dosTime = (14 << 11) | (3 << 5) | 11;          // 14:03:22
     uint16_t dosDate = ((2011 - 1980) << 9) | (8 << 5) | 1; // 2011-08-01
     std::optional<uint32_t> unixMode;                       // st_mode, with a Unix "made by"
+    uint8_t dosAttributes = 0;                              // read-only 0x01, hidden 0x02
     // Overrides of the central record's offset of the local header, for
     // records that point where no header is.
     std::optional<uint32_t> localHeader;
     std::optional<uint32_t> compressedSize;
-    std::string centralExtra; // the central record's extra fields
+    std::optional<std::string> localName; // the local header's, where it differs
+    std::string centralExtra;             // the central record's extra fields
 };
 
 inline uint32_t crcOf(const std::string& data) {
@@ -87,9 +89,10 @@ inline std::string handZip(const std::vector<HandEntry>& entries) {
         put32(zip, entry.crc);
         put32(zip, entry.data.size());
         put32(zip, entry.size);
-        put16(zip, entry.name.size());
+        const std::string& localName = entry.localName.value_or(entry.name);
+        put16(zip, localName.size());
         put16(zip, 0);
-        zip += entry.name;
+        zip += localName;
         zip += entry.data;
 
         put32(directory, 0x02014b50);
@@ -107,7 +110,8 @@ inline std::string handZip(const std::vector<HandEntry>& entries) {
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes
-        put32(directory, entry.unixMode ? uint64_t{*entry.unixMode} << 16 : 0);
+        put32(directory,
+              (entry.unixMode ? uint64_t{*entry.unixMode} << 16 : 0) | entry.dosAttributes);
         put32(directory, entry.localHeader.value_or(offset));
         directory += entry.name;
         directory += entry.centralExtra;

@@ -61,7 +61,8 @@ ziptool::ExitStatus ZipToolTest::zipUp(const std::vector<std::string>& arguments
     return status;
 }
 
-int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper, const std::string& tool) {
+int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper,
+                           const std::vector<std::string>& arguments, const std::string& tool) {
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker cannot work under strace, and says so with exit code 1.
     std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0"};
@@ -70,8 +71,7 @@ int ZipToolTest::zipUpWith(const std::vector<std::string>& wrapper, const std::s
     std::vector<std::string> command = wrapper;
 #endif
     command.push_back(tool);
-    const std::vector<std::string> job = windowJob();
-    command.insert(command.end(), job.begin(), job.end());
+    command.insert(command.end(), arguments.begin(), arguments.end());
     return runCommand(command, &err);
 }
 

@@ -41,9 +41,10 @@ protected:
     // The tool in this process, by default as the window runs it for John.
     ziptool::ExitStatus zipUp(const std::vector<std::string>& arguments = windowJob());
     // The real program (or a copy of it at tool), run through a wrapper such as
-    // strace or prlimit, with the window's arguments; its standard error is left
-    // in err.
+    // strace or prlimit, by default with the window's arguments; its standard
+    // error is left in err.
     int zipUpWith(const std::vector<std::string>& wrapper,
+                  const std::vector<std::string>& arguments = windowJob(),
                   const std::string& tool = CORVANE_ZIP_TOOL);
     // Every name in the zip folder but the archive's.
     std::vector<std::string> leftovers() const;

@@ -209,7 +209,15 @@ TEST_F(ExtractTest, DataThatFailTheirCheckLeaveNoFileUnderTheName) {
     largeCrc.crc ^= 1;
     HandEntry largeLonger = deflatedEntry("large-longer.txt", std::string(3u << 20, 'z'));
     largeLonger.size = 3u << 19;
+    // A local header telling of another entry than its record.
+    HandEntry otherName = storedEntry("other-name.txt", "named twice");
+    otherName.localName = "other-nome.txt";
+    HandEntry otherSize = storedEntry("other-size.txt", "sized twice");
+    otherSize.compressedSize = 9;
+    otherSize.size = 9;
     const std::vector<DamagedRow> rows = {
+        {"a local header of another name", otherName, "its local header gives another name"},
+        {"a local header of other sizes", otherSize, "its local header gives other sizes"},
         {"a large entry with the wrong CRC", largeCrc, "CRC"},
         {"a large entry with more data than its size", largeLonger, "more than the 1572864 bytes"},
         {"a stored entry with the wrong CRC", wrongCrc, "CRC"},
@@ -238,6 +246,73 @@ TEST_F(ExtractTest, DataThatFailTheirCheckLeaveNoFileUnderTheName) {
     EXPECT_EQ(ExitStatus::CompletedWithWarnings, extractHand({broken}));
     EXPECT_NE(std::string::npos, err.find("broken.txt: ")) << err;
     EXPECT_TRUE(restoredNames().empty());
+}
+
+// Entries whose records declare more than the disk holds: the run stops
+// before it writes anything, saying so, rather than fill the disk for nothing.
+TEST_F(ExtractTest, MoreThanTheDiskHoldsStopsBeforeWriting) {
+    HandEntry huge = deflatedEntry("huge.bin", "the records say an exbibyte");
+    huge.size = 0xFFFFFFFF; // in the Zip64 field instead
+    put16(huge.centralExtra, 0x0001);
+    put16(huge.centralExtra, 8);
+    put64(huge.centralExtra, uint64_t{1} << 60);
+    EXPECT_EQ(ExitStatus::Failure, extractHand({storedEntry("first.txt", "first"), huge}));
+    EXPECT_NE(std::string::npos, err.find("its files need 1152921504606846981 bytes")) << err;
+    EXPECT_NE(std::string::npos, err.find("nothing was restored")) << err;
+    EXPECT_TRUE(restoredNames().empty());
+    // Chosen by name, the small one alone fits.
+    EXPECT_EQ(ExitStatus::Success,
+              extractHand({storedEntry("first.txt", "first"), huge}, {"first.txt"}));
+    EXPECT_EQ("first", readHostFile(restored + "/first.txt"));
+}
+
+// Which name an entry comes back under: Info-ZIP's Unicode path field where
+// it is of the name the record holds, checked like any name; a name in code
+// page 437 as the characters it stands for where names are UTF-16, byte for
+// byte elsewhere.
+struct NamedRow {
+    const char* rule;
+    std::string recordName;
+    std::optional<std::string> unicodeField; // its UTF-8 name
+    bool fieldOfThisName;                    // its CRC is of the record's name
+    std::string restoredAs;                  // empty: refused
+};
+
+TEST_F(ExtractTest, EachEntryComesBackUnderTheNameItStoodFor) {
+    const std::string cp437Name = "caf\x82.txt";
+    const std::vector<NamedRow> rows = {
+        {"a Unicode path field", "resume.txt", "r\xc3\xa9sum\xc3\xa9.txt", true,
+         "r\xc3\xa9sum\xc3\xa9.txt"},
+        {"a stale Unicode path field", "resume.txt", "r\xc3\xa9sum\xc3\xa9.txt", false,
+         "resume.txt"},
+        {"a Unicode path field that is no UTF-8", "resume.txt", "r\xe9sum\xe9.txt", true,
+         "resume.txt"},
+        {"a Unicode path field leading outside", "escape.txt", "../escape.txt", true, ""},
+        {"a name in code page 437", cp437Name, std::nullopt, false,
+         onWindows() ? "caf\xc3\xa9.txt" : cp437Name},
+    };
+    for (const NamedRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        std::filesystem::remove_all(fsPath(restored));
+        HandEntry entry = storedEntry(row.recordName, "the letter");
+        if (row.unicodeField) {
+            const std::string field = *row.unicodeField;
+            put16(entry.centralExtra, 0x7075);
+            put16(entry.centralExtra, 5 + field.size());
+            entry.centralExtra += '\x01';
+            put32(entry.centralExtra, crcOf(row.fieldOfThisName ? row.recordName : "other.txt"));
+            entry.centralExtra += field;
+        }
+        const ExitStatus status = extractHand({entry});
+        if (row.restoredAs.empty()) {
+            EXPECT_EQ(ExitStatus::CompletedWithWarnings, status);
+            EXPECT_FALSE(hostExists(t.driveC() + "/escape.txt"));
+            EXPECT_TRUE(restoredNames().empty());
+            continue;
+        }
+        EXPECT_EQ(ExitStatus::Success, status) << err;
+        EXPECT_EQ(std::set<std::string>{row.restoredAs}, restoredNames());
+    }
 }
 
 // Methods Corvane cannot read are named, never crashed on.
@@ -353,6 +428,7 @@ TEST_F(ExtractTest, PermissionsAndFolderTimesComeBack) {
                   std::filesystem::status(fsPath(restored + "/Dir/tool")).permissions());
         EXPECT_EQ(perms(0640),
                   std::filesystem::status(fsPath(restored + "/Dir/secret")).permissions());
+        EXPECT_EQ(perms(0777), std::filesystem::status(fsPath(restored + "/Dir")).permissions());
     }
 }
 

@@ -97,6 +97,29 @@ TEST_F(ForeignArchivesTest, ARunThatWritesNothingLeavesADamagedEntryAlone) {
     EXPECT_TRUE(damaged == readHostFile(zip)) << "an update with nothing to write wrote";
 }
 
+// An entry whose local header tells of another file than its directory does
+// would be copied on as two entries in one, which Info-ZIP's and 7-Zip's tests
+// reject: the update refuses it, saying why, and leaves the archive as it was.
+TEST_F(ForeignArchivesTest, AnEntryWhoseLocalHeaderDisagreesIsRefused) {
+    for (const auto& [name, data] : sources)
+        writeHostFile(docs + "/" + name, data);
+    removeHostFile(zip);
+    ASSERT_EQ(ExitStatus::Success, zipUp()) << err;
+    std::string whole = readHostFile(zip);
+    // Local headers come before the directory: the first name is the header's.
+    const size_t local = whole.find("Taxes/2011.csv");
+    ASSERT_NE(std::string::npos, local);
+    whole[local + 9] = '2';
+    writeHostFile(zip, whole);
+    writeHostFile(docs + "/new.txt", "new");
+    EXPECT_EQ(ExitStatus::Failure, zipUp());
+    EXPECT_NE(std::string::npos,
+              err.find("Cannot copy the entry Taxes/2011.csv of " + johnsArchive +
+                       ": its local header gives another name than its directory"))
+        << err;
+    EXPECT_TRUE(whole == readHostFile(zip)) << "the archive changed";
+}
+
 } // namespace
 
 namespace {

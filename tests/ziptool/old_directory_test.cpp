@@ -31,8 +31,8 @@ void writeArchive(const std::string& path, const std::vector<std::string>& names
     ASSERT_EQ(0, zip_close(archive));
 }
 
-std::variant<ziptool::OldDirectory, std::string> indexOf(const ziptool::NativeFile& file,
-                                                         const std::string& path) {
+std::variant<ziptool::OldDirectory, std::string, ziptool::OldDirectory::Unread>
+indexOf(const ziptool::NativeFile& file, const std::string& path) {
     return ziptool::OldDirectory::read(file, readHostFile(path).size());
 }
 

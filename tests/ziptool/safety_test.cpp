@@ -6,6 +6,7 @@
 // modes, file systems without nameless files, other runs at once, links planted
 // beside the archive and unreadable files. Whatever happens, the old archive
 // stays as it was or the new one is complete, and the user is told why.
+#include "support/hand_zip.h"
 #include "support/job_arguments.h"
 #include "support/temp_folder.h"
 #include "support/zip_contents.h"
@@ -75,8 +76,8 @@ TEST_F(ZipToolSafetyTest, AnyMemoryLimitEndsCleanly) {
 #if defined(CORVANE_SANITIZER_RESERVES_MEMORY)
     GTEST_SKIP() << "the sanitizer reserves more memory than any limit allows";
 #else
-    if (!have("prlimit"))
-        GTEST_SKIP() << "prlimit is not installed";
+    if (!have("prlimit") || !have("strace"))
+        GTEST_SKIP() << "prlimit or strace is not installed";
     constexpr int failure = static_cast<int>(ExitStatus::Failure);
     const std::string before = archiveWithChangePending();
     int failures = 0;
@@ -179,7 +180,7 @@ TEST_F(ZipToolSafetyTest, AnArchiveThatCannotKeepItsOwnerKeepsItsGroupOrBecomesP
         std::vector<std::string> asNobody = other.environment;
         asNobody.insert(asNobody.end(), {"setpriv", "--reuid=65534", "--regid=65534",
                                          std::string("--groups=") + row.groups});
-        EXPECT_EQ(row.exitCode, zipUpWith(asNobody, other.tool)) << err;
+        EXPECT_EQ(row.exitCode, zipUpWith(asNobody, windowJob(), other.tool)) << err;
         struct stat info {};
         ASSERT_EQ(0, ::stat(zip.c_str(), &info));
         EXPECT_EQ(65534u, info.st_uid);
@@ -393,6 +394,74 @@ TEST_F(ZipToolSafetyTest, CleaningUpRemovesOnlyDeadRunsOwnFiles) {
     }
     for (const int fd : held)
         ::close(fd);
+}
+
+// What a killed extraction was writing under its hidden names goes with the
+// next one into each folder it writes: only plain files of those names, none
+// that a running extraction holds, no link, and none of another name.
+TEST_F(ZipToolSafetyTest, ExtractingRemovesOnlyKilledRunsOwnFiles) {
+    const std::string restored = t.driveC() + "/Restore";
+    struct Row {
+        const char* name;
+        bool held;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".corvane-restoring-4242", false, true}, {"Sub/.corvane-restoring-17", false, true},
+        {".corvane-restoring-4243", true, false}, {".corvane-restoring-notes", false, false},
+        {".corvane-restoring-", false, false},    {"corvane-restoring-5", false, false},
+    };
+    makeHostFolder(restored + "/Sub");
+    std::vector<int> held;
+    for (const Row& row : rows) {
+        writeHostFile(restored + "/" + row.name, std::string("the contents of ") + row.name);
+        if (row.held) {
+            held.push_back(::open((restored + "/" + row.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(held.back(), LOCK_EX));
+        }
+    }
+    const std::string victim = t.folder.path() + "/victim.txt";
+    writeHostFile(victim, "someone's");
+    ASSERT_EQ(0, ::symlink(victim.c_str(), (restored + "/.corvane-restoring-99").c_str()));
+    writeHostFile(zips + "/hand.zip",
+                  handZip({storedEntry("top.txt", "top"), storedEntry("Sub/inner.txt", "inner")}));
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = restored + "/" + row.name;
+        EXPECT_EQ(row.removed, ::access(path.c_str(), F_OK) != 0);
+        if (!row.removed) {
+            EXPECT_EQ(std::string("the contents of ") + row.name, readHostFile(path));
+        }
+    }
+    struct stat link {};
+    EXPECT_EQ(0, ::lstat((restored + "/.corvane-restoring-99").c_str(), &link));
+    EXPECT_EQ("someone's", readHostFile(victim));
+    EXPECT_EQ("inner", readHostFile(restored + "/Sub/inner.txt"));
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// An archive of many small folders: each file waiting to be written holds its
+// folder open, and however many wait, the folders held stay few enough for a
+// modest limit on open files.
+TEST_F(ZipToolSafetyTest, ManySmallFoldersNeverRunTheToolOutOfHandles) {
+    if (!have("prlimit") || !have("strace"))
+        GTEST_SKIP() << "prlimit or strace is not installed";
+    std::vector<HandEntry> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back(storedEntry("F" + std::to_string(i) + "/f.txt", std::to_string(i)));
+    writeHostFile(zips + "/hand.zip", handZip(entries));
+    // Each write held up a little, so that files queue up behind the writers.
+    ASSERT_EQ(0, zipUpWith({"prlimit", "--nofile=400", "strace", "-f", "--seccomp-bpf", "-qq", "-o",
+                            "/dev/null", "-e", "trace=pwrite64", "-e",
+                            "inject=pwrite64:delay_enter=2000"},
+                           {"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    for (int i = 0; i < 1500; i += 149)
+        EXPECT_EQ(std::to_string(i),
+                  readHostFile(t.driveC() + "/Restore/F" + std::to_string(i) + "/f.txt"));
 }
 
 } // namespace

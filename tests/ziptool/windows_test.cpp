@@ -5,6 +5,7 @@
 // the lock file go with the run however it ends, and the user's files that only
 // look like them, the archive kept inside its own source, and links inside the
 // source are never mistaken for them.
+#include "support/hand_zip.h"
 #include "support/host_files.h"
 #include "support/host_path.h"
 #include "support/job_arguments.h"
@@ -262,6 +263,46 @@ TEST_F(ZipToolWindowsTest, AFolderInsideTheSourceIsTakenUnderItsOwnPathNotALinks
     EXPECT_EQ((std::vector<std::string>{"A-Taxes/", "Empty/", "Photos/é-holiday.jpg",
                                         "Taxes/2011.csv", "Z-Taxes/", "letter.txt"}),
               testing_support::zipNames(zip));
+}
+
+// What Windows keeps of a restored file beside its data: read-only and hidden
+// come back, the other attributes a tool stored (system, archive) do not.
+TEST_F(ZipToolWindowsTest, ReadOnlyAndHiddenAttributesComeBack) {
+    testing_support::HandEntry both = testing_support::storedEntry("both.txt", "kept");
+    both.dosAttributes = 0x01 | 0x02 | 0x04 | 0x20;
+    testing_support::HandEntry plain = testing_support::storedEntry("plain.txt", "plain");
+    writeHostFile(zips + "/hand.zip", testing_support::handZip({both, plain}));
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    const std::string restored = t.driveC() + "/Restore";
+    const DWORD kept = GetFileAttributesW(wide(restored + "/both.txt").c_str());
+    EXPECT_EQ(DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+              kept & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(0u, GetFileAttributesW(wide(restored + "/plain.txt").c_str()) &
+                      (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    SetFileAttributesW(wide(restored + "/both.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// What a killed extraction was writing goes with the next one into its
+// folder; one that a running extraction holds (open, shared with no one)
+// stays, and so does a file of the user's that only looks like one.
+TEST_F(ZipToolWindowsTest, AKilledExtractionsFilesGoWithTheNext) {
+    const std::string restored = t.driveC() + "/Restore";
+    testing_support::makeHostFolder(restored);
+    for (const char* name :
+         {".corvane-restoring-12", ".corvane-restoring-13", ".corvane-restoring-x"})
+        writeHostFile(restored + "/" + name, "left");
+    Handle held = adopt(CreateFileW(wide(restored + "/.corvane-restoring-13").c_str(), GENERIC_READ,
+                                    0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    writeHostFile(zips + "/hand.zip",
+                  testing_support::handZip({testing_support::storedEntry("a.txt", "a")}));
+    ASSERT_EQ(ExitStatus::Success, zipUp({"-x", R"(C:\Zips\hand.zip)", "-d", R"(C:\Restore)"}))
+        << err;
+    EXPECT_FALSE(testing_support::hostExists(restored + "/.corvane-restoring-12"));
+    EXPECT_TRUE(testing_support::hostExists(restored + "/.corvane-restoring-13"));
+    EXPECT_EQ("left", readHostFile(restored + "/.corvane-restoring-x"));
+    EXPECT_EQ("a", readHostFile(restored + "/a.txt"));
 }
 
 } // namespace

@@ -274,27 +274,55 @@ TEST(EntryCopyTest, KeepsEveryLayoutByteForByte) {
     }
 }
 
+// Each fault a copy would carry on unseen: the entry cannot be found whole, or
+// its local header tells another entry than its directory does (Info-ZIP's and
+// 7-Zip's tests reject the copy).
 TEST(EntryCopyTest, RefusesAnEntryItCannotFindWhole) {
     struct Damage {
         const char* what;
-        size_t at; // in the entry's bytes, from its local header
+        Descriptor descriptor;
+        size_t at;    // in the entry's bytes, flipped: from its local header, or
+        bool fromEnd; // from the descriptor's end
         std::string expected;
     };
-    const Layout layout{"", Descriptor::Signed32, false, "the ledger of 2011\n"};
-    const Built built = buildArchive(layout);
-    const size_t stub = built.archive.find(built.entryBytes);
-    const size_t dataEnd = built.entryBytes.size() - 16;
+    const std::string data = "the ledger of 2011\n";
+    // The local header's fields: method, CRC, sizes, and the name after them.
+    constexpr size_t method = 8;
+    constexpr size_t crc = 14;
+    constexpr size_t compressed = 18;
+    constexpr size_t size = 22;
+    constexpr size_t name = 30;
     const std::vector<Damage> damages = {
-        {"no local header", 0, "it has no local header where its directory says"},
-        {"a name's length past the archive's end", 27, "its data reach past the archive's end"},
-        {"a descriptor with another CRC", dataEnd + 4,
+        {"no local header", Descriptor::Signed32, 0, false,
+         "it has no local header where its directory says"},
+        {"a name's length past the archive's end", Descriptor::Signed32, 27, false,
+         "its data reach past the archive's end"},
+        {"a descriptor with another CRC", Descriptor::Signed32, 12, true,
          "its data descriptor does not match its directory"},
+        {"another name", Descriptor::None, name + 3, false,
+         "its local header gives another name than its directory"},
+        {"another method", Descriptor::None, method, false,
+         "its local header gives another method than its directory"},
+        {"another CRC", Descriptor::None, crc + 1, false,
+         "its local header gives another CRC than its directory"},
+        {"another compressed size", Descriptor::None, compressed, false,
+         "its local header gives other sizes than its directory"},
+        {"another size", Descriptor::None, size + 2, false,
+         "its local header gives other sizes than its directory"},
+        // The descriptor's entries may leave them 0, but not give others.
+        {"another CRC before a descriptor", Descriptor::Signed32, crc, false,
+         "its local header gives another CRC than its directory"},
+        {"another size before a descriptor", Descriptor::Bare32, size, false,
+         "its local header gives other sizes than its directory"},
     };
     const testing_support::TempFolder folder;
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
+        const Built built = buildArchive({"", damage.descriptor, false, data});
+        const size_t stub = built.archive.find(built.entryBytes);
+        const size_t at = damage.fromEnd ? built.entryBytes.size() - damage.at : damage.at;
         std::string archive = built.archive;
-        archive[stub + damage.at] = static_cast<char>(archive[stub + damage.at] ^ 0xFF);
+        archive[stub + at] = static_cast<char>(archive[stub + at] ^ 0xFF);
         const std::string oldPath = folder.path() + "/old.zip";
         writeHostFile(oldPath, archive);
         const OldArchive old(oldPath);

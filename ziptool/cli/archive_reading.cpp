@@ -111,7 +111,12 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
         return ExitStatus::Failure;
     }
     out << restoredLine(outcome->restored) << '\n';
-    return leftOut(outcome->refused, err);
+    const ExitStatus leftOutStatus = leftOut(outcome->refused, err);
+    if (!outcome->failure.empty()) {
+        err << messagePrefix << options.zipFile << ": " << outcome->failure << '\n';
+        return ExitStatus::Failure;
+    }
+    return leftOutStatus;
 }
 
 } // namespace ziptool

@@ -15,6 +15,7 @@ const uint8_t* ReadAhead::view(uint64_t offset, uint64_t length) {
     m_window.resize(wanted);
     const int64_t got = readFullyAt(m_file, m_window.data(), wanted, offset);
     if (got < 0) {
+        m_error = lastSystemError();
         m_failed = true;
         m_window.clear();
         return nullptr;

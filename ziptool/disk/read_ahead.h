@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ziptool/disk/native_file.h"
+#include "ziptool/disk/system_error.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // nullptr when they reach past its end, or (failed() then tells) a read fails.
     const uint8_t* view(uint64_t offset, uint64_t length);
     bool failed() const { return m_failed; }
+    // The system's reason for the read that failed.
+    SystemCode error() const { return m_error; }
     uint64_t size() const { return m_size; }
 
 private:
@@ -33,6 +36,7 @@ private:
     std::vector<uint8_t> m_window;
     uint64_t m_windowStart = 0;
     bool m_failed = false;
+    SystemCode m_error = 0;
 };
 
 } // namespace ziptool

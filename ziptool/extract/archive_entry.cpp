@@ -3,7 +3,10 @@
 #include "ziptool/extract/archive_entry.h"
 
 #include "ziptool/format/little_endian.h"
+#include "ziptool/format/name_encoding.h"
 #include "ziptool/format/zip_format.h"
+
+#include <libdeflate.h>
 
 namespace ziptool {
 
@@ -32,6 +35,19 @@ EntryKind kindOf(const ArchiveEntry& entry, uint32_t attributes) {
     return EntryKind::File;
 }
 
+std::optional<std::string> unicodeNameOf(const DirectoryRecord& record) {
+    const std::optional<std::span<const uint8_t>> field =
+        extraField(record.extra, unicodePathFieldId);
+    constexpr size_t before = 5; // the version and the CRC
+    if (!field || field->size() <= before || (*field)[0] != 1 ||
+        read32(field->data() + 1) != libdeflate_crc32(0, record.name.data(), record.name.size()))
+        return std::nullopt;
+    std::string name(reinterpret_cast<const char*>(field->data() + before), field->size() - before);
+    if (!validUtf8(name))
+        return std::nullopt;
+    return name;
+}
+
 } // namespace
 
 bool ArchiveEntry::encrypted() const {
@@ -53,6 +69,8 @@ ArchiveEntry entryOf(OldDirectory& directory, const DirectoryRecord& record) {
     const uint32_t mode = attributes >> 16;
     if ((read16(bytes + madeByAt) >> 8) == unixHost && mode != 0)
         entry.unixMode = mode;
+    entry.dosAttributes = static_cast<uint8_t>(attributes & 0xFF);
+    entry.unicodeName = unicodeNameOf(record);
     entry.kind = kindOf(entry, attributes);
     entry.modified = modificationTime(directory.storedTime(record));
     return entry;

@@ -32,6 +32,11 @@ struct ArchiveEntry {
     EntryKind kind = EntryKind::File;
     EntryTime modified;
     std::optional<uint32_t> unixMode; // the record's st_mode, where a POSIX tool wrote one
+    uint8_t dosAttributes = 0;        // MS-DOS's: read-only, hidden, system, folder, archive
+    // The name in UTF-8 from Info-ZIP's Unicode path field, where the field is
+    // of the name the record holds (a tool that renamed the entry without
+    // knowing the field leaves it stale).
+    std::optional<std::string> unicodeName;
 
     bool encrypted() const;
 };

@@ -15,12 +15,30 @@ platform::Result<ArchiveSource> ArchiveSource::open(const std::string& hostPath)
     const std::optional<FileStatus> status = statusOf(*file);
     if (!status || !status->regular)
         return platform::Error{"it is no file"};
-    std::variant<OldDirectory, std::string> directory = OldDirectory::read(*file, status->size);
+    std::variant<OldDirectory, std::string, OldDirectory::Unread> directory =
+        OldDirectory::read(*file, status->size);
+    if (const auto* unread = std::get_if<OldDirectory::Unread>(&directory))
+        return systemFailure("cannot read it", unread->error);
     if (const std::string* reason = std::get_if<std::string>(&directory))
         return platform::Error{*reason};
     auto data = std::make_unique<EntryData>(*file, status->size, hostPath);
     return ArchiveSource(std::move(file), status->size,
                          std::get<OldDirectory>(std::move(directory)), std::move(data));
+}
+
+uint64_t ArchiveSource::declaredBytes(const std::function<bool(std::string_view name)>& counted) {
+    uint64_t total = 0;
+    for (uint64_t index = 0; index < m_directory.entries(); ++index) {
+        const std::optional<DirectoryRecord> record = m_directory.record(index);
+        if (!record)
+            break;
+        const bool folder =
+            !record->name.empty() && (record->name.back() == '/' || record->name.back() == '\\');
+        if (folder || !counted(record->name))
+            continue;
+        total = record->size > UINT64_MAX - total ? UINT64_MAX : total + record->size;
+    }
+    return total;
 }
 
 platform::Status ArchiveSource::forEach(

@@ -29,6 +29,10 @@ public:
     forEach(const std::function<void(const ArchiveEntry&)>& entry,
             const std::function<void(std::string_view name, const std::string& reason)>& refused);
 
+    // What the records of the entries `counted` takes (by their names) say
+    // their data come to, folders aside; UINT64_MAX where the sum would pass it.
+    uint64_t declaredBytes(const std::function<bool(std::string_view name)>& counted);
+
     EntryData& data() { return *m_data; }
 
 private:

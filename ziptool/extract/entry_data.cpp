@@ -4,6 +4,7 @@
 
 #include "ziptool/format/little_endian.h"
 #include "ziptool/format/zip_format.h"
+#include "ziptool/read/local_header.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -69,16 +70,34 @@ std::string EntryData::unreadable(const ArchiveEntry& entry) const {
 }
 
 std::string EntryData::dataStart(const ArchiveEntry& entry, uint64_t& start) {
-    uint8_t header[localHeaderSize];
-    if (m_fileSize < localHeaderSize || entry.localHeader > m_fileSize - localHeaderSize ||
-        readFullyAt(m_archive, header, localHeaderSize, entry.localHeader) !=
-            static_cast<int64_t>(localHeaderSize) ||
-        read32(header) != localSignature)
+    if (m_fileSize < localHeaderSize || entry.localHeader > m_fileSize - localHeaderSize)
         return "its local header is missing";
-    start = entry.localHeader + localHeaderSize + read16(header + 26) + read16(header + 28);
+    // One read for the header, its name (as long as the record's, most likely)
+    // and an extra field of the usual length; a second only for a longer one.
+    constexpr uint64_t usualExtra = 64;
+    std::vector<uint8_t> header(static_cast<size_t>(std::min<uint64_t>(
+        localHeaderSize + entry.name.size() + usualExtra, m_fileSize - entry.localHeader)));
+    if (readFullyAt(m_archive, header.data(), header.size(), entry.localHeader) !=
+            static_cast<int64_t>(header.size()) ||
+        read32(header.data()) != localSignature)
+        return "its local header is missing";
+    const uint16_t nameLength = read16(header.data() + 26);
+    const uint16_t extraLength = read16(header.data() + 28);
+    start = entry.localHeader + localHeaderSize + nameLength + extraLength;
     if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
         return "its data run past the archive's end";
-    return {};
+    const size_t whole = localHeaderSize + nameLength + extraLength;
+    if (whole > header.size()) {
+        header.resize(whole);
+        if (readFullyAt(m_archive, header.data(), whole, entry.localHeader) !=
+            static_cast<int64_t>(whole))
+            return "its local header cannot be read whole";
+    }
+    const uint8_t* variable = header.data() + localHeaderSize;
+    return localHeaderDisagreement(
+        header.data(), {reinterpret_cast<const char*>(variable), nameLength},
+        {variable + nameLength, extraLength},
+        {entry.name, entry.size, entry.compressedSize, entry.crc, entry.method});
 }
 
 EntryData::Read EntryData::read(const ArchiveEntry& entry, const DataSink& sink) {
@@ -184,6 +203,7 @@ EntryData::Read EntryData::inflatedWhole(const ArchiveEntry& entry, uint64_t at,
 // The rarer methods (bzip2, LZMA, XZ, Zstandard), through one libzip archive
 // opened the first time one is met.
 EntryData::Read EntryData::throughLibzip(const ArchiveEntry& entry, const DataSink& sink) {
+    const std::lock_guard turn(m_libzipTurn);
     if (!m_libzip && !m_libzipTried) {
         m_libzipTried = true;
         m_libzip.reset(zip_open(m_libzipPath.c_str(), ZIP_RDONLY, nullptr));

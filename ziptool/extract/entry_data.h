@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace ziptool {
@@ -18,7 +19,9 @@ using DataSink = std::function<bool(const uint8_t* data, size_t length)>;
 
 // The data of an archive's entries, decompressed in pieces of a bounded size
 // and checked as they come: never more than the entry's declared size reaches
-// the sink, and the reading fails unless size and CRC match at the end.
+// the sink, and the reading fails unless size and CRC match at the end. Any
+// number of threads may read at once; entries of the rarer methods take turns
+// at the one libzip archive.
 class EntryData {
 public:
     EntryData(const NativeFile& archive, uint64_t fileSize, std::string libzipPath)
@@ -43,6 +46,7 @@ private:
     const NativeFile& m_archive;
     uint64_t m_fileSize;
     std::string m_libzipPath;
+    std::mutex m_libzipTurn;
     LibzipArchive m_libzip;
     bool m_libzipTried = false;
 };

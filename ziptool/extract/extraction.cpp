@@ -5,9 +5,12 @@
 #include "platform/case_fold.h"
 #include "platform/wildcard.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/disk/worker_threads.h"
 #include "ziptool/extract/archive_source.h"
+#include "ziptool/extract/bounded_work.h"
 #include "ziptool/extract/entry_listing.h"
 #include "ziptool/extract/link_target.h"
+#include "ziptool/extract/open_folders.h"
 #include "ziptool/extract/restored_name.h"
 #include "ziptool/extract/target_folder.h"
 #include "ziptool/format/name_encoding.h"
@@ -16,9 +19,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -31,6 +38,21 @@ constexpr uint64_t longestLinkTarget = 4096;
 // Names tried for a temporary file, and for a restored copy beside others.
 constexpr unsigned temporaryAttempts = 16;
 constexpr unsigned restoredAttempts = 1000;
+// Files written at once: each writer holds up to two MiB of an entry inflated
+// whole, so that even a machine of many cores restores in some 64 MiB.
+constexpr unsigned mostWriters = 16;
+// A folder's files go to one writer in runs of this many, the next run to the
+// next writer: writers in folders of their own do not wait on each other for
+// the folder's lock, as writers in one folder do (some twice as fast on small
+// files), and a large folder still has several. So many files wait at most,
+// and hold so many folders open.
+constexpr size_t filesInARun = 256;
+// A run ends sooner at this many bytes: large files of one folder are written
+// by several writers.
+constexpr uint64_t bytesInARun = 16u << 20;
+constexpr size_t filesWaiting = 1024;
+constexpr size_t foldersOpen = 256;
+constexpr uint64_t writebackStep = 8u << 20;
 
 std::string withSlashes(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -67,15 +89,40 @@ uint32_t crcOfFile(const NativeFile& file) {
     return crc;
 }
 
+unsigned writerCount() {
+    return std::min(coresAtHand(), mostWriters);
+}
+
+// A file being restored: nameless where the system makes such files (a
+// killed run then leaves nothing behind), else under a temporary name.
+struct PendingFile {
+    NativeFile file;
+    std::string temporary; // empty while it has no name
+};
+
+// A file to restore, its folder opened: what a writer thread needs of it.
+struct FileJob {
+    uint64_t order = 0; // the entry's place in the walk, which orders the refusals
+    ArchiveEntry entry;
+    std::shared_ptr<const TargetFolder> folder;
+    std::string name;
+};
+
+// The walk of the directory, its names checked and folders made in the
+// archive's order on one thread; the files' data inflated and written on
+// every core, each as its pieces come.
 class Extraction {
 public:
     Extraction(const ExtractRequest& request, ArchiveSource& source, TargetFolder root)
         : m_request(request), m_source(source), m_root(std::move(root)),
-          m_nextTemporary(std::random_device{}()) {}
+          m_nextTemporary(std::random_device{}()),
+          m_writers(writerCount(), filesWaiting, [this](FileJob& job) { restoreInto(job); }) {}
 
     void take(const ArchiveEntry& entry);
+    // A failed write ends the run: the next files would fail the same way.
+    bool ended() const { return m_ended; }
     void refuse(std::string_view name, const std::string& reason) {
-        m_outcome.refused.push_back(escapedName(name) + ": " + reason);
+        refuseAt(m_order++, name, reason);
     }
     ExtractOutcome finish();
 
@@ -83,22 +130,58 @@ private:
     platform::Result<TargetFolder> folderOf(const std::vector<std::string>& parts, size_t count,
                                             TargetFolder::Make make) const;
     std::string caseCollision(const std::vector<std::string>& parts);
-    void restoreFile(const ArchiveEntry& entry, const std::vector<std::string>& parts);
+    platform::Result<std::shared_ptr<const TargetFolder>>
+    fileFolder(const std::vector<std::string>& parts);
+    // The writer of the next file into the current folder.
+    void startRun();
+    size_t nextLane(uint64_t size);
+    void refuseAt(uint64_t order, std::string_view name, const std::string& reason) {
+        const std::lock_guard lock(m_mutex);
+        m_refused.emplace_back(order, escapedName(name) + ": " + reason);
+    }
+    void restoreInto(const FileJob& job);
     void restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts);
     bool identical(const TargetFolder& folder, const std::string& name,
                    const TargetFolder::Existing& existing, const ArchiveEntry& entry) const;
-    platform::Result<std::string> writeTemporary(const TargetFolder& folder,
-                                                 const ArchiveEntry& entry);
-    void putBeside(const TargetFolder& folder, const std::string& temporary,
-                   const ArchiveEntry& entry, const std::string& name);
+    platform::Result<PendingFile> createPending(const TargetFolder& folder);
+    platform::Result<PendingFile> writePending(const TargetFolder& folder,
+                                               const ArchiveEntry& entry, const std::string& name);
+    static void discard(const TargetFolder& folder, PendingFile& pending);
+    void end(const std::string& why);
+    void placed(const TargetFolder& folder, const std::string& name, const ArchiveEntry& entry);
+    platform::Result<bool> place(const TargetFolder& folder, PendingFile& pending,
+                                 const std::string& to, TargetFolder::Replace replace);
+    void putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job);
 
     const ExtractRequest& m_request;
     ArchiveSource& m_source;
     TargetFolder m_root;
-    unsigned long long m_nextTemporary;
-    ExtractOutcome m_outcome;
+    std::atomic<unsigned long long> m_nextTemporary;
+    std::atomic<unsigned> m_restored = 0;
+    std::atomic<bool> m_ended = false;
+    std::string m_failure; // the first that ended the run, under m_mutex
+    uint64_t m_order = 0;
+    std::mutex m_mutex; // for the refusals, which every writer adds to
+    std::vector<std::pair<uint64_t, std::string>> m_refused;
     std::map<std::u32string, std::string> m_folded; // Windows: each path by its case-folded key
-    std::vector<std::pair<std::vector<std::string>, EntryTime>> m_folderTimes;
+    // A folder entry's time and mode, set once every file is in it.
+    struct FolderFinish {
+        std::vector<std::string> parts;
+        EntryTime time;
+        std::optional<uint32_t> mode;
+    };
+    std::vector<FolderFinish> m_folders;
+    // The folder the last file went into: most archives hold a folder's files
+    // one after another, and each costs no walk down from the root then.
+    std::string m_lastFolderPath;
+    OpenFolders m_openFolders{foldersOpen};
+    std::shared_ptr<const TargetFolder> m_lastFolder;
+    std::set<std::string> m_swept; // the folders whose leftovers are gone
+    size_t m_folderSerial = 0;     // which writer the last folder's files go to
+    size_t m_runFiles = 0;         // in the current run of them
+    uint64_t m_runBytes = 0;
+    // Last: its threads end, and finish their jobs, before the members above go.
+    BoundedWork<FileJob> m_writers;
 };
 
 platform::Result<TargetFolder> Extraction::folderOf(const std::vector<std::string>& parts,
@@ -126,11 +209,17 @@ std::string Extraction::caseCollision(const std::vector<std::string>& parts) {
 void Extraction::take(const ArchiveEntry& entry) {
     if (!chosen(entry.name, m_request.names))
         return;
+    const uint64_t order = m_order++;
+    const auto refuse = [&](std::string_view name, const std::string& reason) {
+        refuseAt(order, name, reason);
+    };
     // Where names are UTF-16, one in no Unicode encoding is code page 437,
     // the format's own; elsewhere it comes back byte for byte.
     const bool cp437 = m_request.rules == NameRules::Windows && (entry.flags & utf8Flag) == 0 &&
                        !validUtf8(entry.name);
-    const std::string name = cp437 ? utf8OfCodePage437(entry.name) : entry.name;
+    const std::string name = entry.unicodeName ? *entry.unicodeName
+                             : cp437           ? utf8OfCodePage437(entry.name)
+                                               : entry.name;
     const std::variant<NamePath, std::string> checked = checkEntryName(name, m_request.rules);
     if (const std::string* reason = std::get_if<std::string>(&checked)) {
         refuse(entry.name, *reason);
@@ -147,13 +236,53 @@ void Extraction::take(const ArchiveEntry& entry) {
         if (!folder)
             refuse(entry.name, folder.error().text);
         else
-            m_folderTimes.emplace_back(path.parts, entry.modified);
+            m_folders.push_back({path.parts, entry.modified, entry.unixMode});
         return;
     }
-    if (entry.kind == EntryKind::Link)
+    if (entry.kind == EntryKind::Link) {
         restoreLink(entry, path.parts);
-    else
-        restoreFile(entry, path.parts);
+        return;
+    }
+    platform::Result<std::shared_ptr<const TargetFolder>> folder = fileFolder(path.parts);
+    if (!folder) {
+        refuse(entry.name, folder.error().text);
+        return;
+    }
+    m_writers.hand({order, entry, std::move(folder).value(), path.parts.back()},
+                   nextLane(entry.size));
+}
+
+void Extraction::startRun() {
+    ++m_folderSerial;
+    m_runFiles = 0;
+    m_runBytes = 0;
+}
+
+size_t Extraction::nextLane(uint64_t size) {
+    if (m_runFiles == filesInARun || m_runBytes >= bytesInARun)
+        startRun();
+    ++m_runFiles;
+    m_runBytes += std::min(size, bytesInARun);
+    return m_folderSerial;
+}
+
+platform::Result<std::shared_ptr<const TargetFolder>>
+Extraction::fileFolder(const std::vector<std::string>& parts) {
+    const std::string path = joined(parts, parts.size() - 1);
+    if (m_lastFolder && path == m_lastFolderPath)
+        return m_lastFolder;
+    platform::Result<TargetFolder> folder =
+        folderOf(parts, parts.size() - 1, TargetFolder::Make::Yes);
+    if (!folder)
+        return folder.error();
+    m_lastFolder.reset(); // one fewer held while the next waits for room
+    m_lastFolder = m_openFolders.hold(std::move(folder).value());
+    m_lastFolderPath = path;
+    startRun();
+    // Once a run, before its first file there: what a killed run left.
+    if (m_swept.insert(path).second)
+        m_lastFolder->removeLeftovers();
+    return m_lastFolder;
 }
 
 bool Extraction::identical(const TargetFolder& folder, const std::string& name,
@@ -167,8 +296,9 @@ bool Extraction::identical(const TargetFolder& folder, const std::string& name,
     return status && status->regular && crcOfFile(file) == entry.crc;
 }
 
-platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& folder,
-                                                         const ArchiveEntry& entry) {
+platform::Result<PendingFile> Extraction::createPending(const TargetFolder& folder) {
+    if (NativeFile nameless = folder.createNameless(); nameless.valid())
+        return PendingFile{std::move(nameless), {}};
     platform::Result<NativeFile> created = platform::Error{};
     std::string temporary;
     for (unsigned attempt = 0; attempt < temporaryAttempts && !created; ++attempt) {
@@ -177,88 +307,168 @@ platform::Result<std::string> Extraction::writeTemporary(const TargetFolder& fol
     }
     if (!created)
         return created.error();
-    const NativeFile& file = created.value();
+    return PendingFile{std::move(created).value(), temporary};
+}
+
+platform::Result<PendingFile> Extraction::writePending(const TargetFolder& folder,
+                                                       const ArchiveEntry& entry,
+                                                       const std::string& name) {
+    platform::Result<PendingFile> created = createPending(folder);
+    if (!created)
+        return created.error();
+    PendingFile pending = std::move(created).value();
+    const NativeFile& file = pending.file;
+    // Named as the user will find it: a nameless file has no name of its own.
+    const std::string shown = folder.path() + "/" + name;
     std::string failure;
     uint64_t written = 0;
+    uint64_t sent = 0; // what the disk was asked to take already
     const EntryData::Read read =
         m_source.data().read(entry, [&](const uint8_t* data, size_t length) {
             if (!writeFullyAt(file, data, length, written)) {
-                failure = systemFailure("cannot write " + folder.path() + "/" + temporary,
-                                        lastSystemError())
-                              .text;
+                failure = systemFailure("cannot write " + shown, lastSystemError()).text;
                 return false;
             }
             written += length;
+            // A large file goes to the disk as it is written, so that the one
+            // flush at the end finds little left to do.
+            if (written - sent >= writebackStep) {
+                startWriteback(file, sent, written - sent);
+                sent = written;
+            }
             return true;
         });
-    const bool complete = read.outcome == EntryData::Outcome::Complete &&
-                          setFileMode(file, entry.unixMode) && setFileTime(file, entry.modified) &&
-                          flushFile(file);
-    if (!complete) {
-        created = platform::Error{};
-        folder.remove(temporary);
-        if (read.outcome == EntryData::Outcome::Refused)
-            return platform::Error{read.reason};
-        return platform::Error{failure.empty() ? "cannot finish writing it" : failure};
+    if (read.outcome == EntryData::Outcome::Refused) {
+        discard(folder, pending);
+        return platform::Error{read.reason};
     }
-    return temporary;
+    // A file system without permission bits (FAT) refuses them: the file is
+    // whole all the same. A time that cannot be set is that file's failure.
+    static_cast<void>(setFileMode(file, entry.unixMode));
+    if (read.outcome == EntryData::Outcome::Complete && !setFileTime(file, entry.modified)) {
+        const platform::Error unset =
+            systemFailure("cannot set the time of " + shown, lastSystemError());
+        discard(folder, pending);
+        return unset;
+    }
+    if (read.outcome != EntryData::Outcome::Complete || !flushFile(file)) {
+        end(failure.empty()
+                ? systemFailure("cannot finish writing " + shown, lastSystemError()).text
+                : failure);
+        discard(folder, pending);
+        return platform::Error{};
+    }
+    if (!pending.temporary.empty() && !renamedWhileOpen())
+        pending.file.reset();
+    return pending;
 }
 
-void Extraction::putBeside(const TargetFolder& folder, const std::string& temporary,
-                           const ArchiveEntry& entry, const std::string& name) {
+// Windows' attributes go once the file has its name: a read-only file could
+// not be renamed into place.
+void Extraction::placed(const TargetFolder& folder, const std::string& name,
+                        const ArchiveEntry& entry) {
+    folder.setAttributes(name, entry.dosAttributes);
+    ++m_restored;
+}
+
+void Extraction::end(const std::string& why) {
+    const std::lock_guard lock(m_mutex);
+    if (m_failure.empty())
+        m_failure = why;
+    m_ended = true;
+}
+
+void Extraction::discard(const TargetFolder& folder, PendingFile& pending) {
+    pending.file.reset();
+    if (!pending.temporary.empty())
+        folder.remove(pending.temporary);
+}
+
+// The finished file given the name `to`: false when something stands there
+// and it may not be replaced.
+platform::Result<bool> Extraction::place(const TargetFolder& folder, PendingFile& pending,
+                                         const std::string& to, TargetFolder::Replace replace) {
+    if (pending.temporary.empty()) {
+        if (replace == TargetFolder::Replace::No)
+            return folder.nameFile(pending.file, to);
+        // A name of its own first, which is then renamed over the file there.
+        for (unsigned attempt = 0; attempt < temporaryAttempts && pending.temporary.empty();
+             ++attempt) {
+            const std::string temporary = temporaryName(m_nextTemporary++);
+            const platform::Result<bool> named = folder.nameFile(pending.file, temporary);
+            if (!named)
+                return named.error();
+            if (*named)
+                pending.temporary = temporary;
+        }
+        if (pending.temporary.empty())
+            return platform::Error{"every temporary name in " + folder.path() + " is taken"};
+    }
+    platform::Result<bool> put = folder.rename(pending.temporary, to, replace);
+    if (put && *put)
+        pending.temporary.clear();
+    return put;
+}
+
+void Extraction::putBeside(const TargetFolder& folder, PendingFile& pending, const FileJob& job) {
     for (unsigned attempt = 1; attempt <= restoredAttempts; ++attempt) {
-        const platform::Result<bool> put = folder.rename(
-            temporary, restoredName(name, m_request.today, attempt), TargetFolder::Replace::No);
+        const std::string beside = restoredName(job.name, m_request.today, attempt);
+        const platform::Result<bool> put =
+            place(folder, pending, beside, TargetFolder::Replace::No);
         if (put && *put) {
-            ++m_outcome.restored;
+            placed(folder, beside, job.entry);
             return;
         }
         if (!put) {
-            folder.remove(temporary);
-            refuse(entry.name, put.error().text);
+            discard(folder, pending);
+            refuseAt(job.order, job.entry.name, put.error().text);
             return;
         }
     }
-    folder.remove(temporary);
-    refuse(entry.name, "every name beside the file there is taken");
+    discard(folder, pending);
+    refuseAt(job.order, job.entry.name, "every name beside the file there is taken");
 }
 
-void Extraction::restoreFile(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
-    const platform::Result<TargetFolder> folder =
-        folderOf(parts, parts.size() - 1, TargetFolder::Make::Yes);
-    if (!folder) {
-        refuse(entry.name, folder.error().text);
+// On a writer's thread: the file written whole and checked, then put in place
+// as the request says. Two entries of one name may be written at once: the
+// second to its name finds the first there, as it would one after another.
+void Extraction::restoreInto(const FileJob& job) {
+    if (m_ended)
         return;
-    }
-    const std::string& name = parts.back();
-    const TargetFolder::Existing existing = folder->look(name);
+    const ArchiveEntry& entry = job.entry;
+    const std::string& name = job.name;
+    const TargetFolder& folder = *job.folder;
+    const TargetFolder::Existing existing = folder.look(name);
     using Kind = TargetFolder::Existing::Kind;
-    if (identical(*folder, name, existing, entry))
+    if (identical(folder, name, existing, entry))
         return;
     if (existing.kind != Kind::None && m_request.existing == WhenExisting::Skip)
         return;
-    const platform::Result<std::string> temporary = writeTemporary(*folder, entry);
-    if (!temporary) {
-        refuse(entry.name, temporary.error().text);
+    platform::Result<PendingFile> written = writePending(folder, entry, name);
+    if (!written) {
+        if (!written.error().text.empty())
+            refuseAt(job.order, entry.name, written.error().text);
         return;
     }
+    PendingFile pending = std::move(written).value();
     // Only a file is replaced: a folder or link at the name stays, and the
     // restored file goes beside it.
     const bool replace = existing.kind == Kind::File && m_request.existing == WhenExisting::Replace;
     if (existing.kind == Kind::None || replace) {
-        const platform::Result<bool> put = folder->rename(
-            *temporary, name, replace ? TargetFolder::Replace::Yes : TargetFolder::Replace::No);
+        const platform::Result<bool> put =
+            place(folder, pending, name,
+                  replace ? TargetFolder::Replace::Yes : TargetFolder::Replace::No);
         if (!put) {
-            folder->remove(*temporary);
-            refuse(entry.name, put.error().text);
+            discard(folder, pending);
+            refuseAt(job.order, entry.name, put.error().text);
             return;
         }
         if (*put) {
-            ++m_outcome.restored;
+            placed(folder, name, entry);
             return;
         }
     }
-    putBeside(*folder, *temporary, entry, name);
+    putBeside(folder, pending, job);
 }
 
 void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
@@ -294,21 +504,50 @@ void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::s
         refuse(entry.name, made.error().text);
         return;
     }
-    ++m_outcome.restored;
+    ++m_restored;
 }
 
 ExtractOutcome Extraction::finish() {
+    m_writers.finish();
     // Deepest first, after every file: writing into a folder changes its time.
-    std::stable_sort(m_folderTimes.begin(), m_folderTimes.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [parts, time] : m_folderTimes) {
+    std::stable_sort(m_folders.begin(), m_folders.end(),
+                     [](const auto& a, const auto& b) { return a.parts.size() > b.parts.size(); });
+    for (const FolderFinish& folder : m_folders) {
         const platform::Result<TargetFolder> parent =
-            folderOf(parts, parts.size() - 1, TargetFolder::Make::No);
-        if (parent)
-            parent->setFolderTime(parts.back(), time);
+            folderOf(folder.parts, folder.parts.size() - 1, TargetFolder::Make::No);
+        if (!parent)
+            continue;
+        parent->setFolderMode(folder.parts.back(), folder.mode);
+        parent->setFolderTime(folder.parts.back(), folder.time);
     }
-    m_root.syncAll();
-    return m_outcome;
+    if (const SystemCode unsynced = m_root.syncAll(); unsynced != 0)
+        end(systemFailure("the restored files in " + m_root.path() + " may not be on the disk",
+                          unsynced)
+                .text);
+    std::stable_sort(m_refused.begin(), m_refused.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ExtractOutcome outcome;
+    for (auto& [order, text] : m_refused)
+        outcome.refused.push_back(std::move(text));
+    outcome.restored = m_restored;
+    outcome.failure = m_failure;
+    return outcome;
+}
+
+// Why the chosen entries cannot fit on the folder's disk, by what their
+// records declare; empty when they may. Checked before anything is written: a
+// restore that must fail half-way would fill the disk for nothing.
+std::string roomProblem(const ExtractRequest& request, ArchiveSource& archive,
+                        const TargetFolder& root) {
+    const std::optional<uint64_t> free = root.freeBytes();
+    if (!free)
+        return {};
+    const uint64_t needed = archive.declaredBytes(
+        [&](std::string_view name) { return chosen(std::string(name), request.names); });
+    if (needed <= *free)
+        return {};
+    return "its files need " + std::to_string(needed) + " bytes, and " + root.path() +
+           " has only " + std::to_string(*free) + " free: nothing was restored";
 }
 
 } // namespace
@@ -321,6 +560,8 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     if (!root)
         return root.error();
     ArchiveSource archive = std::move(source).value();
+    if (const std::string shortOfRoom = roomProblem(request, archive, *root); !shortOfRoom.empty())
+        return platform::Error{shortOfRoom};
     const auto chosenFile = [&request](const ArchiveEntry& entry) {
         return entry.kind == EntryKind::File && chosen(entry.name, request.names);
     };
@@ -343,6 +584,8 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     Extraction extraction(request, archive, std::move(root).value());
     const platform::Status walked = archive.forEach(
         [&](const ArchiveEntry& entry) {
+            if (extraction.ended())
+                return;
             extraction.take(entry);
             if (request.fileDone && chosenFile(entry))
                 request.fileDone(entry.name, entry.size);

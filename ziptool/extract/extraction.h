@@ -36,6 +36,10 @@ struct ExtractRequest {
 struct ExtractOutcome {
     std::vector<std::string> refused; // "name: reason", each entry not restored
     unsigned restored = 0;
+    // Why the run ended before its end (a full disk, a failed write or
+    // flush), naming the file; empty when it did not. What was restored
+    // before stays complete.
+    std::string failure;
 };
 
 // Restores the chosen entries below the folder: never anywhere else, never

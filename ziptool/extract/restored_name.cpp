@@ -2,6 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/extract/restored_name.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace ziptool {
 
 std::string restoredName(const std::string& name, const std::string& date, unsigned attempt) {
@@ -13,8 +16,20 @@ std::string restoredName(const std::string& name, const std::string& date, unsig
     return stem + " (restored " + date + number + ")" + extension;
 }
 
+namespace {
+constexpr std::string_view temporaryStem = ".corvane-restoring-";
+}
+
 std::string temporaryName(unsigned long long number) {
-    return ".corvane-restoring-" + std::to_string(number);
+    return std::string(temporaryStem) + std::to_string(number);
+}
+
+bool isTemporaryName(const std::string& name) {
+    if (name.size() <= temporaryStem.size() ||
+        name.compare(0, temporaryStem.size(), temporaryStem) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(temporaryStem.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace ziptool

@@ -15,5 +15,7 @@ std::string restoredName(const std::string& name, const std::string& date, unsig
 // The hidden name a file is written under until it is complete: the tool's
 // own, and never one a user's file has.
 std::string temporaryName(unsigned long long number);
+// Whether a name is one temporaryName gives.
+bool isTemporaryName(const std::string& name);
 
 } // namespace ziptool

@@ -20,6 +20,9 @@ inline constexpr uint64_t zip64LocatorSize = 20;
 inline constexpr uint64_t zip64EndSize = 56;
 
 inline constexpr uint16_t zip64FieldId = 0x0001;
+// Info-ZIP's field of an entry's name in UTF-8, beside a name in another
+// encoding: a version, the CRC-32 of that name, then the UTF-8 one.
+inline constexpr uint16_t unicodePathFieldId = 0x7075;
 // A 32-bit size or offset of this value is in the Zip64 field instead.
 inline constexpr uint32_t seeZip64 = 0xFFFFFFFF;
 

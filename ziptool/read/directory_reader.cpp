@@ -12,18 +12,25 @@ namespace ziptool {
 
 namespace {
 
-bool readAt(const NativeFile& file, std::vector<uint8_t>& into, uint64_t offset, uint64_t size) {
+// False when the bytes are not all there; readError then holds the system's
+// reason if a read failed rather than met the file's end.
+bool readAt(const NativeFile& file, std::vector<uint8_t>& into, uint64_t offset, uint64_t size,
+            SystemCode& readError) {
     into.resize(size);
-    return readFullyAt(file, into.data(), size, offset) == static_cast<int64_t>(size);
+    const int64_t got = readFullyAt(file, into.data(), size, offset);
+    if (got < 0)
+        readError = lastSystemError();
+    return got == static_cast<int64_t>(size);
 }
 
 // The place the Zip64 end record gives, which the locator before the end
 // record at `locator` points to.
-std::optional<DirectoryPlace> zip64Place(const NativeFile& file, const uint8_t* locator) {
+std::optional<DirectoryPlace> zip64Place(const NativeFile& file, const uint8_t* locator,
+                                         SystemCode& readError) {
     if (read32(locator) != zip64LocatorSignature)
         return std::nullopt;
     std::vector<uint8_t> record;
-    if (!readAt(file, record, read64(locator + 8), zip64EndSize) ||
+    if (!readAt(file, record, read64(locator + 8), zip64EndSize, readError) ||
         read32(record.data()) != zip64EndSignature)
         return std::nullopt;
     return DirectoryPlace{read64(record.data() + 48), read64(record.data() + 40),
@@ -55,12 +62,13 @@ bool applyZip64(std::span<const uint8_t> extra, bool sizeThere, bool compressedT
 // inside the file; a Zip64 locator before the record is followed, as libzip
 // follows it, whatever the record's own fields say.
 std::optional<DirectoryPlace> placeOf(const NativeFile& file, uint64_t fileSize,
-                                      const std::vector<uint8_t>& tail, uint64_t at) {
+                                      const std::vector<uint8_t>& tail, uint64_t at,
+                                      SystemCode& readError) {
     const uint8_t* record = tail.data() + at;
     const bool zip64 =
         at >= zip64LocatorSize && read32(record - zip64LocatorSize) == zip64LocatorSignature;
     std::optional<DirectoryPlace> place =
-        zip64 ? zip64Place(file, record - zip64LocatorSize)
+        zip64 ? zip64Place(file, record - zip64LocatorSize, readError)
               : DirectoryPlace{read32(record + 16), read32(record + 12), read16(record + 10)};
     // Read from the file, so checked without a sum that could wrap around.
     if (!place || place->size > fileSize || place->offset > fileSize - place->size)
@@ -74,12 +82,17 @@ std::optional<DirectoryPlace> placeOf(const NativeFile& file, uint64_t fileSize,
 } // namespace
 
 std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fileSize) {
+    return searchDirectory(file, fileSize).place;
+}
+
+DirectorySearch searchDirectory(const NativeFile& file, uint64_t fileSize) {
+    DirectorySearch search;
     if (fileSize < endRecordSize)
-        return std::nullopt;
+        return search;
     const uint64_t length = std::min<uint64_t>(fileSize, endRecordSize + 0xFFFF + zip64LocatorSize);
     std::vector<uint8_t> tail;
-    if (!readAt(file, tail, fileSize - length, length))
-        return std::nullopt;
+    if (!readAt(file, tail, fileSize - length, length, search.readError))
+        return search;
     // First an end record whose comment ends the file; then one followed by
     // bytes some tool appended, which libzip accepts too.
     for (const bool exact : {true, false}) {
@@ -88,11 +101,13 @@ std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fil
             const uint64_t end = at + endRecordSize + read16(record + 20);
             if (read32(record) != endSignature || (exact ? end != length : end > length))
                 continue;
-            if (std::optional<DirectoryPlace> place = placeOf(file, fileSize, tail, at))
-                return place;
+            search.place = placeOf(file, fileSize, tail, at, search.readError);
+            // A Zip64 end that could not be read may be the one that counts.
+            if (search.place || search.readError != 0)
+                return search;
         }
     }
-    return std::nullopt;
+    return search;
 }
 
 // The window is larger than the largest record (three lengths of up to 65,535

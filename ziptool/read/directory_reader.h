@@ -4,6 +4,7 @@
 
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/read_ahead.h"
+#include "ziptool/disk/system_error.h"
 #include "ziptool/format/zip_format.h"
 
 #include <cstdint>
@@ -25,8 +26,16 @@ struct DirectoryPlace {
 };
 
 // From the end record, or the Zip64 one it points to; none when the file has
-// neither or they point outside it.
+// neither or they point outside it, or a read fails.
 std::optional<DirectoryPlace> findDirectory(const NativeFile& file, uint64_t fileSize);
+
+// The same, telling why there is none: a read that failed (its reason) says
+// nothing of whether the file is an archive.
+struct DirectorySearch {
+    std::optional<DirectoryPlace> place;
+    SystemCode readError = 0;
+};
+DirectorySearch searchDirectory(const NativeFile& file, uint64_t fileSize);
 
 // One central directory record as it lies in the archive, with what its Zip64
 // field adds. The views last until the reader's next record.
@@ -74,6 +83,8 @@ public:
     // be read whole (malformed tells which).
     std::optional<DirectoryRecord> next();
     bool malformed() const { return m_malformed; }
+    // A read of the directory failed, for this reason; 0 when none did.
+    SystemCode readError() const { return m_ahead.failed() ? m_ahead.error() : 0; }
 
 private:
     uint64_t m_at;

@@ -35,9 +35,12 @@ void readTimeFields(std::span<const uint8_t> extra, StoredTime& stored) {
 
 } // namespace
 
-std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& file,
-                                                           uint64_t fileSize) {
-    const std::optional<DirectoryPlace> place = findDirectory(file, fileSize);
+std::variant<OldDirectory, std::string, OldDirectory::Unread>
+OldDirectory::read(const NativeFile& file, uint64_t fileSize) {
+    const DirectorySearch search = searchDirectory(file, fileSize);
+    if (search.readError != 0)
+        return Unread{search.readError};
+    const std::optional<DirectoryPlace>& place = search.place;
     if (!place)
         return std::string("Not a zip archive");
     // Each record's place kept in 32 bits, each index too: a directory of 4 GiB
@@ -53,6 +56,8 @@ std::variant<OldDirectory, std::string> OldDirectory::read(const NativeFile& fil
     DirectoryReader reader(file, *place);
     for (uint64_t index = 0; index < place->entries; ++index) {
         const std::optional<DirectoryRecord> record = reader.next();
+        if (!record && reader.readError() != 0)
+            return Unread{reader.readError()};
         if (!record)
             return std::string("Zip archive inconsistent");
         const auto at = static_cast<uint32_t>(index);

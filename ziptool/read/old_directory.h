@@ -4,6 +4,7 @@
 
 #include "ziptool/disk/native_file.h"
 #include "ziptool/disk/read_ahead.h"
+#include "ziptool/disk/system_error.h"
 #include "ziptool/format/entry_time.h"
 #include "ziptool/read/directory_reader.h"
 
@@ -23,8 +24,14 @@ namespace ziptool {
 // library's reading of the archive keeps hundreds.
 class OldDirectory {
 public:
+    // A read of the archive's end or directory failed, for this reason: the
+    // file may well be an archive, and is not called otherwise.
+    struct Unread {
+        SystemCode error = 0;
+    };
     // The archive's directory, or why it is no readable archive.
-    static std::variant<OldDirectory, std::string> read(const NativeFile& file, uint64_t fileSize);
+    static std::variant<OldDirectory, std::string, Unread> read(const NativeFile& file,
+                                                                uint64_t fileSize);
 
     const DirectoryPlace& place() const { return m_place; }
     uint64_t entries() const { return m_entries; }

@@ -87,7 +87,10 @@ platform::Result<Old> openOld(const ArchivePlace& place) {
     if (info->size == 0)
         return notAnArchive(place, "an empty file");
     auto old = std::make_unique<OldEntries>(OldEntries{std::move(opened), *info, {}});
-    std::variant<OldDirectory, std::string> directory = OldDirectory::read(old->file, info->size);
+    std::variant<OldDirectory, std::string, OldDirectory::Unread> directory =
+        OldDirectory::read(old->file, info->size);
+    if (const auto* unread = std::get_if<OldDirectory::Unread>(&directory))
+        return systemFailure("Cannot read " + place.shownName(), unread->error);
     if (const std::string* why = std::get_if<std::string>(&directory))
         return notAnArchive(place, *why);
     old->directory.emplace(std::move(std::get<OldDirectory>(directory)));

@@ -5,8 +5,10 @@
 #include "ziptool/disk/system_error.h"
 #include "ziptool/format/little_endian.h"
 #include "ziptool/format/zip_format.h"
+#include "ziptool/read/local_header.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace ziptool {
@@ -85,15 +87,28 @@ platform::Status copyEntry(ReadAhead& old, const DirectoryRecord& record, ZipWri
     };
     if (!record.usable)
         return damaged(record, archiveName, "its Zip64 field lacks a size or offset");
-    const uint8_t* header = old.view(record.localHeader, localHeaderSize);
-    if (header == nullptr || read32(header) != localSignature)
+    const uint8_t* viewed = old.view(record.localHeader, localHeaderSize);
+    if (viewed == nullptr || read32(viewed) != localSignature)
         return unread("it has no local header where its directory says");
-    const uint16_t flags = read16(header + 6);
+    // Kept apart: the view of its name and extra field may move the window.
+    std::array<uint8_t, localHeaderSize> header{};
+    std::copy_n(viewed, localHeaderSize, header.begin());
+    const uint16_t flags = read16(header.data() + 6);
+    const uint16_t nameLength = read16(header.data() + 26);
+    const uint16_t extraLength = read16(header.data() + 28);
     // Sums of values read from the archive, each checked against its size.
-    const uint64_t dataStart =
-        record.localHeader + localHeaderSize + read16(header + 26) + read16(header + 28);
+    const uint64_t dataStart = record.localHeader + localHeaderSize + nameLength + extraLength;
     if (dataStart > old.size() || record.compressedSize > old.size() - dataStart)
         return unread("its data reach past the archive's end");
+    const uint8_t* variable = old.view(record.localHeader + localHeaderSize,
+                                       static_cast<uint64_t>(nameLength) + extraLength);
+    if (variable == nullptr)
+        return unread("its local header cannot be read whole");
+    const std::string disagreement = localHeaderDisagreement(
+        header.data(), {reinterpret_cast<const char*>(variable), nameLength},
+        {variable + nameLength, extraLength}, recordedOf(record));
+    if (!disagreement.empty())
+        return damaged(record, archiveName, disagreement);
     uint64_t end = dataStart + record.compressedSize;
     if ((flags & descriptorFlag) != 0) {
         const std::optional<uint64_t> descriptor = descriptorLength(old, end, record);

@@ -3,15 +3,65 @@
 """The enospc and eio loops: one error injected into one of the tool's calls on its
 temporary archive."""
 
+import os
+import re
+
 import suite
 from suite import Loop, UpdateCase, have, left_beside, read, run_tool
-from traces import Trace, is_rename, spread, strace_inject
+from traces import Trace, is_rename, parse_trace, spread, strace_inject
 
 
-def loop_error(base, errno_name, reason, others_errors=()):
+def old_archive_reads(case, base):
+    """The main thread's reads of the old archive's end and of its directory: the
+    numbers of those pread64 calls, found in an untouched update. The end's read is
+    the first that reaches the archive's end; the directory's is the next on that
+    file."""
+    trace = os.path.join(base, "reads.txt")
+    case.restore()
+    run_tool(case.drive, wrapper=["strace", "-f", "-qq", "-o", trace, "-e", "trace=pread64"])
+    calls = parse_trace(trace)
+    os.unlink(trace)
+    size = len(case.old)
+    end = None
+    for name, nth, text in calls:
+        found = re.match(r"pread64\((\d+), .*, (\d+), (\d+)\) = ", text)
+        if not found:
+            continue
+        fd, count, offset = found.group(1), int(found.group(2)), int(found.group(3))
+        if end is None and offset + count == size:
+            end = (nth, fd)
+        elif end is not None and fd == end[1]:
+            return [("the old archive's end", end[0]), ("its directory", nth)]
+    raise RuntimeError("no read of the old archive's end and directory in the trace")
+
+
+def reading_rows(loop, case, base):
+    """EIO on the reads of the old archive's end and directory: the run names the
+    I/O error, never calls the archive no zip archive, and leaves it as it was."""
+    good = 0
+    rows = old_archive_reads(case, base)
+    words = "Cannot read D:\\zips\\a.zip: Input/output error"
+    for what, nth in rows:
+        case.restore()
+        result = run_tool(case.drive, wrapper=strace_inject("pread64", "error=EIO", nth))
+        problems = []
+        if result.rc != 3:
+            problems.append("expected exit 3: %r" % result)
+        if words not in result.err or "not a readable zip archive" in result.err:
+            problems.append("stderr does not give %r alone: %r" % (words, result.err.strip()[-200:]))
+        if read(case.zip) != case.old:
+            problems.append("the old archive changed")
+        problems += left_beside(case.drive.zips())
+        if loop.check("EIO on the read of " + what, problems):
+            good += 1
+    return good, len(rows)
+
+
+def loop_error(base, errno_name, reason, others_errors=(), reading=False):
     """That error on the temporary archive's open, on writes spread over it, on its
     flushes, close, link and rename; then each of `others_errors`, (errno, its
-    words), on the first flush and on the rename that puts the archive in place."""
+    words), on the first flush and on the rename that puts the archive in place;
+    with `reading`, on the reads of the old archive's end and directory too."""
     title = "%s points" % errno_name
     loop = Loop(title)
     if not have("strace"):
@@ -54,11 +104,15 @@ def loop_error(base, errno_name, reason, others_errors=()):
         problems += left_beside(case.drive.zips())
         if loop.check(label, problems):
             good += 1
+    read_good, read_rows = reading_rows(loop, case, base) if reading else (0, 0)
     case.drive.remove()
     also = "".join(", %s on the first flush and the rename" % other for other, _ in others_errors)
+    reads = ("; %d/%d on the reads of the old archive's end and directory named as I/O errors" % (
+        read_good, read_rows)) if reading else ""
     return loop, ("%s: %d/%d on the temporary archive's open, writes, flushes, close, link and "
                   "rename%s exit 3 with the old archive byte-identical (exit 1 once it is in "
-                  "place), no temporary file, the system's words named" % (title, good, len(rows), also))
+                  "place), no temporary file, the system's words named%s" % (
+                      title, good, len(rows), also, reads))
 
 
 def enospc(base):
@@ -67,4 +121,5 @@ def enospc(base):
 
 def eio(base):
     return loop_error(base, "EIO", "Input/output error",
-                      (("EPERM", "Operation not permitted"), ("EXDEV", "Invalid cross-device link")))
+                      (("EPERM", "Operation not permitted"), ("EXDEV", "Invalid cross-device link")),
+                      reading=True)

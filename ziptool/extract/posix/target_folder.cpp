@@ -3,10 +3,16 @@
 #include "ziptool/extract/target_folder.h"
 
 #include "ziptool/disk/system_error.h"
+#include "ziptool/extract/restored_name.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ziptool {
@@ -18,6 +24,25 @@ int fdOf(const NativeFile& file) {
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+// Whether `name` in the folder still is the file open as fd, and not a link
+// or another file put there since.
+bool stillNames(int folder, const std::string& name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Held by a run while it is open; a file system without locks has no sweeps
+// to fear either, as no other run can tell a dead run's file there.
+bool hold(int fd) {
+    return ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK;
+}
+
+std::string procPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 timespec timeOf(EntryTime time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
@@ -75,7 +100,38 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemFailure("Cannot make " + m_path + "/" + name, errno);
-    return NativeFile(fd);
+    NativeFile file(fd);
+    if (!hold(fd))
+        return systemFailure("Cannot make " + m_path + "/" + name, errno);
+    if (!stillNames(fdOf(m_handle), name, fd))
+        return platform::Error{"Cannot make " + m_path + "/" + name + ": another run took it"};
+    return file;
+}
+
+NativeFile TargetFolder::createNameless() const {
+    const int fd = ::openat(fdOf(m_handle), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NativeFile();
+    NativeFile file(fd);
+    // Named later through /proc, as linkat's AT_EMPTY_PATH needs a capability.
+    static const bool procThere = ::access("/proc/self/fd", F_OK) == 0;
+    if (!procThere)
+        return NativeFile();
+    return file;
+}
+
+platform::Result<bool> TargetFolder::nameFile(const NativeFile& file, const std::string& to) const {
+    // Under one of the tool's hidden names it is held, as createFile holds its
+    // own, so that no other run's sweep takes it.
+    if (isTemporaryName(to) && !hold(fdOf(file)))
+        return systemFailure("Cannot put " + m_path + "/" + to + " in place", errno);
+    if (::linkat(AT_FDCWD, procPath(fdOf(file)).c_str(), fdOf(m_handle), to.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST)
+            return false;
+        return systemFailure("Cannot put " + m_path + "/" + to + " in place", errno);
+    }
+    return true;
 }
 
 NativeFile TargetFolder::openFile(const std::string& name) const {
@@ -106,6 +162,30 @@ void TargetFolder::remove(const std::string& name) const {
     ::unlinkat(fdOf(m_handle), name.c_str(), 0);
 }
 
+void TargetFolder::removeLeftovers() const {
+    const int listed = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed), &::closedir);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    const int folder = fdOf(m_handle);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name))
+            continue;
+        const NativeFile held(::openat(folder, name.c_str(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        if (held.valid() && ::fstat(fdOf(held), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && ::flock(fdOf(held), LOCK_EX | LOCK_NB) == 0 &&
+            stillNames(folder, name, fdOf(held)))
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
 platform::Status TargetFolder::makeLink(const std::string& name, const std::string& target) const {
     if (::symlinkat(target.c_str(), fdOf(m_handle), name.c_str()) != 0)
         return systemFailure("Cannot make the link " + m_path + "/" + name, errno);
@@ -117,8 +197,27 @@ bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const 
     return ::utimensat(fdOf(m_handle), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void TargetFolder::syncAll() const {
-    ::syncfs(fdOf(m_handle));
+std::optional<uint64_t> TargetFolder::freeBytes() const {
+    struct statvfs info {};
+    if (::fstatvfs(fdOf(m_handle), &info) != 0)
+        return std::nullopt;
+    const uint64_t blocks = info.f_bavail;
+    const uint64_t size = info.f_frsize;
+    return size != 0 && blocks > UINT64_MAX / size ? UINT64_MAX : blocks * size;
+}
+
+void TargetFolder::setFolderMode(const std::string& name, std::optional<uint32_t> mode) const {
+    if (!mode)
+        return;
+    const NativeFile folder(::openat(fdOf(m_handle), name.c_str(), folderFlags));
+    if (folder.valid())
+        ::fchmod(fdOf(folder), static_cast<mode_t>(*mode & 0777));
+}
+
+void TargetFolder::setAttributes(const std::string& /*name*/, uint8_t /*dosAttributes*/) const {}
+
+SystemCode TargetFolder::syncAll() const {
+    return ::syncfs(fdOf(m_handle)) == 0 ? 0 : errno;
 }
 
 bool setFileTime(const NativeFile& file, EntryTime time) {
@@ -134,6 +233,10 @@ bool setFileMode(const NativeFile& file, std::optional<uint32_t> mode) {
     }();
     const mode_t bits = mode ? static_cast<mode_t>(*mode & 0777) : (0666 & ~umask);
     return ::fchmod(fdOf(file), bits) == 0;
+}
+
+bool renamedWhileOpen() {
+    return true; // and held locked until then, so that no other run's sweep takes it
 }
 
 bool flushFile(const NativeFile& /*file*/) {

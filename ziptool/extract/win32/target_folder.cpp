@@ -2,9 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #include "ziptool/extract/target_folder.h"
 
+#include "platform/win32/unique_handle.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/disk/win32/wide.h"
 #include "ziptool/disk/win32/windows_api.h"
+#include "ziptool/extract/restored_name.h"
 
 namespace ziptool {
 
@@ -112,6 +114,46 @@ platform::Result<NativeFile> TargetFolder::createFile(const std::string& name) c
     return NativeFile(reinterpret_cast<NativeFile::Handle>(handle));
 }
 
+// Deleted through a handle that shares nothing: a running extraction's file,
+// or one another program has open, cannot be opened so, and what is checked is
+// what goes. A link is opened as itself, and is no leftover. Its owner is not
+// asked: the folder's ACL already decides who may delete there.
+void TargetFolder::removeLeftovers() const {
+    WIN32_FIND_DATAW found{};
+    const platform::win32::FindFileHandle search(
+        ::FindFirstFileExW(widePath(below(m_path, "*")).c_str(), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, 0));
+    if (!search.valid())
+        return;
+    do {
+        const std::string name = platform::win32::toUtf8(found.cFileName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !isTemporaryName(name))
+            continue;
+        const platform::win32::KernelHandle file(
+            ::CreateFileW(widePath(below(m_path, name)).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file.valid() || ::GetFileInformationByHandle(file.get(), &info) == 0 ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0)
+            continue;
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                     sizeof disposition);
+    } while (::FindNextFileW(search.get(), &found));
+}
+
+// Windows makes no file without a name that could be given one later.
+NativeFile TargetFolder::createNameless() const {
+    return NativeFile();
+}
+
+platform::Result<bool> TargetFolder::nameFile(const NativeFile& /*file*/,
+                                              const std::string& to) const {
+    return platform::Error{"Cannot put " + below(m_path, to) + " in place"};
+}
+
 NativeFile TargetFolder::openFile(const std::string& name) const {
     HANDLE handle = ::CreateFileW(widePath(below(m_path, name)).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -153,9 +195,26 @@ bool TargetFolder::setFolderTime(const std::string& name, EntryTime time) const 
     return isPlainFolder(handle) && ::SetFileTime(handle, nullptr, nullptr, &written) != 0;
 }
 
-void TargetFolder::syncAll() const {
+std::optional<uint64_t> TargetFolder::freeBytes() const {
+    ULARGE_INTEGER available{};
+    if (::GetDiskFreeSpaceExW(widePath(m_path).c_str(), &available, nullptr, nullptr) == 0)
+        return std::nullopt;
+    return available.QuadPart;
+}
+
+void TargetFolder::setFolderMode(const std::string& /*name*/,
+                                 std::optional<uint32_t> /*mode*/) const {}
+
+void TargetFolder::setAttributes(const std::string& name, uint8_t dosAttributes) const {
+    const DWORD kept = dosAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    if (kept != 0)
+        ::SetFileAttributesW(widePath(below(m_path, name)).c_str(), kept);
+}
+
+SystemCode TargetFolder::syncAll() const {
     // Windows has no flush of a whole volume for a user: each file is flushed
     // before it is put in place.
+    return 0;
 }
 
 bool setFileTime(const NativeFile& file, EntryTime time) {
@@ -165,6 +224,10 @@ bool setFileTime(const NativeFile& file, EntryTime time) {
 
 bool setFileMode(const NativeFile& /*file*/, std::optional<uint32_t> /*mode*/) {
     return true; // the file carries its folder's ACL
+}
+
+bool renamedWhileOpen() {
+    return false;
 }
 
 bool flushFile(const NativeFile& file) {
