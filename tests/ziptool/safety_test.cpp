@@ -252,7 +252,11 @@ TEST_F(ZipToolSafetyTest, WhereNamelessFilesAreRefusedAHiddenNameServesAndGoes) 
                                 "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(open)}))
             << err;
         const std::string calls = readHostFile(trace);
-        EXPECT_NE(std::string::npos, calls.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP")) << calls;
+        // strace may split the call from its result where threads interleave;
+        // only the injected call fails with EOPNOTSUPP.
+        EXPECT_NE(std::string::npos, calls.find("O_TMPFILE, 0600")) << calls;
+        EXPECT_NE(std::string::npos, calls.find("EOPNOTSUPP (Operation not supported) (INJECTED)"))
+            << calls;
         EXPECT_EQ(fresh ? "fresh" : "update", zipContents(zip).at("new.txt"));
         EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }

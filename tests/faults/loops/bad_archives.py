@@ -57,7 +57,7 @@ def damaged_archives(good_zip, info_zip, described):
                                                   bytes([good_zip[photo_data + 100] ^ 0x55])),
          "photo.bin", "its data do not match their CRC"),
         ("a local header naming another entry", patched(good_zip, letter["local"] + 30, b"L"),
-         "letter.txt", "its local header names another entry"),
+         "letter.txt", "its local header gives another name"),
         ("a local header with another method", patched(good_zip, letter["local"] + 8,
                                                        struct.pack("<H", 12)),
          "letter.txt", "its local header gives another method"),
