@@ -7,9 +7,19 @@
 #include "history/history_file.h"
 #include "history/job_status.h"
 #include "history/utc_time.h"
+#include "support/host_path.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -134,6 +144,102 @@ TEST_F(HistoryFile, AFolderAtItsNameStaysAndTheRecordIsRefused) {
     testing_support::makeHostFolder(path);
     EXPECT_FALSE(history::appendRecord(run(now, "0"), path));
     EXPECT_TRUE(history::readRecords(path).empty());
+}
+
+// The id of a process that has ended, for a run that died.
+unsigned long endedProcessId() {
+#ifdef _WIN32
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"cmd.exe /c exit";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &started))
+        return 0;
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return started.dwProcessId;
+#else
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<unsigned long>(child);
+#endif
+}
+
+// Anything at the name, a link to nowhere too.
+bool present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(testing_support::fsPath(path), error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+unsigned long ownProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// A run that died before renaming its new copy of the history left the copy:
+// the next run that holds the folder takes it away, and nothing else.
+TEST_F(HistoryFile, ACopyADeadRunLeftIsTakenAwayByTheNextRun) {
+    enum class Kind { File, Folder, Link, OthersFile };
+    struct Row {
+        std::string name;
+        Kind kind;
+        bool removed;
+    };
+    const std::string dead = std::to_string(endedProcessId());
+    ASSERT_NE(dead, "0");
+    const std::string live = std::to_string(ownProcessId());
+    std::vector<Row> rows = {
+        {"history.txt.corvane-new-" + dead + "-0", Kind::File, true},
+        {"history.txt.corvane-new-" + dead + "-63", Kind::File, true},
+        {"history.txt.corvane-new-" + live + "-0", Kind::File, false},  // a live run's
+        {"history.txt.corvane-new-" + dead + "-64", Kind::File, false}, // never made
+        {"history.txt.corvane-new-" + dead + "-01", Kind::File, false},
+        {"history.txt.corvane-new-0" + dead + "-1", Kind::File, false},
+        {"history.txt.corvane-new-" + dead + "-1.bak", Kind::File, false},
+        {"history.txt.corvane-new-" + dead, Kind::File, false},
+        {"history.txt.corvane-new--1", Kind::File, false},
+        {"settings.txt.corvane-new-" + dead + "-0", Kind::File, false},
+        {"history.txt.corvane-new-" + dead + "-2", Kind::Folder, false},
+    };
+#ifndef _WIN32
+    rows.push_back({"history.txt.corvane-new-" + dead + "-3", Kind::Link, false});
+    if (geteuid() == 0)
+        rows.push_back({"history.txt.corvane-new-" + dead + "-4", Kind::OthersFile, false});
+#endif
+    const std::string target = folder.path() + "/elsewhere.txt";
+    testing_support::writeHostFile(target, "someone's");
+    for (const Row& row : rows) {
+        const std::string at = folder.path() + "/" + row.name;
+        if (row.kind == Kind::Folder) {
+            testing_support::makeHostFolder(at);
+        } else if (row.kind == Kind::Link) {
+            std::filesystem::create_symlink(testing_support::fsPath(target),
+                                            testing_support::fsPath(at));
+        } else {
+            testing_support::writeHostFile(at, "half a history");
+        }
+#ifndef _WIN32
+        if (row.kind == Kind::OthersFile) {
+            ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+        }
+#endif
+    }
+    ASSERT_TRUE(history::appendRecord(run(now, "0"), path));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(present(folder.path() + "/" + row.name), !row.removed);
+    }
+    EXPECT_EQ(testing_support::readHostFile(target), "someone's");
+    EXPECT_EQ(history::readRecords(path).size(), 1U);
 }
 
 TEST(JobStatus, EachJobIsFreshAndGoodOrSaysWhyNot) {
