@@ -290,6 +290,60 @@ TEST(JobStatus, EachJobIsFreshAndGoodOrSaysWhyNot) {
     }
 }
 
+Record notice(int64_t when, const std::string& about) {
+    Record record{RecordKind::Notified, when, "--backup-user bob", {}};
+    record.set("about", about);
+    return record;
+}
+
+// A trouble is told once, until a run free of it comes: the same trouble
+// again, in a later second, is no news; a backup that left files out or whose
+// archive is damaged is good, but does not end that trouble.
+TEST(JobStatus, ATroubleIsToldOnceUntilARunWithoutTroubleComes) {
+    struct Row {
+        const char* name;
+        std::vector<Record> records;
+        std::string about;
+        bool told;
+    };
+    const std::vector<Row> rows = {
+        {"never told", {run(now - 10, "1")}, "exit=1", false},
+        {"files left out again",
+         {run(now - 10, "1"), notice(now - 10, "exit=1"), run(now, "1")},
+         "exit=1",
+         true},
+        {"a damaged archive again",
+         {run(now - 10, "0", "damaged"), notice(now - 10, "test=damaged"),
+          run(now, "0", "damaged")},
+         "test=damaged",
+         true},
+        {"failed again",
+         {run(now - 10, "10"), notice(now - 10, "exit=10"), run(now, "10")},
+         "exit=10",
+         true},
+        {"a clean run between",
+         {run(now - 20, "1"), notice(now - 20, "exit=1"), run(now - 10, "0"), run(now, "1")},
+         "exit=1",
+         false},
+        {"a sound test between",
+         {run(now - 20, "0", "damaged"), notice(now - 20, "test=damaged"),
+          run(now - 10, "0", "sound"), run(now, "0", "damaged")},
+         "test=damaged",
+         false},
+        {"another trouble told since",
+         {run(now - 20, "1"), notice(now - 20, "exit=1"), run(now - 10, "10"),
+          notice(now - 10, "exit=10"), run(now, "1")},
+         "exit=1",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<history::JobState> states = history::jobStates(row.records);
+        ASSERT_EQ(states.size(), 1U);
+        EXPECT_EQ(history::toldAlready(states[0], row.about), row.told);
+    }
+}
+
 TEST(JobStatus, AJobScheduledAndEndedUnrunIsNoJob) {
     const std::vector<Record> records = {
         scheduled(now - 2 * day, "monthly"),
