@@ -18,7 +18,6 @@
 #ifdef _WIN32
 #include "commandline/arguments.h"
 #include "commandline/schedule_entry.h"
-#include "commandline/win32/run_schtasks.h"
 #include "commandline/win32/task_definition.h"
 #include "platform/win32/wide.h"
 #include "support/host_path.h"
@@ -164,10 +163,19 @@ TEST(ScheduleWindows, OffFindsATaskNamedAsBeforeToo) {
     std::ofstream(definition, std::ios::binary)
         .write(reinterpret_cast<const char*>(text.data()),
                static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
-    const commandline::SchtasksRun created =
-        commandline::runSchtasks({"/Create", "/TN", commandline::taskFolder + former, "/XML",
-                                  testing_support::utf8Path(definition), "/F"});
-    ASSERT_EQ(created.exitCode, 0) << created.output;
+    // Waited for as a program, not read to the end of its output: a program
+    // Wine starts for it on the way may hold that open.
+    std::string said;
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::string schtasks = testing_support::utf8Path(
+        std::filesystem::path(std::wstring(system, length)) / L"schtasks.exe");
+    ASSERT_EQ(
+        testing_support::runCommand({schtasks, "/Create", "/TN", commandline::taskFolder + former,
+                                     "/XML", testing_support::utf8Path(definition), "/F"},
+                                    &said),
+        0)
+        << said;
     ASSERT_TRUE(std::filesystem::exists(taskFolder() / former));
 
     std::string errors;
