@@ -130,6 +130,10 @@ void recordWindowRun(const corvane::Program& program) {
         (void)history::appendRecord(record, *path);
 }
 
+void keepRecordsOfWindowRuns(corvane::Program& program) {
+    program.jobEnded = [&program] { recordWindowRun(program); };
+}
+
 void recordRemovals(const Request& request, const std::vector<Removal>& removals,
                     Console& console) {
     for (const Removal& removal : removals) {

@@ -38,9 +38,9 @@ void recordRemovals(const Request& request, const std::vector<Removal>& removals
 // say which and how it ended), as jobEnded calls it.
 void recordWindowRun(const corvane::Program& program);
 
-// Adds the record of a ZIP button's run in the window (program.variables
-// say which and how it ended), as Program::jobEnded calls it.
-void recordWindowRun(const corvane::Program& program);
+// Has the program record each ZIP button's run as it ends, as the window
+// programs keep them.
+void keepRecordsOfWindowRuns(corvane::Program& program);
 
 // The schedule set or ended, so that --status knows each job's period.
 void recordSchedule(const Request& request, Console& console);

@@ -44,6 +44,13 @@ std::string formerEntryName(const Request& request) {
     return nameOf(jobArguments(asBefore));
 }
 
+std::vector<std::string> entryNamesOf(const Request& request) {
+    std::vector<std::string> names{entryName(request)};
+    if (formerEntryName(request) != names.front())
+        names.push_back(formerEntryName(request));
+    return names;
+}
+
 std::string jobDescription(const Request& request) {
     std::string text = "corvane";
     for (const std::string& argument : jobArguments(request))

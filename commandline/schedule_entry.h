@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace commandline {
 
@@ -19,6 +20,9 @@ std::string entryName(const Request& request);
 // when the hash took every argument of the job: such an entry is still found
 // to be removed, whatever switches off is given.
 std::string formerEntryName(const Request& request);
+
+// The names the job's entry may have: its own, and the one it had before.
+std::vector<std::string> entryNamesOf(const Request& request);
 
 inline constexpr std::string_view entryNamePrefix = "corvane-backup-";
 

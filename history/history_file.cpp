@@ -69,6 +69,10 @@ platform::Result<std::string> historyPath() {
 
 platform::Status appendRecord(const Record& record, const std::string& path, size_t limit) {
     const std::shared_ptr<void> held = platform::holdStateFolder(folderOf(path));
+    // A run that died between writing its new copy and renaming it left the
+    // copy; while the folder is held no live run is writing one.
+    if (held)
+        platform::removeLeftReplacements(path);
     // A link or anything but a file at the history's name is someone else's:
     // it stays, and this run's record is not kept.
     const platform::Result<std::string> old = platform::readStateFile(path, readLimit);

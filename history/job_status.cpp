@@ -31,7 +31,7 @@ JobState& stateOf(std::vector<JobState>& states, const std::string& job) {
                                     [&job](const JobState& state) { return state.job == job; });
     if (found != states.end())
         return *found;
-    states.push_back({job, {}, {}, {}, {}, {}});
+    states.push_back({job, {}, {}, {}, {}, {}, {}});
     return states.back();
 }
 
@@ -52,6 +52,9 @@ std::vector<JobState> jobStates(const std::vector<Record>& records) {
             state.lastRun = record;
             if (leftABackup(record))
                 state.lastGood = record.when;
+            if (record.field("exit") == "0" &&
+                (record.field("test").empty() || record.field("test") == "sound"))
+                state.lastClean = record.when;
             if (!record.field("test").empty())
                 state.lastTest = record;
             break;
@@ -95,7 +98,7 @@ bool freshAndGood(const JobState& state, int64_t now) {
 
 bool toldAlready(const JobState& state, const std::string& about) {
     return state.lastNotice && state.lastNotice->field("about") == about &&
-           (!state.lastGood || state.lastNotice->when >= *state.lastGood);
+           (!state.lastClean || state.lastNotice->when >= *state.lastClean);
 }
 
 std::string statusLine(const JobState& state, int64_t now) {

@@ -17,7 +17,10 @@ struct JobState {
     // "monthly", "weekly" or "daily" while it is scheduled; empty otherwise.
     std::string frequency;
     std::optional<Record> lastRun;
-    std::optional<int64_t> lastGood;  // the last run that left a backup (exit 0 or 1)
+    std::optional<int64_t> lastGood; // the last run that left a backup (exit 0 or 1)
+    // The last run with no trouble at all: every file stored, its test (if
+    // any) finding the archive sound.
+    std::optional<int64_t> lastClean;
     std::optional<Record> lastTest;   // the last run whose archive was tested
     std::optional<Record> lastNotice; // the last time the user was told of it
 };
@@ -39,7 +42,8 @@ bool freshAndGood(const JobState& state, int64_t now);
 std::string trouble(const JobState& state, int64_t now);
 
 // Whether the user was told of this trouble already: the job's last notice was
-// about the same thing, and no good backup came between.
+// about the same thing, and no run free of trouble came between (a backup that
+// left files out, or whose archive is damaged, is good but no end of that).
 bool toldAlready(const JobState& state, const std::string& about);
 
 // One line of `corvane --status` for the job.

@@ -27,6 +27,13 @@ Result<std::string> readStateFile(const std::string& hostPath, size_t limit);
 // renamed over the old one, so that a reader sees the old content or the new.
 Status replaceStateFile(const std::string& hostPath, const std::string& content);
 
+// Takes away the new copies of the file (named as replacementName names them)
+// that runs which died before renaming them left beside it: plain files of
+// this user's whose run is gone; links, folders, other users' files and
+// other names stay. Only while the state folder is held, when no live run
+// writes one.
+void removeLeftReplacements(const std::string& hostPath);
+
 // Holds the state folder for this run while it lives, so that two runs that
 // read, change and write one of its files take turns; nothing when the folder
 // cannot be held (the runs then go on side by side).

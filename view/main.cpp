@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     view::Desktop desktop;
     desktop.services().showFoldersOf(system);
     corvane::Program program(system, desktop.application());
-    program.jobEnded = [&program] { commandline::recordWindowRun(program); };
+    commandline::keepRecordsOfWindowRuns(program);
     corvane::registerWindows(program);
     if (pictureAt > 0 && pictureAt + 1 < arguments.size())
         view::takePicture(desktop, arguments[pictureAt + 1], pictured, view::Capture::Drawn);

@@ -63,14 +63,6 @@ ScheduleResult addTimer(const Request& request, const std::string& program) {
                       ".timer"};
 }
 
-// The names the job's entry may have: its own, and the one it had before.
-std::vector<std::string> entryNamesOf(const Request& request) {
-    std::vector<std::string> names{entryName(request)};
-    if (formerEntryName(request) != names.front())
-        names.push_back(formerEntryName(request));
-    return names;
-}
-
 // The crontab without the job's lines, or nothing when it cannot be read.
 std::optional<std::vector<std::string>> crontabWithout(const Request& request) {
     std::optional<std::vector<std::string>> lines = readCrontab();

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "commandline/notification.h"
 
+#include "commandline/balloon_text.h"
 #include "platform/win32/wide.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <iterator>
 
 namespace commandline {
 
@@ -41,7 +43,8 @@ platform::Status showNotification(const std::string& summary, const std::string&
     icon.dwInfoFlags = NIIF_WARNING;
     fill(icon.szTip, "Corvane");
     fill(icon.szInfoTitle, summary);
-    fill(icon.szInfo, body);
+    // The balloon holds 255 characters: what to do is kept whole.
+    fill(icon.szInfo, balloonText(body, std::size(icon.szInfo) - 1));
     const bool shown = ::Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
     if (shown) {
         ::Sleep(shownMilliseconds);

@@ -88,12 +88,22 @@ ScheduleResult addEntry(const Request& request) {
                       jobDescription(request) + "\n  task " + taskName(request)};
 }
 
+// Each name the job's task may have is tried; the job is off when either went.
 ScheduleResult removeEntry(const Request& request) {
-    const SchtasksRun run = runSchtasks({"/Delete", "/TN", taskName(request), "/F"});
-    if (run.exitCode != 0)
+    std::string said;
+    SchtasksRun first;
+    for (const std::string& name : entryNamesOf(request)) {
+        const std::string task = taskFolder + name;
+        const SchtasksRun run = runSchtasks({"/Delete", "/TN", task, "/F"});
+        if (run.exitCode == 0)
+            said += "Removed the task " + task + "\n";
+        else if (name == entryName(request))
+            first = run;
+    }
+    if (said.empty())
         return {false,
-                "The Task Scheduler did not remove " + taskName(request) + ":\n" + run.output};
-    return {true, "Removed the task " + taskName(request) + "\n  for: " + jobDescription(request)};
+                "The Task Scheduler did not remove " + taskName(request) + ":\n" + first.output};
+    return {true, said + "  for: " + jobDescription(request)};
 }
 
 ScheduleResult listEntries() {

@@ -3,9 +3,12 @@
 #include "platform/state_file.h"
 
 #include "platform/posix/host_files.h"
+#include "platform/replacement_name.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -81,6 +84,48 @@ Result<std::string> readStateFile(const std::string& hostPath, size_t limit) {
 
 Status replaceStateFile(const std::string& hostPath, const std::string& content) {
     return posix::replaceHostFile(hostPath, content, 0600, hostPath);
+}
+
+namespace {
+
+bool runIsGone(unsigned long processId) {
+    const auto id = static_cast<pid_t>(processId);
+    return static_cast<unsigned long>(id) == processId && id > 0 && ::kill(id, 0) != 0 &&
+           errno == ESRCH;
+}
+
+} // namespace
+
+void removeLeftReplacements(const std::string& hostPath) {
+    const size_t separator = hostPath.find_last_of('/');
+    const std::string folder =
+        separator == std::string::npos ? std::string(".") : hostPath.substr(0, separator);
+    const std::string fileName =
+        separator == std::string::npos ? hostPath : hostPath.substr(separator + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The listing takes a descriptor of its own; fd names the entries.
+    const int listed = ::dup(fd);
+    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (entries == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::optional<unsigned long> owner = replacementOwner(entry->d_name, fileName);
+        if (!owner || !runIsGone(*owner))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        (void)::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(entries);
+    ::close(fd);
 }
 
 std::shared_ptr<void> holdStateFolder(const std::string& folder) {

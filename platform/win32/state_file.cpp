@@ -2,6 +2,7 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/state_file.h"
 
+#include "platform/replacement_name.h"
 #include "platform/win32/host_files.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
@@ -12,6 +13,7 @@
 
 namespace platform {
 
+using win32::FindFileHandle;
 using win32::KernelHandle;
 
 Result<std::string> stateFolder() {
@@ -64,6 +66,59 @@ Result<std::string> readStateFile(const std::string& hostPath, size_t limit) {
 
 Status replaceStateFile(const std::string& hostPath, const std::string& content) {
     return win32::replaceHostFile(hostPath, content, hostPath);
+}
+
+namespace {
+
+bool runIsGone(unsigned long processId) {
+    const KernelHandle process(
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId)));
+    if (!process.valid())
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    return ::GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE;
+}
+
+// Deleted through a handle of its own, opened on the name itself (never
+// through a link), once it shows to be a plain file.
+void removePlainFile(const std::wstring& path) {
+    const KernelHandle file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    (void)::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                       sizeof disposition);
+}
+
+} // namespace
+
+// In the user's own local application data folder, which other users cannot
+// write to: a file there is this user's.
+void removeLeftReplacements(const std::string& hostPath) {
+    const size_t separator = hostPath.find_last_of("\\/");
+    if (separator == std::string::npos)
+        return;
+    const std::wstring folder = win32::widePath(hostPath.substr(0, separator));
+    const std::string fileName = hostPath.substr(separator + 1);
+    const std::wstring pattern = folder + L"\\" + win32::toWide(fileName) + L".corvane-new-*";
+    WIN32_FIND_DATAW found{};
+    const FindFileHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                   FindExSearchNameMatch, nullptr, 0));
+    if (!search.valid())
+        return;
+    do {
+        const std::optional<unsigned long> owner =
+            replacementOwner(win32::toUtf8(found.cFileName), fileName);
+        if (owner && runIsGone(*owner))
+            removePlainFile(folder + L"\\" + found.cFileName);
+    } while (::FindNextFileW(search.get(), &found));
 }
 
 std::shared_ptr<void> holdStateFolder(const std::string& /*folder*/) {

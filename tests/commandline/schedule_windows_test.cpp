@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #ifdef _WIN32
 #include "commandline/arguments.h"
+#include "commandline/schedule_entry.h"
 #include "commandline/win32/task_definition.h"
+#include "platform/win32/wide.h"
+#include "support/host_path.h"
 
 #include <windows.h>
 #endif
@@ -131,6 +136,54 @@ TEST(ScheduleWindows, ATaskIsRegisteredInCorvanesFolderAndRemoved) {
     schedule[2] = "off";
     EXPECT_EQ(testing_support::runCommand(schedule, &errors), 0) << errors;
     EXPECT_FALSE(std::filesystem::exists(task));
+#endif
+}
+
+// A task registered when its name took --create-folders too is still found and
+// taken away by the job's off, whatever switches off is given.
+TEST(ScheduleWindows, OffFindsATaskNamedAsBeforeToo) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the Task Scheduler is Windows'";
+#else
+    Harness h;
+    commandline::Request request;
+    request.job = commandline::Job::User;
+    request.target = "scheduled-former-user";
+    request.createFolders = true;
+    request.schedule = commandline::ScheduleAction::Add;
+    request.frequency = commandline::Frequency::Monthly;
+    const std::string former = commandline::formerEntryName(request);
+    ASSERT_NE(former, commandline::entryName(request));
+    // Registered as the program did when the name took every argument.
+    const char* user = std::getenv("USERNAME");
+    const std::filesystem::path definition = testing_support::fsPath(h.root()) / L"former.xml";
+    const std::wstring text =
+        L"\xFEFF" + platform::win32::toWide(commandline::taskDefinition(
+                        CORVANE_PROGRAM, request, user == nullptr ? "" : user, "2026-01-02"));
+    std::ofstream(definition, std::ios::binary)
+        .write(reinterpret_cast<const char*>(text.data()),
+               static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
+    // Waited for as a program, not read to the end of its output: a program
+    // Wine starts for it on the way may hold that open.
+    std::string said;
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::string schtasks = testing_support::utf8Path(
+        std::filesystem::path(std::wstring(system, length)) / L"schtasks.exe");
+    ASSERT_EQ(
+        testing_support::runCommand({schtasks, "/Create", "/TN", commandline::taskFolder + former,
+                                     "/XML", testing_support::utf8Path(definition), "/F"},
+                                    &said),
+        0)
+        << said;
+    ASSERT_TRUE(std::filesystem::exists(taskFolder() / former));
+
+    std::string errors;
+    EXPECT_EQ(testing_support::runCommand(
+                  {CORVANE_PROGRAM, "--schedule", "off", "--backup-user", request.target}, &errors),
+              0)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(taskFolder() / former));
 #endif
 }
 

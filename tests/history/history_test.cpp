@@ -7,9 +7,19 @@
 #include "history/history_file.h"
 #include "history/job_status.h"
 #include "history/utc_time.h"
+#include "support/host_path.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -136,6 +146,102 @@ TEST_F(HistoryFile, AFolderAtItsNameStaysAndTheRecordIsRefused) {
     EXPECT_TRUE(history::readRecords(path).empty());
 }
 
+// The id of a process that has ended, for a run that died.
+unsigned long endedProcessId() {
+#ifdef _WIN32
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"cmd.exe /c exit";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &started))
+        return 0;
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return started.dwProcessId;
+#else
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<unsigned long>(child);
+#endif
+}
+
+// Anything at the name, a link to nowhere too.
+bool present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(testing_support::fsPath(path), error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+unsigned long ownProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// A run that died before renaming its new copy of the history left the copy:
+// the next run that holds the folder takes it away, and nothing else.
+TEST_F(HistoryFile, ACopyADeadRunLeftIsTakenAwayByTheNextRun) {
+    enum class Kind { File, Folder, Link, OthersFile };
+    struct Row {
+        std::string name;
+        Kind kind;
+        bool removed;
+    };
+    const std::string dead = std::to_string(endedProcessId());
+    ASSERT_NE(dead, "0");
+    const std::string live = std::to_string(ownProcessId());
+    std::vector<Row> rows = {
+        {"history.txt.corvane-new-" + dead + "-0", Kind::File, true},
+        {"history.txt.corvane-new-" + dead + "-63", Kind::File, true},
+        {"history.txt.corvane-new-" + live + "-0", Kind::File, false},  // a live run's
+        {"history.txt.corvane-new-" + dead + "-64", Kind::File, false}, // never made
+        {"history.txt.corvane-new-" + dead + "-01", Kind::File, false},
+        {"history.txt.corvane-new-0" + dead + "-1", Kind::File, false},
+        {"history.txt.corvane-new-" + dead + "-1.bak", Kind::File, false},
+        {"history.txt.corvane-new-" + dead, Kind::File, false},
+        {"history.txt.corvane-new--1", Kind::File, false},
+        {"settings.txt.corvane-new-" + dead + "-0", Kind::File, false},
+        {"history.txt.corvane-new-" + dead + "-2", Kind::Folder, false},
+    };
+#ifndef _WIN32
+    rows.push_back({"history.txt.corvane-new-" + dead + "-3", Kind::Link, false});
+    if (geteuid() == 0)
+        rows.push_back({"history.txt.corvane-new-" + dead + "-4", Kind::OthersFile, false});
+#endif
+    const std::string target = folder.path() + "/elsewhere.txt";
+    testing_support::writeHostFile(target, "someone's");
+    for (const Row& row : rows) {
+        const std::string at = folder.path() + "/" + row.name;
+        if (row.kind == Kind::Folder) {
+            testing_support::makeHostFolder(at);
+        } else if (row.kind == Kind::Link) {
+            std::filesystem::create_symlink(testing_support::fsPath(target),
+                                            testing_support::fsPath(at));
+        } else {
+            testing_support::writeHostFile(at, "half a history");
+        }
+#ifndef _WIN32
+        if (row.kind == Kind::OthersFile) {
+            ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+        }
+#endif
+    }
+    ASSERT_TRUE(history::appendRecord(run(now, "0"), path));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(present(folder.path() + "/" + row.name), !row.removed);
+    }
+    EXPECT_EQ(testing_support::readHostFile(target), "someone's");
+    EXPECT_EQ(history::readRecords(path).size(), 1U);
+}
+
 TEST(JobStatus, EachJobIsFreshAndGoodOrSaysWhyNot) {
     struct Case {
         const char* name;
@@ -181,6 +287,60 @@ TEST(JobStatus, EachJobIsFreshAndGoodOrSaysWhyNot) {
         EXPECT_EQ(history::freshAndGood(states[0], now), c.good);
         const std::string line = history::statusLine(states[0], now);
         EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    }
+}
+
+Record notice(int64_t when, const std::string& about) {
+    Record record{RecordKind::Notified, when, "--backup-user bob", {}};
+    record.set("about", about);
+    return record;
+}
+
+// A trouble is told once, until a run free of it comes: the same trouble
+// again, in a later second, is no news; a backup that left files out or whose
+// archive is damaged is good, but does not end that trouble.
+TEST(JobStatus, ATroubleIsToldOnceUntilARunWithoutTroubleComes) {
+    struct Row {
+        const char* name;
+        std::vector<Record> records;
+        std::string about;
+        bool told;
+    };
+    const std::vector<Row> rows = {
+        {"never told", {run(now - 10, "1")}, "exit=1", false},
+        {"files left out again",
+         {run(now - 10, "1"), notice(now - 10, "exit=1"), run(now, "1")},
+         "exit=1",
+         true},
+        {"a damaged archive again",
+         {run(now - 10, "0", "damaged"), notice(now - 10, "test=damaged"),
+          run(now, "0", "damaged")},
+         "test=damaged",
+         true},
+        {"failed again",
+         {run(now - 10, "10"), notice(now - 10, "exit=10"), run(now, "10")},
+         "exit=10",
+         true},
+        {"a clean run between",
+         {run(now - 20, "1"), notice(now - 20, "exit=1"), run(now - 10, "0"), run(now, "1")},
+         "exit=1",
+         false},
+        {"a sound test between",
+         {run(now - 20, "0", "damaged"), notice(now - 20, "test=damaged"),
+          run(now - 10, "0", "sound"), run(now, "0", "damaged")},
+         "test=damaged",
+         false},
+        {"another trouble told since",
+         {run(now - 20, "1"), notice(now - 20, "exit=1"), run(now - 10, "10"),
+          notice(now - 10, "exit=10"), run(now, "1")},
+         "exit=1",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<history::JobState> states = history::jobStates(row.records);
+        ASSERT_EQ(states.size(), 1U);
+        EXPECT_EQ(history::toldAlready(states[0], row.about), row.told);
     }
 }
 

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 Corvane developers
 #include "view/view_behaviours.h"
 
+#include "commandline/run_history.h"
+#include "history/history_file.h"
 #include "support/run_command.h"
 
 #include <fstream>
@@ -192,6 +194,51 @@ void theMainWindowTakesTheFocusBackFromAnotherWindow(ViewDriver& view) {
     EXPECT_EQ("txtDefaultPath", view.focused());
 }
 
+// The window program keeps a record of each ZIP button's run, named and coded
+// as the command of the same job: clicked on the real view, with the real tool.
+void aZipButtonsRunIsRecordedInTheHistory(ViewDriver& view) {
+    Harness& h = view.harness();
+#ifndef _WIN32
+    testing_support::setEnvironment("XDG_STATE_HOME", h.root() + "/state");
+#endif
+    const platform::Result<std::string> path = history::historyPath();
+    ASSERT_TRUE(path) << path.error().text;
+    // Windows keeps one history per user, whatever ran before this test.
+    const std::vector<history::Record> before = history::readRecords(*path);
+    commandline::keepRecordsOfWindowRuns(h.program());
+    h.makeFolder("C:\\Backup Zips");
+    view.emptyField("txtUsers");
+    view.typeKeys("txtUsers", "bob");
+    std::vector<std::string> boxes;
+    view.runWatching(
+        [&] {
+            if (const std::optional<BoxSeen> box = view.openBox()) {
+                boxes.push_back(box->text);
+                view.dismissBox();
+            }
+        },
+        [&] { view.click("btnBackupUser"); });
+    const std::vector<history::Record> after = history::readRecords(*path);
+#ifndef _WIN32
+    testing_support::unsetEnvironment("XDG_STATE_HOME");
+#endif
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    const std::string archive = "C:\\Backup Zips\\Bob-202405.zip";
+    EXPECT_TRUE(h.exists(archive)) << "the real tool wrote it";
+    ASSERT_FALSE(after.empty());
+    const history::Record& record = after.back();
+    if (!before.empty()) {
+        EXPECT_NE(history::recordLine(before.back()), history::recordLine(record))
+            << "a record of its own";
+    }
+    EXPECT_EQ(record.kind, history::RecordKind::Run);
+    EXPECT_EQ(record.job, "--backup-user bob");
+    EXPECT_EQ(record.field("by"), "window");
+    EXPECT_EQ(record.field("archive"), archive);
+    EXPECT_EQ(record.field("exit"), "0");
+    EXPECT_FALSE(record.field("bytes").empty()) << "the archive's size, as a command's record has";
+}
+
 const toolkit::ListBox& profileList(Harness& h) {
     return h.form("frmBrowseUsers")->get<toolkit::ListBox>("lstUsers");
 }
@@ -274,6 +321,7 @@ constexpr Behaviour behaviours[] = {
      theBackupsProgressWindowMirrorsTheToolAndLeavesTheMainWindowActive},
     {"TheMainWindowTakesTheFocusBackFromAnotherWindow",
      theMainWindowTakesTheFocusBackFromAnotherWindow},
+    {"AZipButtonsRunIsRecordedInTheHistory", aZipButtonsRunIsRecordedInTheHistory},
     {"TheKeysPickAProfileInTheBrowserAsAClickDoes", theKeysPickAProfileInTheBrowserAsAClickDoes},
     {"EscapeClosesTheProfileBrowserAsItsCloseBoxDoes",
      escapeClosesTheProfileBrowserAsItsCloseBoxDoes},

@@ -141,7 +141,7 @@ int main() {
         return report(view::win32::installSettingsFile(system));
     view::win32::Desktop desktop;
     corvane::Program program(system, desktop.application());
-    program.jobEnded = [&program] { commandline::recordWindowRun(program); };
+    commandline::keepRecordsOfWindowRuns(program);
     corvane::registerWindows(program);
     const std::wstring picture = valueOf(all, L"--picture");
     const std::wstring window = valueOf(all, L"--window");
