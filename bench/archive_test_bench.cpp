@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <ftw.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,32 +30,11 @@ namespace {
 
 using bench::Contender;
 
-constexpr const char* usage =
-    "usage: archive_test_bench <corvane-zip> [--shapes docs,small] [--scale S] [--rounds N]\n";
+constexpr const char* usage = "usage: archive_test_bench <corvane-zip> [--shapes docs,small] "
+                              "[--scale S] [--rounds N] [--keep]\n";
 constexpr double target = 0.5;
 
-struct Settings {
-    std::string tool;
-    std::vector<std::string> shapes{"docs", "small"};
-    double scale = 1.0;
-    int rounds = 3;
-};
-
-bool have(const std::string& program) {
-    return bench::runShell("command -v " + program + " >/dev/null").exitCode == 0;
-}
-
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    return ::remove(path);
-}
-
-std::vector<std::string> split(const std::string& list) {
-    std::vector<std::string> parts;
-    std::stringstream stream(list);
-    for (std::string part; std::getline(stream, part, ',');)
-        parts.push_back(part);
-    return parts;
-}
+using bench::Settings;
 
 // In a child process, so that none of the tree's strings weigh on the peaks of
 // the programs this one starts.
@@ -80,7 +57,7 @@ std::vector<Contender> peers(const std::string& archive) {
                                 [archive] {
                                     return bench::runCommand({"unzip", "-tq", archive});
                                 }}};
-    if (have("7z"))
+    if (bench::have("7z"))
         all.push_back({"7z t -mmt" + cores, [] {},
                        [archive, cores] {
                            return bench::runCommand({"7z", "t", "-bd", "-mmt" + cores, archive});
@@ -128,55 +105,33 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
     met =
         bench::printRatio("time against the faster peer", our.median(), fastestPeer, target) && met;
     std::remove(archive.c_str());
-    ::nftw(folder.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+    if (!settings.keep)
+        bench::removeTree(folder);
     return met;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s", usage);
-            return 0;
-        }
-        const double value =
-            (i + 1 < argc ? bench::parseFigure<double>(argv[i + 1]) : std::nullopt).value_or(0);
-        if (argument == "--scale" && value > 0) {
-            settings.scale = value;
-            ++i;
-        } else if (argument == "--rounds" && value >= 1) {
-            settings.rounds = static_cast<int>(value);
-            ++i;
-        } else if (argument == "--shapes" && i + 1 < argc) {
-            settings.shapes = split(argv[++i]);
-        } else if (settings.tool.empty() && argument[0] != '-') {
-            settings.tool = argument;
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
-    }
-    if (settings.tool.empty() || !have("unzip")) {
+    bench::Settings settings;
+    settings.shapes = {"docs", "small"};
+    if (const std::optional<int> code = bench::readSettings(argc, argv, usage, settings))
+        return *code;
+    if (!bench::have("unzip")) {
         std::fprintf(stderr, "%s(unzip is needed)\n", usage);
         return 2;
     }
-    char base[] = "/tmp/corvane-testbench-XXXXXX";
-    if (::mkdtemp(base) == nullptr)
+    const std::string root = bench::scratchFolder("corvane-testbench");
+    if (root.empty())
         return 1;
-    const std::string root = base;
-    const std::string prefix = root + "/prefix";
-    const std::string drive = prefix + "/drive_c";
-    std::filesystem::create_directories(drive);
-    std::filesystem::create_directories(prefix + "/dosdevices");
-    std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
-    ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
+    const std::string drive = bench::makePrefix(root);
     bool met = true;
     for (const std::string& shape : settings.shapes)
         met = benchShape(settings, drive, shape) && met;
     std::printf("%s\n", met ? "every target met" : "some target MISSED");
-    ::nftw(root.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+    if (settings.keep)
+        std::printf("kept in %s\n", root.c_str());
+    else
+        bench::removeTree(root);
     return met ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ftw.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -200,6 +201,43 @@ std::string makePrefix(const std::string& root) {
     std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
     ::setenv("CORVANE_PREFIX", prefix.c_str(), 1);
     return drive;
+}
+
+std::optional<int> readSettings(int argc, char** argv, const char* usage, Settings& settings) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::printf("%s", usage);
+            return 0;
+        }
+        // Neither figure can be 0: that is also what a missing or bad one reads as.
+        const double value =
+            (i + 1 < argc ? parseFigure<double>(argv[i + 1]) : std::nullopt).value_or(0);
+        if (argument == "--scale" && value > 0) {
+            settings.scale = value;
+            ++i;
+        } else if (argument == "--rounds" && value >= 1) {
+            settings.rounds = static_cast<int>(value);
+            ++i;
+        } else if (argument == "--shapes" && i + 1 < argc) {
+            settings.shapes.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string shape; std::getline(list, shape, ',');)
+                settings.shapes.push_back(shape);
+        } else if (argument == "--keep") {
+            settings.keep = true;
+        } else if (settings.tool.empty() && argument[0] != '-') {
+            settings.tool = argument;
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (settings.tool.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    return std::nullopt;
 }
 
 } // namespace bench

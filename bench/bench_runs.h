@@ -29,6 +29,21 @@ template <class Number> std::optional<Number> parseFigure(std::string_view text)
     return value;
 }
 
+// What a zip tool benchmark is told on its command line:
+//   <corvane-zip> [--shapes a,b] [--scale S] [--rounds N] [--keep]
+struct Settings {
+    std::string tool;
+    std::vector<std::string> shapes;
+    double scale = 1.0;
+    int rounds = 3;
+    bool keep = false; // the trees left in place, to look at
+};
+
+// Reads the command line over the defaults `settings` holds: the code to exit
+// with when the benchmark is not to run (0 after --help, 2 with the usage for a
+// line it cannot read).
+std::optional<int> readSettings(int argc, char** argv, const char* usage, Settings& settings);
+
 // Runs argv (no shell) in `folder` (none: here), standard output to /dev/null.
 Run runCommand(const std::vector<std::string>& argv, const std::string& folder = {});
 // Runs a shell pipeline, for the peers that are one (tar | pigz).

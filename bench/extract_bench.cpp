@@ -38,13 +38,7 @@ constexpr const char* usage =
 constexpr long memoryBudgetKiB = 64L * 1024;
 constexpr double againstFloor = 1.3;
 
-struct Settings {
-    std::string tool;
-    std::vector<std::string> shapes{"docs", "small", "large"};
-    double scale = 1.0;
-    int rounds = 3;
-    bool keep = false;
-};
+using bench::Settings;
 
 // Where one shape is extracted, by us and by the peers, from our archive.
 struct Arena {
@@ -186,38 +180,11 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
 } // namespace
 
 int main(int argc, char** argv) {
-    Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s", usage);
-            return 0;
-        }
-        const double value =
-            (i + 1 < argc ? bench::parseFigure<double>(argv[i + 1]) : std::nullopt).value_or(0);
-        if (argument == "--scale" && value > 0) {
-            settings.scale = value;
-            ++i;
-        } else if (argument == "--rounds" && value >= 1) {
-            settings.rounds = static_cast<int>(value);
-            ++i;
-        } else if (argument == "--shapes" && i + 1 < argc) {
-            settings.shapes.clear();
-            for (std::string list = argv[++i]; !list.empty();) {
-                const size_t comma = list.find(',');
-                settings.shapes.push_back(list.substr(0, comma));
-                list = comma == std::string::npos ? "" : list.substr(comma + 1);
-            }
-        } else if (argument == "--keep") {
-            settings.keep = true;
-        } else if (settings.tool.empty() && argument[0] != '-') {
-            settings.tool = argument;
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
-    }
-    if (settings.tool.empty() || !bench::have("unzip")) {
+    bench::Settings settings;
+    settings.shapes = {"docs", "small", "large"};
+    if (const std::optional<int> code = bench::readSettings(argc, argv, usage, settings))
+        return *code;
+    if (!bench::have("unzip")) {
         std::fprintf(stderr, "%s(unzip must be installed)\n", usage);
         return 2;
     }

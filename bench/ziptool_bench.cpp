@@ -55,21 +55,7 @@ constexpr long memoryBudgetKiB = 64L * 1024;
 // How much more the many-file shape may take than the small one.
 constexpr long growthBudgetKiB = 10L * 1024;
 
-struct Settings {
-    std::string tool;
-    std::vector<std::string> shapes{"docs", "small", "many", "large"};
-    double scale = 1.0;
-    int rounds = 3;
-    bool keep = false;
-};
-
-std::vector<std::string> split(const std::string& list) {
-    std::vector<std::string> parts;
-    std::stringstream stream(list);
-    for (std::string part; std::getline(stream, part, ',');)
-        parts.push_back(part);
-    return parts;
-}
+using bench::Settings;
 
 // Where one shape is archived, by us and by the peers.
 struct Arena {
@@ -387,37 +373,10 @@ bool benchShape(const Settings& settings, const std::string& drive, const std::s
 } // namespace
 
 int main(int argc, char** argv) {
-    Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s", usage);
-            return 0;
-        }
-        // Neither figure can be 0: that is also what a missing or bad one reads as.
-        const double value =
-            (i + 1 < argc ? bench::parseFigure<double>(argv[i + 1]) : std::nullopt).value_or(0);
-        if (argument == "--scale" && value > 0) {
-            settings.scale = value;
-            ++i;
-        } else if (argument == "--rounds" && value >= 1) {
-            settings.rounds = static_cast<int>(value);
-            ++i;
-        } else if (argument == "--shapes" && i + 1 < argc) {
-            settings.shapes = split(argv[++i]);
-        } else if (argument == "--keep") {
-            settings.keep = true;
-        } else if (settings.tool.empty() && argument[0] != '-') {
-            settings.tool = argument;
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
-    }
-    if (settings.tool.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
-    }
+    bench::Settings settings;
+    settings.shapes = {"docs", "small", "many", "large"};
+    if (const std::optional<int> code = bench::readSettings(argc, argv, usage, settings))
+        return *code;
     for (const char* peer : {"zip", "unzip", "tar", "pigz"}) {
         if (!bench::have(peer)) {
             std::fprintf(stderr, "%s is not installed\n", peer);

@@ -20,43 +20,9 @@ if [ "${2:-}" != "--on-screen" ]; then
 fi
 installer=$(realpath "$(ls build-win/corvane-*-windows-x64.exe)")
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all HOME=$work/home
-# Wine would mirror the Start-menu entries into the Linux desktop's menus.
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$HOME" "$out"
-wineboot -i 2>/dev/null
-wineserver -w
-
-fail() {
-  echo "windows installer pictures: FAILED: $*" >&2
-  exit 1
-}
-
-# The X window whose name matches, once it is there (within 60 s).
-window_named() {
-  local id="" tries=0
-  until id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$id" ]; do
-    ((++tries < 120)) || fail "no window named '$1'"
-    sleep 0.5
-  done
-  echo "$id"
-}
-
-# Saves the window as it is now, once it has kept still for a second.
-snap() {
-  local id=$1 file=$2 last="" now tries=0
-  [ -n "$id" ] || exit 1
-  while :; do
-    now=$(import -window "$id" png:- | tee "$file" | md5sum)
-    [ "$now" != "$last" ] || break
-    ((++tries < 30)) || break
-    last=$now
-    sleep 1
-  done
-  echo "windows installer pictures: $file"
-}
+screen_who="windows installer pictures"
+source scripts/wine-screen.sh
+fresh_wine_prefix
 
 # The Enter key, after a click on the window's top right corner, which on
 # every page of these is a picture or the page's title: Wine gives the keys

@@ -21,43 +21,9 @@ if [ "${2:-}" != "--on-screen" ]; then
 fi
 installer=$(realpath "$(ls build-win/corvane-*-windows-x64.exe)")
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all HOME=$work/home
-# Wine would mirror the Start-menu entries into the Linux desktop's menus.
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$HOME" "$out"
-wineboot -i 2>/dev/null
-wineserver -w
-
-fail() {
-  echo "windows restore walk-through: FAILED: $*" >&2
-  exit 1
-}
-
-# The X window whose name matches, once it is there (within 60 s).
-window_named() {
-  local id="" tries=0
-  until id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$id" ]; do
-    ((++tries < 120)) || fail "no window named '$1'"
-    sleep 0.5
-  done
-  echo "$id"
-}
-
-# Saves the window as it is now, once it has kept still for a second.
-snap() {
-  local id=$1 file=$2 last="" now tries=0
-  while :; do
-    # A window gone while it is read would hold import for good.
-    now=$(timeout 20 import -window "$id" png:- | tee "$file" | md5sum)
-    [ "$now" != "$last" ] || break
-    ((++tries < 30)) || break
-    last=$now
-    sleep 1
-  done
-  echo "windows restore walk-through: $file"
-}
+screen_who="windows restore walk-through"
+source scripts/wine-screen.sh
+fresh_wine_prefix
 
 # Keys for the window: Wine gives them to the window last clicked, and the
 # window's top right corner is its title bar's empty end.
