@@ -2,6 +2,9 @@
 // Copyright (c) 2026 Corvane developers
 #include "platform/folder_visits.h"
 #include "ziptool/disk/system_error.h"
+#include "ziptool/disk/worker_threads.h"
+#include "ziptool/scan/posix/folder_listing.h"
+#include "ziptool/scan/posix/folder_lookahead.h"
 #include "ziptool/scan/scan_walk.h"
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,30 +24,30 @@ namespace ziptool {
 
 namespace {
 
-using Descriptor = std::unique_ptr<DIR, int (*)(DIR*)>;
-
 // The calls the walk makes here: a folder is opened below the one open as its
-// parent, and its entries are stat'ed through it.
+// parent, and its names are looked at through it, by threads ahead of the walk
+// where there are cores for them.
 class Folders {
 public:
     // The folder `entry` below the one open as parent (or a path when there is
-    // none).
+    // none), and its listing when it was asked for ahead.
     struct Place {
-        int parent;
+        SharedFolder parent;
         std::string entry;
+        FolderLookahead::Key key;
+        std::shared_ptr<FolderLookahead::Job> ahead;
     };
-    struct Child {
-        std::string name;
-        unsigned char type; // the listing's DT_ type, DT_UNKNOWN where it says none
-    };
+    using Child = ListedName;
     struct Listed {
-        Descriptor dir;
-        struct stat own;
+        SharedFolder dir;
+        dev_t device;
         int64_t mtime;
         std::vector<Child> children;
+        FolderLookahead::Key key;
     };
 
-    Folders(ScanWalk& walk, const std::vector<std::string>& ownFiles) : m_walk(walk) {
+    Folders(ScanWalk& walk, const std::vector<std::string>& ownFiles)
+        : m_walk(walk), m_lookahead(lookaheadThreads()) {
         if (const std::unique_ptr<char, void (*)(void*)> real(
                 ::realpath(m_walk.root().c_str(), nullptr), &std::free);
             real)
@@ -56,71 +60,92 @@ public:
     }
 
     std::optional<Listed> open(const Place& place, const std::string& relative) {
-        const int fd =
-            ::openat(place.parent, place.entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat own {};
-        if (fd < 0 || ::fstat(fd, &own) != 0) {
-            warn(relative, errno);
-            if (fd >= 0)
-                ::close(fd);
+        FolderListing listing =
+            place.ahead
+                ? m_lookahead.take(place.ahead)
+                : listFolder(place.parent ? ::dirfd(place.parent.get()) : AT_FDCWD, place.entry);
+        if (!listing.opened) {
+            warn(relative, listing.error);
             return std::nullopt;
         }
         // A folder reached before by another path, or on a kernel file system,
         // is kept as an empty folder: the link that leads there stays visible.
-        if (!m_visits.enter({own.st_dev, own.st_ino}, m_walk.root() + "/" + relative)) {
-            ::close(fd);
-            m_walk.keepEmpty(relative, static_cast<int64_t>(own.st_mtime));
+        if (!m_visits.enter({listing.device, listing.inode}, m_walk.root() + "/" + relative)) {
+            m_walk.keepEmpty(relative, listing.mtime);
             return std::nullopt;
         }
-        Descriptor dir(::fdopendir(fd), &::closedir);
-        if (!dir) {
-            warn(relative, errno);
-            ::close(fd);
+        if (!listing.dir) {
+            warn(relative, listing.error);
             return std::nullopt;
         }
-        std::vector<Child> children;
-        while (const dirent* child = ::readdir(dir.get())) {
-            const std::string_view childName = child->d_name;
-            if (childName != "." && childName != "..")
-                children.push_back({std::string(childName), child->d_type});
-        }
-        const auto mtime = static_cast<int64_t>(own.st_mtime);
-        return Listed{std::move(dir), own, mtime, std::move(children)};
+        Listed listed{std::move(listing.dir), listing.device, listing.mtime,
+                      std::move(listing.names), place.key};
+        askAhead(listed);
+        return listed;
     }
 
     Decision look(const Listed& listed, const Child& entry, const std::string& relative) {
         const std::string& child = entry.name;
         const int at = ::dirfd(listed.dir.get());
-        struct stat info {};
-        if (::fstatat(at, child.c_str(), &info, 0) != 0) {
-            const int error = errno;
+        const NameLook& info = entry.look;
+        if (info.error != 0) {
             if (!isLink(at, entry))
-                warn(relative + child, error); // a broken link is no file to keep
+                warn(relative + child, info.error); // a broken link is no file to keep
             return Decision::leave();
         }
-        if (S_ISDIR(info.st_mode)) {
+        if (S_ISDIR(info.mode)) {
             if (!m_walk.recurse())
                 return Decision::leave();
             // Taken under its own path by the walk: a link to it stays a link.
             if (isLink(at, entry) && insideSource(relative + child))
-                return Decision::keepEmpty(static_cast<int64_t>(info.st_mtime));
+                return Decision::keepEmpty(info.mtime);
             return Decision::enter();
         }
-        if (S_ISREG(info.st_mode) && m_walk.pattern().matches(child) && !isOwn(info) &&
-            !onKernelFileSystem(info, listed.own, relative + child)) {
+        if (S_ISREG(info.mode) && m_walk.pattern().matches(child) && !isOwn(info) &&
+            !onKernelFileSystem(info, listed.device, relative + child)) {
             // FIFOs, sockets and devices are never opened: they hold no data
             // to keep, and opening some of them blocks.
-            return Decision::file(static_cast<uint64_t>(info.st_size),
-                                  static_cast<int64_t>(info.st_mtime), mayBeLink(entry));
+            return Decision::file(info.size, info.mtime, mayBeLink(entry));
         }
         return Decision::leave();
     }
 
-    static Place below(const Listed& listed, const Child& child) {
-        return {::dirfd(listed.dir.get()), child.name};
+    Place below(const Listed& listed, const Child& child) {
+        Place place{listed.dir, child.name, listed.key, nullptr};
+        place.key.push_back(static_cast<uint32_t>(&child - listed.children.data()));
+        if (const auto asked = m_asked.find(place.key); asked != m_asked.end()) {
+            place.ahead = std::move(asked->second);
+            m_asked.erase(asked);
+        }
+        return place;
     }
 
 private:
+    // One thread of the walk's own is enough where there are few cores; every
+    // thread more lists folders while it works.
+    static unsigned lookaheadThreads() {
+        const unsigned cores = coresAtHand();
+        return cores < 2 ? 0 : std::min(cores, 8u);
+    }
+
+    // The folders below a listed one that the walk will enter, listed ahead
+    // of it: real folders on the same device only, as a link or another file
+    // system may lead where the walk does not go.
+    void askAhead(const Listed& listed) {
+        if (!m_walk.recurse())
+            return;
+        for (size_t i = 0; i < listed.children.size(); ++i) {
+            const Child& child = listed.children[i];
+            if (child.type != DT_DIR || child.look.error != 0 || !S_ISDIR(child.look.mode) ||
+                child.look.device != listed.device)
+                continue;
+            FolderLookahead::Key key = listed.key;
+            key.push_back(static_cast<uint32_t>(i));
+            if (auto job = m_lookahead.ask(listed.dir, child.name, key))
+                m_asked.emplace(std::move(key), std::move(job));
+        }
+    }
+
     // The listing says which names are links on most file systems; elsewhere a
     // stat of the link itself does.
     static bool isLink(int folder, const Child& child) {
@@ -149,18 +174,17 @@ private:
                                       (m_realRoot == "/" || path[m_realRoot.size()] == '/'));
     }
 
-    bool isOwn(const struct stat& info) const {
+    bool isOwn(const NameLook& info) const {
         return std::find(m_own.begin(), m_own.end(),
-                         platform::FileIdentity{info.st_dev, info.st_ino}) != m_own.end();
+                         platform::FileIdentity{info.device, info.inode}) != m_own.end();
     }
 
     // A file on another device than its folder came through a link (or a mount
     // of a single file); like a folder there, it is not read on a kernel file
     // system, whose files may block or lie about their size.
-    bool onKernelFileSystem(const struct stat& info, const struct stat& folder,
-                            const std::string& relative) {
-        return info.st_dev != folder.st_dev &&
-               m_visits.onKernelFileSystem(info.st_dev, m_walk.root() + "/" + relative);
+    bool onKernelFileSystem(const NameLook& info, dev_t folder, const std::string& relative) {
+        return info.device != folder &&
+               m_visits.onKernelFileSystem(info.device, m_walk.root() + "/" + relative);
     }
 
     void warn(const std::string& relative, int error) {
@@ -174,13 +198,18 @@ private:
     platform::FolderVisits m_visits;
     std::string m_realRoot; // the source folder, every link on its way followed
     std::vector<platform::FileIdentity> m_own;
+    FolderLookahead m_lookahead;
+    // The folders asked for ahead, by their place in the walk. A listing comes
+    // in name order, which the walk keeps, so a name's place is known before
+    // the walk comes to it.
+    std::map<FolderLookahead::Key, std::shared_ptr<FolderLookahead::Job>> m_asked;
 };
 
 } // namespace
 
 void walkFolders(ScanWalk& walk, const std::vector<std::string>& ownFiles) {
     Folders folders(walk, ownFiles);
-    walk.walk(folders, Folders::Place{AT_FDCWD, walk.root()}, "");
+    walk.walk(folders, Folders::Place{nullptr, walk.root(), {}, nullptr}, "");
 }
 
 } // namespace ziptool
