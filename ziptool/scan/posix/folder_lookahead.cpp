@@ -51,7 +51,7 @@ FolderLookahead::~FolderLookahead() {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_mayBegin.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -64,12 +64,15 @@ std::shared_ptr<FolderLookahead::Job> FolderLookahead::ask(const SharedFolder& p
     job->parent = parent;
     job->entry = std::move(entry);
     job->key = std::move(key);
+    bool begins = false;
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(job);
         std::push_heap(m_waiting.begin(), m_waiting.end(), laterInTheWalk);
+        begins = mayBegin();
     }
-    m_changed.notify_one();
+    if (begins)
+        m_mayBegin.notify_one();
     return job;
 }
 
@@ -82,14 +85,18 @@ FolderListing FolderLookahead::take(const std::shared_ptr<Job>& job) {
         lock.unlock();
         return listFolder(dirfd(job->parent.get()), job->entry);
     }
-    m_changed.wait(lock, [&] { return job->state == Job::State::Listed; });
+    m_listed.wait(lock, [&] { return job->state == Job::State::Listed; });
     job->state = Job::State::Taken;
+    const bool wasFull = !mayBegin();
     --m_held;
     m_heldNames -= job->listing.names.size();
     FolderListing listing = std::move(job->listing);
     const bool again = job->outOfMemory;
+    const bool begins = wasFull && mayBegin() && !m_waiting.empty();
     lock.unlock();
-    m_changed.notify_all();
+    // Threads wait only while what is held ahead is full.
+    if (begins)
+        m_mayBegin.notify_all();
     if (again)
         return listFolder(dirfd(job->parent.get()), job->entry);
     return listing;
@@ -102,7 +109,7 @@ bool FolderLookahead::mayBegin() const {
 void FolderLookahead::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_stopping || (!m_waiting.empty() && mayBegin()); });
+        m_mayBegin.wait(lock, [&] { return m_stopping || (!m_waiting.empty() && mayBegin()); });
         if (m_stopping)
             return;
         std::pop_heap(m_waiting.begin(), m_waiting.end(), laterInTheWalk);
@@ -125,7 +132,8 @@ void FolderLookahead::work() {
         job->outOfMemory = outOfMemory;
         m_heldNames += job->listing.names.size();
         job->state = Job::State::Listed;
-        m_changed.notify_all();
+        // Only the walk waits for a listing, and only for the one it takes.
+        m_listed.notify_one();
     }
 }
 

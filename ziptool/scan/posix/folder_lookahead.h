@@ -45,7 +45,8 @@ private:
     bool mayBegin() const;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_mayBegin;          // the threads': a folder to list, and room for it
+    std::condition_variable m_listed;            // the walk's: the folder it takes is listed
     std::vector<std::shared_ptr<Job>> m_waiting; // a heap, the walk's next on top
     size_t m_held = 0;                           // folders begun and not yet taken
     size_t m_heldNames = 0;                      // the names in those listed
