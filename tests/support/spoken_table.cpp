@@ -60,6 +60,10 @@ std::vector<SpokenRow> restoreWindowSpokenTable() {
     return spokenTable(CORVANE_RESTORE_SPOKEN_TABLE, {});
 }
 
+std::vector<SpokenRow> conflictWindowSpokenTable() {
+    return spokenTable(CORVANE_CONFLICT_SPOKEN_TABLE, {});
+}
+
 std::string roleOf(toolkit::ControlKind kind) {
     using toolkit::ControlKind;
     switch (kind) {
