@@ -160,7 +160,7 @@ TEST(QtRestoreAccessibleTest, EveryControlOfTheQuestionOfAFileThereHasTheTablesR
     view_testing::startRestoreWindow(h);
     view_testing::askAboutTheFileThere(h);
     QApplication::processEvents();
-    expectSpokenAsTable(testing_support::conflictWindowSpokenTable(),
+    expectSpokenAsTable(testing_support::conflictWindowSpokenTable(R"(C:\Users\Bob\Documents)"),
                         [&desktop](const std::string& control) -> QWidget* {
                             view::FormView* window = desktop.bridge().windowOf("frmConflict");
                             return window == nullptr ? nullptr : window->widget(control);

@@ -238,7 +238,8 @@ TEST(Win32RestoreAccessibilityTest, EveryControlOfTheQuestionOfAFileThereIsSpoke
     view::win32::handleWaitingMessages();
     view::win32::FormWindow* window = desktop.bridge().windowOf("frmConflict");
     ASSERT_NE(nullptr, window);
-    expectSpokenAsTable(*h.form("frmConflict"), testing_support::conflictWindowSpokenTable(),
+    expectSpokenAsTable(*h.form("frmConflict"),
+                        testing_support::conflictWindowSpokenTable(R"(C:\Users\Bob\Documents)"),
                         [window](const std::string& name) { return window->control(name); });
 }
 
