@@ -10,6 +10,7 @@
 #include "pickers/browse_users_window.h"
 #include "pickers/folder_picker.h"
 #include "pickers/profile_browser.h"
+#include "restore/conflict_handlers.h"
 #include "restore/restore_handlers.h"
 #include "settings/default_destination.h"
 #include "window/main_window.h"
@@ -70,6 +71,7 @@ void registerWindows(Program& program) {
     registerInfoWindows(program);
     registerProgressWindow(program);
     registerRestoreWindow(program);
+    registerConflictWindow(program);
 }
 
 void start(Program& program, std::string_view form) {

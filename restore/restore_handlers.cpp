@@ -5,6 +5,7 @@
 #include "metrics/wait_cursor.h"
 #include "restore/archive_listing.h"
 #include "restore/backup_folder.h"
+#include "restore/conflict_handlers.h"
 #include "restore/contents_tree.h"
 #include "restore/origin.h"
 #include "restore/restore_job.h"
@@ -61,17 +62,25 @@ std::optional<std::string> chooseFolder(RestoreWindow& w) {
     return w.program.system.prefix().windowsPath(*host);
 }
 
-WhenThere whenThere(const RestoreWindow& w) {
-    if (w.optReplace.selected())
-        return WhenThere::Replace;
-    return w.optSkip.selected() ? WhenThere::Skip : WhenThere::KeepBoth;
-}
-
 // What the user chose in one archive.
 struct Choice {
     Backup archive;
     std::vector<std::string> paths;
 };
+
+// One archive's choice and the folder it goes to.
+struct PlannedRestore {
+    Choice choice;
+    std::string folder;
+};
+
+RestoreRequest requestOf(const PlannedRestore& planned) {
+    RestoreRequest request;
+    request.archive = planned.choice.archive.path;
+    request.folder = planned.folder;
+    request.paths = planned.choice.paths;
+    return request;
+}
 
 const Backup* listedBackup(const RestoreWindow& w, const std::string& path) {
     for (const BackupGroup& group : w.groups) {
@@ -140,15 +149,10 @@ std::string chosenText(const std::vector<std::string>& paths) {
     return paths.size() == 1 ? paths.front() : std::to_string(paths.size()) + " files and folders";
 }
 
-// One archive's choice restored, its progress shown while the tool works;
-// what the user is told of it.
-std::vector<std::string> restoreChoice(RestoreWindow& w, const Choice& choice,
-                                       const std::string& folder) {
-    RestoreRequest request;
-    request.archive = choice.archive.path;
-    request.folder = folder;
-    request.paths = choice.paths;
-    request.whenThere = whenThere(w);
+// One archive's choice restored as the user answered for the files there, its
+// progress shown while the tool works; what the user is told of it.
+std::vector<std::string> restoreChoice(RestoreWindow& w, const RestoreRequest& request,
+                                       const Choice& choice) {
     RestoreOutcome outcome;
     {
         const WaitCursor hourglass(w.program.ui);
@@ -164,6 +168,42 @@ std::vector<std::string> restoreChoice(RestoreWindow& w, const Choice& choice,
             [&progress](std::string_view line) { progress.feed(std::string(line) + "\n"); });
     }
     return restoreReport(request, outcome);
+}
+
+// Every part restored, each file there that differs as the user answered for
+// it; then one message of how it went.
+void restoreAll(RestoreWindow& w, const std::vector<PlannedRestore>& restores,
+                const ConflictQuestions& questions) {
+    std::vector<std::string> report;
+    for (size_t part = 0; part < restores.size(); ++part) {
+        RestoreRequest request = requestOf(restores[part]);
+        request.whenThere = questions.rest();
+        request.answered = questions.answered(part);
+        const std::vector<std::string> told = restoreChoice(w, request, restores[part].choice);
+        report.insert(report.end(), told.begin(), told.end());
+    }
+    w.lblStatus.setCaption(report.front());
+    std::string text;
+    for (const std::string& line : report)
+        text += (text.empty() ? "" : "\r\n") + line;
+    w.program.message({text});
+}
+
+// The files of each part that a different file there meets, found before
+// anything is written. A look that fails asks nothing: the restore then says
+// why it could not be done.
+std::vector<Meeting> meetings(RestoreWindow& w, const std::vector<PlannedRestore>& restores) {
+    const WaitCursor hourglass(w.program.ui);
+    std::vector<Meeting> found;
+    for (const PlannedRestore& planned : restores) {
+        w.lblStatus.setCaption("Looking for files already in " + planned.folder + "...");
+        w.program.ui.keepPainted();
+        const platform::Result<std::vector<std::string>> names = findConflicts(
+            w.program.system, requestOf(planned), [&w] { w.program.ui.keepPainted(); });
+        found.push_back({planned.folder, names ? *names : std::vector<std::string>{}});
+    }
+    w.lblStatus.setCaption({});
+    return found;
 }
 
 } // namespace
@@ -313,7 +353,7 @@ void btnRestore_Click(RestoreWindow& w) {
     // Each archive's files go where they came from; a folder picked is asked
     // for once, for all of them.
     std::optional<std::string> picked;
-    std::vector<std::pair<const Choice*, std::string>> restores;
+    std::vector<PlannedRestore> restores;
     for (const Choice& choice : choices) {
         std::optional<std::string> folder = picked;
         if (!folder)
@@ -322,18 +362,13 @@ void btnRestore_Click(RestoreWindow& w) {
             return;
         if (w.optFolder.selected())
             picked = folder;
-        restores.emplace_back(&choice, *folder);
+        restores.push_back({choice, *folder});
     }
-    std::vector<std::string> report;
-    for (const auto& [choice, folder] : restores) {
-        const std::vector<std::string> told = restoreChoice(w, *choice, folder);
-        report.insert(report.end(), told.begin(), told.end());
-    }
-    w.lblStatus.setCaption(report.front());
-    std::string text;
-    for (const std::string& line : report)
-        text += (text.empty() ? "" : "\r\n") + line;
-    w.program.message({text});
+    // The window lives while frmConflict asks: it is the restore's own window,
+    // and takes no input meanwhile.
+    askConflicts(
+        w.program, ConflictQuestions(meetings(w, restores)),
+        [&w, restores](const ConflictQuestions& questions) { restoreAll(w, restores, questions); });
 }
 
 void btnClose_Click(RestoreWindow& w) {

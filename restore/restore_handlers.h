@@ -26,8 +26,8 @@ void txtFind_Change(RestoreWindow& window);
 // first.
 void btnFind_Click(RestoreWindow& window);
 // Restore: the file or folder chosen, to where it came from or to a folder the
-// user picks, with the answer chosen for a different file there; then one
-// message of how it went.
+// user picks; each different file there asked about first (frmConflict),
+// nothing written until every one is answered; then one message of how it went.
 void btnRestore_Click(RestoreWindow& window);
 void btnClose_Click(RestoreWindow& window);
 

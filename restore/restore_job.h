@@ -2,9 +2,11 @@
 // Copyright (c) 2026 Corvane developers
 #pragma once
 
+#include "platform/result.h"
 #include "platform/system.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +22,10 @@ struct RestoreRequest {
     std::string folder;
     // Paths in the archive, files or folders (all below one); none: everything.
     std::vector<std::string> paths;
+    // For every file there that differs and was not answered by name.
     WhenThere whenThere = WhenThere::KeepBoth;
+    // The answers given file by file, by the entry's name in the archive.
+    std::map<std::string, WhenThere> answered;
 };
 
 struct RestoreOutcome {
@@ -36,8 +41,17 @@ struct RestoreOutcome {
 // whichever separator was typed, and none at either end.
 std::string archivePath(std::string_view typed);
 
+// The chosen files whose names a different file holds in the folder already,
+// by their names in the archive, in its order (the tool's -x --conflicts,
+// which writes nothing); or why the tool could not tell.
+platform::Result<std::vector<std::string>>
+findConflicts(platform::System& system, const RestoreRequest& request,
+              const std::function<void()>& whileWaiting = {});
+
 // Restores through the zip tool (-x): below the folder, made when missing;
-// a file there that is the same is left alone. With progressLine, the tool
+// a file there that is the same is left alone. The files answered by name go
+// in a run of the tool for each answer, by their exact names; the rest in
+// one run, those left out of it. With progressLine, the tool
 // tells its progress in the backup's lines (zipprotocol/progress_lines.h),
 // each given to it as it comes.
 RestoreOutcome restoreFiles(platform::System& system, const RestoreRequest& request,

@@ -69,7 +69,6 @@ OptionButton& initially(OptionButton& option, bool selected) {
 }
 
 constexpr std::string_view restoreTo = "fraRestoreTo";
-constexpr std::string_view whenThere = "fraWhenThere";
 
 } // namespace
 
@@ -111,23 +110,6 @@ RestoreWindow::RestoreWindow(Application& application, Program& program)
                                       "restoreTo"),
                     "to a folder..."),
           false)),
-      fraWhenThere(captioned(add<Frame>("fraWhenThere", onDesktop({4800, 6540, 3120, 1035})),
-                             "A different file is there")),
-      optKeepBoth(initially(
-          captioned(add<OptionButton>("optKeepBoth", onDesktop({240, 240, 2700, 255}, whenThere),
-                                      "whenThere"),
-                    "Keep both"),
-          true)),
-      optReplace(initially(
-          captioned(add<OptionButton>("optReplace", onDesktop({240, 480, 2700, 255}, whenThere),
-                                      "whenThere"),
-                    "Replace"),
-          false)),
-      optSkip(initially(
-          captioned(add<OptionButton>("optSkip", onDesktop({240, 720, 2700, 255}, whenThere),
-                                      "whenThere"),
-                    "Skip"),
-          false)),
       btnRestore(
           captioned(add<CommandButton>("btnRestore", place({8040, 6600, 1215, 375},
                                                            "Restore the file or folder chosen")),
@@ -135,7 +117,7 @@ RestoreWindow::RestoreWindow(Application& application, Program& program)
       btnClose(captioned(add<CommandButton>("btnClose", place({8040, 7200, 1215, 375})), "Close")),
       lblStatus(add<Label>("lblStatus", status({120, 7680, 9135, 255}))) {
     setTabOrder({"txtFolder", "btnBrowseFolder", "lstBackups", "lstContents", "txtFind", "btnFind",
-                 "lstFound", "optOrigin", "optKeepBoth", "btnRestore", "btnClose"});
+                 "lstFound", "optOrigin", "btnRestore", "btnClose"});
     setDefaultButton("btnFind");
 }
 

@@ -25,7 +25,7 @@ struct ContentsRow {
 enum class RestoreSource { None, Contents, Found };
 
 // frmRestore: the backups of a folder, one backup's files as a tree, the
-// versions a Find turns up, and where and how the chosen ones come back.
+// versions a Find turns up, and where the chosen ones come back.
 class RestoreWindow : public toolkit::Form {
 public:
     RestoreWindow(toolkit::Application& application, Program& program);
@@ -46,10 +46,6 @@ public:
     toolkit::Frame& fraRestoreTo;
     toolkit::OptionButton& optOrigin;
     toolkit::OptionButton& optFolder;
-    toolkit::Frame& fraWhenThere;
-    toolkit::OptionButton& optKeepBoth;
-    toolkit::OptionButton& optReplace;
-    toolkit::OptionButton& optSkip;
     toolkit::CommandButton& btnRestore;
     toolkit::CommandButton& btnClose;
     toolkit::Label& lblStatus;

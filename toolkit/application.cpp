@@ -108,7 +108,7 @@ void Application::handle(const Input& input) {
         return;
     }
     Form* target = form(input.form);
-    if (target == nullptr)
+    if (target == nullptr || !answersInput(*target))
         return;
     if (target->visible())
         m_active = target;
@@ -191,6 +191,12 @@ void Application::handle(const Input& input) {
         unload(input.form);
         break;
     }
+}
+
+bool Application::answersInput(const Form& target) const {
+    return std::none_of(m_forms.begin(), m_forms.end(), [&](const auto& loaded) {
+        return loaded.get() != &target && loaded->appearance().modal && loaded->visible();
+    });
 }
 
 MessageBoxAnswer Application::messageBox(const MessageBoxRequest& request) {

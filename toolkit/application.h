@@ -106,6 +106,8 @@ public:
 private:
     void handle(const Input& input);
     void finishEvent();
+    // False while another window, a modal one, is shown.
+    bool answersInput(const Form& target) const;
 
     Services& m_services;
     std::map<std::string, FormFactory, std::less<>> m_factories;

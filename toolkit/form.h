@@ -32,6 +32,10 @@ struct FormAppearance {
     // A dialog the user leaves with Escape as with its close box: a keyboard
     // user has no pointer to reach the box with.
     bool closesOnEscape = false;
+    // A question about what the user just asked for: while it is shown the
+    // program's other windows take no input, so that nothing the question
+    // rests on changes before it is answered.
+    bool modal = false;
     StartPosition startPosition = StartPosition::WindowsDefault;
     Colour background = SystemColour::Desktop;
     Font font;

@@ -55,9 +55,14 @@ void FormView::connectInput(Control& control, QWidget* widget) {
         // The keys move the selection with no click: the model must hear each
         // move as a pick. A press of the pointer moves it too, and its click
         // follows, which is the pick (a click on the selected row is one too).
+        // The row selected, not the current one: a screen reader selects a
+        // row through the list's table and leaves the current row where it was.
         connect(list, &QListWidget::itemSelectionChanged, this, [this, name, list] {
-            if (!m_pointerOnList)
-                input(Kind::PickItem, name, {}, list->currentRow());
+            if (m_pointerOnList)
+                return;
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            input(Kind::PickItem, name, {},
+                  selected.isEmpty() ? list->currentRow() : list->row(selected.front()));
         });
         list->viewport()->installEventFilter(this);
         connect(list, &QListWidget::itemClicked, this, [this, name, list](QListWidgetItem* item) {

@@ -57,6 +57,10 @@ FormView::FormView(toolkit::Form& form, toolkit::Application& application, Look 
     palette.setColor(QPalette::Window, Look::colour(appearance.background));
     setPalette(palette);
     setAutoFillBackground(true);
+    // The model takes no input for the other windows meanwhile; Qt then keeps
+    // the pointer and keys from them too, as a dialog does.
+    if (appearance.modal)
+        setWindowModality(Qt::ApplicationModal);
     build();
 }
 

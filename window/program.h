@@ -26,6 +26,7 @@ inline constexpr std::string_view help = "frmHelp";
 inline constexpr std::string_view eula = "frmEULA";
 inline constexpr std::string_view progress = "frmProgress";
 inline constexpr std::string_view restore = "frmRestore";
+inline constexpr std::string_view conflict = "frmConflict";
 } // namespace FormName
 
 // How the last ZIP button's job ended, for a caller with no screen to read the

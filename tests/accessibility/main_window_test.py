@@ -5,6 +5,7 @@
 
     main_window_test.py --corvane build/view/corvane [--vendor URL] [--dump]
     main_window_test.py --corvane build/view/corvane --window restore [--dump]
+    main_window_test.py --corvane build/view/corvane --window conflict [--dump]
 
 Starts the real program on a desktop of its own (reader_session.py) and checks
 every row of main_window.tsv: the control is there with its role and name, is
@@ -19,7 +20,10 @@ With --dump it prints instead what the window offers, one object a line.
 With --window restore it reads the restore window instead, started alone as
 `corvane --restore` starts it on a backup of the Documents that the user
 backup's command made, against restore_window.tsv: the rows and their order
-(the actions above are the main window's).
+(the actions above are the main window's). With --window conflict it then
+restores, through AT-SPI's own selection and action, the backup's report over
+a different one, and reads the question that asks about it against
+conflict_window.tsv ($DOCUMENTS: the user's Documents as the window names them).
 
 Exit codes: 0 as expected, 1 a difference (a table says which), 77 a program
 the test needs is not installed.
@@ -42,7 +46,7 @@ SKIPPED = 77
 
 # The main window's caption, as the model sets it, and the restore window's.
 CAPTION = "Corvane - Veldrane"
-CAPTIONS = {"main": CAPTION, "restore": "Corvane Restore"}
+CAPTIONS = {"main": CAPTION, "restore": "Corvane Restore", "conflict": "Corvane Restore"}
 
 # The table's roles in AT-SPI's words. Qt reports a QGroupBox as a panel (its
 # Grouping role has no AT-SPI role of its own) and a top-level window as a frame.
@@ -58,6 +62,8 @@ ROLES = {
     "progress": "progress bar",
 }
 WINDOW_ROLE = "frame"
+# A window the model shows modal is a dialog to Qt, which says so.
+WINDOW_ROLES = {"conflict": "dialog"}
 
 
 def spoken_name(node):
@@ -102,7 +108,7 @@ class Row:
     access: str  # "editable", "read-only", "hidden" or "-"
 
 
-def read_table(path, vendor):
+def read_table(path, vendor, documents=""):
     rows = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
@@ -117,6 +123,7 @@ def read_table(path, vendor):
                 raise ValueError(f"{path}:{number}: unknown role {role!r}")
             if access not in ("editable", "read-only", "hidden", "-"):
                 raise ValueError(f"{path}:{number}: unknown access {access!r}")
+            name = name.replace("$DOCUMENTS", documents)
             rows.append(Row(control, role, vendor if name == "$VENDOR" else name,
                             "" if label == "-" else label, access))
     return rows
@@ -247,10 +254,10 @@ def order_problems(rows, nodes, matched):
     return problems
 
 
-def check_window(window, caption=CAPTION):
+def check_window(window, caption=CAPTION, role=WINDOW_ROLE):
     problems = []
-    if window.role != WINDOW_ROLE:
-        problems.append(f"the window's role is {window.role!r}, not {WINDOW_ROLE!r}")
+    if window.role != role:
+        problems.append(f"the window's role is {window.role!r}, not {role!r}")
     if window.name != caption:
         problems.append(f"the window's name is {window.name!r}, not {caption!r}")
     return problems
@@ -416,7 +423,8 @@ def main_window_of(application, caption=CAPTION):
 def check(rows, nodes, out, window="main"):
     matched = match_rows(rows, nodes)
     findings = [check_row(row, matched.get(row.control), matched) for row in rows]
-    window_problems = (check_window(nodes[0], CAPTIONS[window]) +
+    window_problems = (check_window(nodes[0], CAPTIONS[window],
+                                    WINDOW_ROLES.get(window, WINDOW_ROLE)) +
                        order_problems(rows, nodes, matched))
     action_problems = []
     if window == "main":
@@ -450,14 +458,81 @@ def backed_up_documents(session):
                    env=session.environment, check=True, capture_output=True)
 
 
+def backed_up_report(session):
+    """The backup above with a report in a folder, changed afterwards: the
+    restore of it from the backup meets a different file."""
+    report = os.path.join(session.environment["HOME"], "Documents", "Letters", "report.txt")
+    os.makedirs(os.path.dirname(report))
+    with open(report, "x") as written:
+        written.write("first draft\n")
+    backed_up_documents(session)
+    with open(report, "w") as written:
+        written.write("my own text\n")
+
+
+def toggle(list_node, row):
+    """Chooses a list's row through its table, as Qt offers a list (with no
+    AT-SPI selection of its own)."""
+    list_node.accessible.clearCache()
+    list_node.accessible.queryTable().addRowSelection(row)
+
+
+def backup_label(restore_nodes):
+    """The label the backup is listed under: its user's, whose Documents the
+    restore goes to (C:\\Users\\<label>\\Documents)."""
+    lists = [node for node in restore_nodes if node.role == "list"]
+    children = [node for node in restore_nodes if lists and node.parent is lists[0]]
+    return children[0].name if children else ""
+
+
+def ask_about_the_report(application, restore_nodes):
+    """Chooses the backup and its report and presses Restore, as assistive
+    software does; the question's window, once it is up, or None."""
+    import accessible_tree  # loaded by now, on the session's buses
+    lists = [node for node in restore_nodes if node.role == "list"]
+    buttons = [node for node in restore_nodes
+               if node.role == "push button" and node.name == "Restore"]
+    if len(lists) < 2 or not buttons:
+        return None
+    backups, contents = lists[0], lists[1]
+    # The label's heading, then its one backup; its files as a tree: the
+    # folder, the report in it, the notes.
+    toggle(backups, 1)
+
+    def listed():
+        contents.accessible.clearCache()
+        return contents.accessible.childCount >= 3
+    if not wait_until(listed, WAIT_FOR_HANDLERS):
+        return None
+    toggle(contents, 1)
+    buttons[0].accessible.queryAction().doAction(0)
+
+    def question():
+        for i in range(application.childCount):
+            window = application.getChildAtIndex(i)
+            if any(node.role == "push button" and node.name == "Keep both"
+                   for node in accessible_tree.read_tree(window)):
+                return window
+        return None
+    shown = None
+
+    def up():
+        nonlocal shown
+        shown = question()
+        return shown is not None
+    wait_until(up, WAIT_FOR_WINDOW)
+    return shown
+
+
 def run(arguments):
     table = arguments.table or os.path.join(HERE, f"{arguments.window}_window.tsv")
     rows = read_table(table, arguments.vendor)
-    restore = arguments.window == "restore"
+    restore = arguments.window in ("restore", "conflict")
+    prepare = {"restore": backed_up_documents, "conflict": backed_up_report}
     try:
         with reader_session.ReaderSession(
                 arguments.corvane, ["--restore"] if restore else [],
-                backed_up_documents if restore else None) as session:
+                prepare.get(arguments.window)) as session:
             return read_window(arguments, rows, session)
     except reader_session.SessionFailed as error:
         print(f"The desktop did not come up: {error}\n{error.logs}", file=sys.stderr)
@@ -481,11 +556,22 @@ def read_window(arguments, rows, session):
         print(session.program_log(), file=sys.stderr)
         return 1
     window, windows = main_window_of(application, CAPTIONS[arguments.window])
+    if arguments.window == "conflict":
+        restore_nodes = accessible_tree.read_tree(window)
+        documents = f"C:\\Users\\{backup_label(restore_nodes)}\\Documents"
+        rows = read_table(arguments.table or os.path.join(HERE, "conflict_window.tsv"),
+                          arguments.vendor, documents)
+        window = ask_about_the_report(application, restore_nodes)
+        if window is None:
+            print("The restore asked nothing about the report already there; its output:")
+            print(session.program_log())
+            return 1
+        windows = [window]
     if arguments.dump:
         for shown in windows:
             accessible_tree.dump(accessible_tree.read_tree(shown), sys.stdout)
         return 0
-    if len(windows) > 1:
+    if len(windows) > 1 and arguments.window != "conflict":
         print("More windows than the main one are open: "
               f"{[(w.getRoleName(), w.name) for w in windows]}", file=sys.stdout)
     passed = check(rows, accessible_tree.read_tree(window), sys.stdout, arguments.window)
@@ -498,7 +584,8 @@ def parse(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--corvane", required=True, help="the window program to read")
     parser.add_argument("--window", choices=sorted(CAPTIONS), default="main",
-                        help="the window to read: the main one, or the restore window alone")
+                        help="the window to read: the main one, the restore window alone, "
+                        "or its question of a file already there")
     parser.add_argument("--table", help="the table (default: <window>_window.tsv here)")
     parser.add_argument("--vendor", default="https://www.winzip.com",
                         help="the vendor's address the program is built with ($VENDOR)")

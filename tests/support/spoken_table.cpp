@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace testing_support {
 
@@ -30,7 +31,8 @@ Access accessOf(const std::string& word) {
     throw std::runtime_error("an access of editable, read-only, hidden or - expected: " + word);
 }
 
-std::vector<SpokenRow> spokenTable(const std::string& file, const std::string& vendorAddress) {
+std::vector<SpokenRow> spokenTable(const std::string& file, const std::string& vendorAddress,
+                                   const std::string& documents = {}) {
     std::ifstream in(file);
     if (!in)
         throw std::runtime_error("cannot read " + file);
@@ -45,6 +47,8 @@ std::vector<SpokenRow> spokenTable(const std::string& file, const std::string& v
                       accessOf(parts[4])};
         if (row.name == "$VENDOR")
             row.name = vendorAddress;
+        if (const size_t at = row.name.find("$DOCUMENTS"); at != std::string::npos)
+            row.name.replace(at, std::string_view("$DOCUMENTS").size(), documents);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -58,6 +62,10 @@ std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress) {
 
 std::vector<SpokenRow> restoreWindowSpokenTable() {
     return spokenTable(CORVANE_RESTORE_SPOKEN_TABLE, {});
+}
+
+std::vector<SpokenRow> conflictWindowSpokenTable(const std::string& documents) {
+    return spokenTable(CORVANE_CONFLICT_SPOKEN_TABLE, {}, documents);
 }
 
 std::string roleOf(toolkit::ControlKind kind) {

@@ -27,6 +27,10 @@ struct SpokenRow {
 std::vector<SpokenRow> mainWindowSpokenTable(const std::string& vendorAddress);
 // The restore window's (tests/accessibility/restore_window.tsv).
 std::vector<SpokenRow> restoreWindowSpokenTable();
+// The restore's question of a file already there
+// (tests/accessibility/conflict_window.tsv), as it asks about a file restored
+// to `documents` (view_testing::askAboutTheFileThere: C:\Users\Bob\Documents).
+std::vector<SpokenRow> conflictWindowSpokenTable(const std::string& documents);
 
 // The model's kind in the table's words.
 std::string roleOf(toolkit::ControlKind kind);

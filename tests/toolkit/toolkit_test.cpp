@@ -171,6 +171,29 @@ TEST_F(ToolkitTest, AFormUnloadedByItsOwnHandlerLivesUntilTheEventEnds) {
     EXPECT_EQ("", get<TextBox>("txtBox").text()) << "the new form starts afresh";
 }
 
+TEST_F(ToolkitTest, AModalWindowShownTakesTheInputOfEveryOtherUntilItGoes) {
+    app.registerForm("frmAsk", [this](Application& a) {
+        FormAppearance look;
+        look.modal = true;
+        look.closesOnEscape = true;
+        auto form = std::make_unique<Form>(a, "frmAsk", look);
+        form->add<CommandButton>("btnAnswer", Appearance{}).onClick = [this] {
+            log.push_back("answer");
+        };
+        return form;
+    });
+    app.show("frmAsk");
+    input(Input::Kind::Click, "btnGo");
+    input(Input::Kind::TypeText, "txtBox", "typed");
+    input(Input::Kind::CloseBox);
+    app.dispatch({Input::Kind::Click, "frmAsk", "btnAnswer"});
+    EXPECT_EQ((std::vector<std::string>{"answer"}), log);
+    EXPECT_EQ("", get<TextBox>("txtBox").text());
+    app.dispatch({Input::Kind::Escape, "frmAsk"});
+    input(Input::Kind::Click, "btnGo");
+    EXPECT_EQ((std::vector<std::string>{"answer", "go"}), log);
+}
+
 // What the views draw from the model.
 
 TEST(ScreenUnits, TwipsBecomeTheNearestPixelAtEachDpi) {

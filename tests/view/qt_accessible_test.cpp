@@ -154,6 +154,19 @@ TEST(QtRestoreAccessibleTest, EveryControlOfTheRestoreWindowHasTheTablesRoleName
                         });
 }
 
+TEST(QtRestoreAccessibleTest, EveryControlOfTheQuestionOfAFileThereHasTheTablesRoleAndName) {
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    view_testing::askAboutTheFileThere(h);
+    QApplication::processEvents();
+    expectSpokenAsTable(testing_support::conflictWindowSpokenTable(R"(C:\Users\Bob\Documents)"),
+                        [&desktop](const std::string& control) -> QWidget* {
+                            view::FormView* window = desktop.bridge().windowOf("frmConflict");
+                            return window == nullptr ? nullptr : window->widget(control);
+                        });
+}
+
 // Hidden controls and read-only fields take nothing from a screen reader: a
 // hidden box is toggled, a field written, and the model holds what it held.
 TEST_F(QtAccessibleTest, WhatTheWindowHidesOrOnlyShowsTakesNoChangeFromAScreenReader) {

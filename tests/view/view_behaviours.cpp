@@ -365,6 +365,15 @@ void startRestoreWindow(Harness& h) {
     h.start("frmRestore");
 }
 
+void askAboutTheFileThere(Harness& h) {
+    h.writeFile("C:\\Users\\Bob\\Documents\\Letters\\report.txt", "my own text");
+    h.pick("lstBackups", 1, "frmRestore");
+    h.pick("lstContents", 1, "frmRestore");
+    h.click("btnRestore", "frmRestore");
+    if (!h.ui().isLoaded("frmConflict"))
+        throw std::runtime_error("the restore asked nothing about the file there");
+}
+
 void startProgram(Harness& h) {
     h.installTools(true, true);
     h.mapDrive('D');

@@ -105,6 +105,9 @@ void startProgram(testing_support::Harness& h);
 // Starts the restore window alone in h, as `corvane --restore` does, on a
 // default destination that holds one backup of Bob's the real tool made.
 void startRestoreWindow(testing_support::Harness& h);
+// In the restore window startRestoreWindow started, Bob's report restored to
+// where it came from over a different one: frmConflict asks about it.
+void askAboutTheFileThere(testing_support::Harness& h);
 
 // Each view's test program defines this: its view, started as ViewDriver says.
 std::unique_ptr<ViewDriver> startView();

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -430,6 +431,32 @@ TEST(QtRestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
     QApplication::processEvents();
     EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
     EXPECT_TRUE(h.ui().ended());
+}
+
+// The question of a file already there keeps the restore window from the
+// user while it is up, and Escape in it cancels the restore: the file there
+// stays as it was, and nothing is put beside it.
+TEST(QtRestoreWindow, TheQuestionOfAFileThereIsModalAndEscapeWritesNothing) {
+    view::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    view_testing::askAboutTheFileThere(h);
+    QApplication::processEvents();
+    view::FormView* question = desktop.bridge().windowOf("frmConflict");
+    ASSERT_NE(nullptr, question);
+    EXPECT_EQ(Qt::ApplicationModal, question->windowModality());
+    EXPECT_TRUE(question->isVisible());
+    QWidget* keepBoth = question->widget("btnKeepBoth");
+    ASSERT_NE(nullptr, keepBoth);
+    QTest::keyClick(keepBoth, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(h.ui().isLoaded("frmConflict"));
+    EXPECT_TRUE(h.ui().isLoaded("frmRestore"));
+    EXPECT_EQ("my own text", h.readFile("C:\\Users\\Bob\\Documents\\Letters\\report.txt"));
+    const std::string letters = h.hostPath("C:\\Users\\Bob\\Documents\\Letters");
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(letters),
+                               std::filesystem::directory_iterator()))
+        << "nothing put beside it";
 }
 
 // A list of the restore window that takes more than one: Ctrl and Shift

@@ -226,6 +226,23 @@ TEST(Win32RestoreAccessibilityTest, EveryControlOfTheRestoreWindowIsSpokenAsTheT
                         [window](const std::string& name) { return window->control(name); });
 }
 
+TEST(Win32RestoreAccessibilityTest, EveryControlOfTheQuestionOfAFileThereIsSpokenAsTheTableSays) {
+    const view::win32::OleSession ole;
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view_testing::startRestoreWindow(h);
+    view_testing::askAboutTheFileThere(h);
+    view::win32::handleWaitingMessages();
+    view::win32::FormWindow* window = desktop.bridge().windowOf("frmConflict");
+    ASSERT_NE(nullptr, window);
+    expectSpokenAsTable(*h.form("frmConflict"),
+                        testing_support::conflictWindowSpokenTable(R"(C:\Users\Bob\Documents)"),
+                        [window](const std::string& name) { return window->control(name); });
+}
+
 // A window is Windows' own object: its client object says ROLE_SYSTEM_CLIENT
 // and the caption. Wine's window object (OBJID_WINDOW) answers neither its name
 // nor its role nor its state (Windows' says the caption and ROLE_SYSTEM_WINDOW),

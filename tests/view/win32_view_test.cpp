@@ -24,6 +24,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1026,6 +1027,36 @@ TEST(Win32RestoreWindow, EnterInFindSearchesAndEscapeClosesIt) {
     press(VK_ESCAPE);
     EXPECT_FALSE(h.ui().isLoaded("frmRestore"));
     EXPECT_TRUE(h.ui().ended());
+}
+
+// The question of a file already there disables the restore window while it
+// is up, as a dialog box its owner, and Escape in it cancels the restore: the
+// file there stays as it was, and the restore window takes input again.
+TEST(Win32RestoreWindow, TheQuestionOfAFileThereIsModalAndEscapeWritesNothing) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    view::win32::Desktop desktop;
+    Harness h{desktop.application()};
+    view_testing::startRestoreWindow(h);
+    view::win32::handleWaitingMessages();
+    view_testing::askAboutTheFileThere(h);
+    view::win32::handleWaitingMessages();
+    FormWindow* restore = desktop.bridge().windowOf("frmRestore");
+    FormWindow* question = desktop.bridge().windowOf("frmConflict");
+    ASSERT_NE(nullptr, restore);
+    ASSERT_NE(nullptr, question);
+    EXPECT_EQ(restore->handle(), GetWindow(question->handle(), GW_OWNER));
+    EXPECT_FALSE(IsWindowEnabled(restore->handle()));
+    SetFocus(question->control("btnKeepBoth"));
+    press(VK_ESCAPE);
+    EXPECT_FALSE(h.ui().isLoaded("frmConflict"));
+    EXPECT_TRUE(IsWindowEnabled(restore->handle()));
+    EXPECT_EQ("my own text", h.readFile("C:\\Users\\Bob\\Documents\\Letters\\report.txt"));
+    const std::string letters = h.hostPath("C:\\Users\\Bob\\Documents\\Letters");
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(letters),
+                               std::filesystem::directory_iterator()))
+        << "nothing put beside it";
 }
 
 // A list of the restore window that takes more than one: Ctrl and Shift

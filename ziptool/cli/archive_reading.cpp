@@ -94,6 +94,9 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
     request.folder = *folderHost;
     request.names = options.names;
     request.existing = whenExisting(options);
+    request.exactNames = options.exact;
+    request.except = options.except;
+    request.conflictsOnly = options.conflicts;
     request.rules = hostNameRules();
     request.today = isoLocalDate(static_cast<int64_t>(std::time(nullptr)));
     if (options.progress) {
@@ -110,7 +113,12 @@ ExitStatus readArchive(const Options& options, const platform::Prefix& prefix, s
         err << messagePrefix << options.zipFile << ": " << outcome.error().text << '\n';
         return ExitStatus::Failure;
     }
-    out << restoredLine(outcome->restored) << '\n';
+    if (options.conflicts) {
+        for (const std::string& name : outcome->conflicts)
+            out << escapedName(name) << '\n';
+    } else {
+        out << restoredLine(outcome->restored) << '\n';
+    }
     const ExitStatus leftOutStatus = leftOut(outcome->refused, err);
     if (!outcome->failure.empty()) {
         err << messagePrefix << options.zipFile << ": " << outcome->failure << '\n';

@@ -21,8 +21,15 @@ Parsed readingOptions(Options options, const std::vector<std::string>& paths) {
         return {std::nullopt, "-l, -x and -T cannot be combined"};
     if (options.update || options.paths || options.recurse)
         return {std::nullopt, "-u, -p and -r write an archive; -l, -x and -T only read one"};
-    if (options.replace && options.skip)
-        return {std::nullopt, "--replace and --skip cannot be combined"};
+    if (int{options.replace} + int{options.skip} + int{options.conflicts} > 1)
+        return {std::nullopt,
+                "--replace, --skip and " + std::string(conflictsSwitch) + " cannot be combined"};
+    if ((options.conflicts || options.exact || !options.except.empty()) && !options.extract)
+        return {std::nullopt, std::string(conflictsSwitch) + ", " + std::string(exactSwitch) +
+                                  " and " + std::string(exceptSwitch) + " go with -x"};
+    if (options.conflicts && options.progress)
+        return {std::nullopt,
+                std::string(conflictsSwitch) + " restores nothing and has no progress to tell"};
     if (paths.empty())
         return {std::nullopt, "expected a zip file"};
     if ((options.list || options.test) && paths.size() != 1)
@@ -57,6 +64,14 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
             if (at + 1 == arguments.size())
                 return {std::nullopt, std::string(findSwitch) + " needs a text"};
             options.find = arguments[++at];
+        } else if (argument == exceptSwitch) {
+            if (at + 1 == arguments.size())
+                return {std::nullopt, std::string(exceptSwitch) + " needs a name"};
+            options.except.push_back(arguments[++at]);
+        } else if (argument == conflictsSwitch) {
+            options.conflicts = true;
+        } else if (argument == exactSwitch) {
+            options.exact = true;
         } else if (argument == markSwitch) {
             options.mark = true;
         } else if (argument == "--replace") {
@@ -108,6 +123,9 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, std::string(findSwitch) + " goes with -l"};
     if (options.mark)
         return {std::nullopt, std::string(markSwitch) + " goes with -l"};
+    if (options.conflicts || options.exact || !options.except.empty())
+        return {std::nullopt, std::string(conflictsSwitch) + ", " + std::string(exactSwitch) +
+                                  " and " + std::string(exceptSwitch) + " go with -x"};
     if (paths.size() != 2)
         return {std::nullopt,
                 "expected a zip file and a source, got " + std::to_string(paths.size()) + " paths"};
@@ -121,7 +139,9 @@ std::string usageText() {
            "       corvane-zip -l <zip file> [--find <text> | --mark]\n"
            "       corvane-zip -T <zip file>\n"
            "       corvane-zip -x <zip file> -d <folder> [--replace | --skip] [--progress]\n"
-           "                  [<name>...]\n"
+           "                  [--exact] [--except <name>]... [<name>...]\n"
+           "       corvane-zip -x <zip file> -d <folder> --conflicts [--exact]\n"
+           "                  [--except <name>]... [<name>...]\n"
            "\n"
            "Puts the files of <source> into the zip archive <zip file>. Both are Windows\n"
            "paths, resolved through the Corvane prefix (CORVANE_PREFIX). <source> is a\n"
@@ -162,6 +182,15 @@ std::string usageText() {
            "  --skip      with -x: leave a different file there and restore nothing over it\n"
            "  --progress  with -x: say how many files and bytes are to be restored, then\n"
            "              name each file once dealt with, in the lines of a backup's\n"
+           "  --conflicts with -x: restore nothing and write nothing; name, one a line as\n"
+           "              -l escapes names, each chosen file whose name a different file\n"
+           "              holds already in the folder of -d (a file of the same size,\n"
+           "              time and CRC is identical and not named); entries -x would\n"
+           "              refuse are named and left out as -x names them (exit 1)\n"
+           "  --exact     with -x: the names are exact entry names, no folder standing\n"
+           "              for what it holds and * and ? standing for themselves\n"
+           "  --except    with -x: leave out the entry of exactly the name that follows\n"
+           "              (no wildcards); give it once for each such entry\n"
            "\n"
            "An archive this tool begins has a comment that says so (its first line\n"
            "\"Corvane: tool=corvane-zip\") and, on lines of their own, the folder its\n"

@@ -12,15 +12,19 @@ namespace ziptool {
 //   [-u] [-p] [-r] [--progress] [--no-wait] <zip file> <source>
 //   -l <zip file> [--find <text> | --mark]
 //   -T <zip file>
-//   -x <zip file> -d <folder> [--replace | --skip] [--progress] [<name>...]
+//   -x <zip file> -d <folder> [--replace | --skip | --conflicts] [--progress]
+//      [--exact] [--except <name>]... [<name>...]
 // Switches may be combined (-upr) and given in any order.
 struct Options {
-    bool list = false;    // -l: list the entries, a line each
-    bool extract = false; // -x: restore entries below the folder of -d
-    bool test = false;    // -T: test every entry's data and records
-    bool replace = false; // --replace: a restored file takes the place of a different one
-    bool skip = false;    // --skip: a different file there stays, the entry is not restored
-    std::string folder;   // -d: where entries are restored, a Windows path
+    bool list = false;      // -l: list the entries, a line each
+    bool extract = false;   // -x: restore entries below the folder of -d
+    bool test = false;      // -T: test every entry's data and records
+    bool replace = false;   // --replace: a restored file takes the place of a different one
+    bool skip = false;      // --skip: a different file there stays, the entry is not restored
+    bool conflicts = false; // --conflicts: with -x, name the files a different one meets
+    bool exact = false;     // --exact: with -x, the names are exact entry names
+    std::vector<std::string> except; // --except: with -x, entries of these exact names left out
+    std::string folder;              // -d: where entries are restored, a Windows path
     std::optional<std::string> find; // --find: with -l, only the names holding it, case aside
     bool mark = false;               // --mark: with -l, the fields of the tool's mark instead
     std::vector<std::string> names;  // the entries to restore; none: all

@@ -4,6 +4,7 @@
 
 #include "platform/case_fold.h"
 #include "platform/wildcard.h"
+#include "ziptool/disk/host_path.h"
 #include "ziptool/disk/system_error.h"
 #include "ziptool/disk/worker_threads.h"
 #include "ziptool/extract/archive_source.h"
@@ -61,8 +62,14 @@ std::string withSlashes(std::string name) {
     return name;
 }
 
-// An entry is chosen by its own name, by a folder above it, or by a pattern.
-bool chosen(const std::string& name, const std::vector<std::string>& names) {
+// An entry is chosen by its own name, by a folder above it, or by a pattern;
+// or, asked for exact names, by its name alone. A name excepted is never.
+bool chosen(const std::string& name, const ExtractRequest& request) {
+    if (std::find(request.except.begin(), request.except.end(), name) != request.except.end())
+        return false;
+    const std::vector<std::string>& names = request.names;
+    if (request.exactNames)
+        return std::find(names.begin(), names.end(), name) != names.end();
     if (names.empty())
         return true;
     const std::string entry = withSlashes(name);
@@ -113,7 +120,9 @@ struct FileJob {
 // every core, each as its pieces come.
 class Extraction {
 public:
-    Extraction(const ExtractRequest& request, ArchiveSource& source, TargetFolder root)
+    // No root: a folder that does not exist, where a look for conflicts finds none.
+    Extraction(const ExtractRequest& request, ArchiveSource& source,
+               std::optional<TargetFolder> root)
         : m_request(request), m_source(source), m_root(std::move(root)),
           m_nextTemporary(std::random_device{}()),
           m_writers(writerCount(), filesWaiting, [this](FileJob& job) { restoreInto(job); }) {}
@@ -141,6 +150,7 @@ private:
     }
     void restoreInto(const FileJob& job);
     void restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts);
+    void tellConflict(const ArchiveEntry& entry, const std::vector<std::string>& parts);
     bool identical(const TargetFolder& folder, const std::string& name,
                    const TargetFolder::Existing& existing, const ArchiveEntry& entry) const;
     platform::Result<PendingFile> createPending(const TargetFolder& folder);
@@ -155,7 +165,7 @@ private:
 
     const ExtractRequest& m_request;
     ArchiveSource& m_source;
-    TargetFolder m_root;
+    std::optional<TargetFolder> m_root;
     std::atomic<unsigned long long> m_nextTemporary;
     std::atomic<unsigned> m_restored = 0;
     std::atomic<bool> m_ended = false;
@@ -163,6 +173,7 @@ private:
     uint64_t m_order = 0;
     std::mutex m_mutex; // for the refusals, which every writer adds to
     std::vector<std::pair<uint64_t, std::string>> m_refused;
+    std::vector<std::string> m_conflicts;           // in the walk's order, on its thread alone
     std::map<std::u32string, std::string> m_folded; // Windows: each path by its case-folded key
     // A folder entry's time and mode, set once every file is in it.
     struct FolderFinish {
@@ -186,7 +197,9 @@ private:
 
 platform::Result<TargetFolder> Extraction::folderOf(const std::vector<std::string>& parts,
                                                     size_t count, TargetFolder::Make make) const {
-    platform::Result<TargetFolder> folder = m_root.again();
+    if (!m_root)
+        return platform::Error{"the folder does not exist"};
+    platform::Result<TargetFolder> folder = m_root->again();
     for (size_t i = 0; i < count && folder; ++i)
         folder = folder->folder(parts[i], make);
     return folder;
@@ -207,7 +220,7 @@ std::string Extraction::caseCollision(const std::vector<std::string>& parts) {
 }
 
 void Extraction::take(const ArchiveEntry& entry) {
-    if (!chosen(entry.name, m_request.names))
+    if (!chosen(entry.name, m_request))
         return;
     const uint64_t order = m_order++;
     const auto refuse = [&](std::string_view name, const std::string& reason) {
@@ -228,6 +241,10 @@ void Extraction::take(const ArchiveEntry& entry) {
     const NamePath& path = std::get<NamePath>(checked);
     if (const std::string collision = caseCollision(path.parts); !collision.empty()) {
         refuse(entry.name, collision);
+        return;
+    }
+    if (m_request.conflictsOnly) {
+        tellConflict(entry, path.parts);
         return;
     }
     if (entry.kind == EntryKind::Folder) {
@@ -471,6 +488,23 @@ void Extraction::restoreInto(const FileJob& job) {
     putBeside(folder, pending, job);
 }
 
+// Only a file can meet a different one: a folder entry goes into the folder
+// there, and a link is refused at a name taken whatever stands there. A
+// folder on the way that is missing, or no folder, holds nothing to meet.
+void Extraction::tellConflict(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
+    if (entry.kind != EntryKind::File)
+        return;
+    const platform::Result<TargetFolder> folder =
+        folderOf(parts, parts.size() - 1, TargetFolder::Make::No);
+    if (!folder)
+        return;
+    const TargetFolder::Existing existing = folder->look(parts.back());
+    if (existing.kind == TargetFolder::Existing::Kind::None ||
+        identical(*folder, parts.back(), existing, entry))
+        return;
+    m_conflicts.push_back(entry.name);
+}
+
 void Extraction::restoreLink(const ArchiveEntry& entry, const std::vector<std::string>& parts) {
     if (entry.size > longestLinkTarget) {
         refuse(entry.name, "is a link with a target too long to be one");
@@ -520,8 +554,9 @@ ExtractOutcome Extraction::finish() {
         parent->setFolderMode(folder.parts.back(), folder.mode);
         parent->setFolderTime(folder.parts.back(), folder.time);
     }
-    if (const SystemCode unsynced = m_root.syncAll(); unsynced != 0)
-        end(systemFailure("the restored files in " + m_root.path() + " may not be on the disk",
+    if (const SystemCode unsynced = m_request.conflictsOnly || !m_root ? 0 : m_root->syncAll();
+        unsynced != 0)
+        end(systemFailure("the restored files in " + m_root->path() + " may not be on the disk",
                           unsynced)
                 .text);
     std::stable_sort(m_refused.begin(), m_refused.end(),
@@ -530,6 +565,7 @@ ExtractOutcome Extraction::finish() {
     for (auto& [order, text] : m_refused)
         outcome.refused.push_back(std::move(text));
     outcome.restored = m_restored;
+    outcome.conflicts = std::move(m_conflicts);
     outcome.failure = m_failure;
     return outcome;
 }
@@ -543,7 +579,7 @@ std::string roomProblem(const ExtractRequest& request, ArchiveSource& archive,
     if (!free)
         return {};
     const uint64_t needed = archive.declaredBytes(
-        [&](std::string_view name) { return chosen(std::string(name), request.names); });
+        [&](std::string_view name) { return chosen(std::string(name), request); });
     if (needed <= *free)
         return {};
     return "its files need " + std::to_string(needed) + " bytes, and " + root.path() +
@@ -556,14 +592,22 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
     platform::Result<ArchiveSource> source = ArchiveSource::open(request.archive);
     if (!source)
         return source.error();
-    platform::Result<TargetFolder> root = TargetFolder::open(request.folder);
-    if (!root)
-        return root.error();
     ArchiveSource archive = std::move(source).value();
-    if (const std::string shortOfRoom = roomProblem(request, archive, *root); !shortOfRoom.empty())
-        return platform::Error{shortOfRoom};
+    // A look for conflicts makes nothing, not even the folder.
+    std::optional<TargetFolder> root;
+    if (!request.conflictsOnly || isFolder(request.folder)) {
+        platform::Result<TargetFolder> opened = TargetFolder::open(request.folder);
+        if (!opened)
+            return opened.error();
+        root = std::move(opened).value();
+    }
+    if (!request.conflictsOnly) {
+        if (const std::string shortOfRoom = roomProblem(request, archive, *root);
+            !shortOfRoom.empty())
+            return platform::Error{shortOfRoom};
+    }
     const auto chosenFile = [&request](const ArchiveEntry& entry) {
-        return entry.kind == EntryKind::File && chosen(entry.name, request.names);
+        return entry.kind == EntryKind::File && chosen(entry.name, request);
     };
     if (request.starting) {
         uint64_t files = 0;
@@ -581,7 +625,7 @@ platform::Result<ExtractOutcome> extractArchive(const ExtractRequest& request) {
             return counted.error();
         request.starting(files, bytes);
     }
-    Extraction extraction(request, archive, std::move(root).value());
+    Extraction extraction(request, archive, std::move(root));
     const platform::Status walked = archive.forEach(
         [&](const ArchiveEntry& entry) {
             if (extraction.ended())

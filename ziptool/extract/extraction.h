@@ -24,6 +24,15 @@ struct ExtractRequest {
     // * and ?; none: every entry.
     std::vector<std::string> names;
     WhenExisting existing = WhenExisting::KeepBoth;
+    // Names are exact entry names: no folder stands for what it holds, and *
+    // and ? are themselves, for a caller that names files it was told of.
+    bool exactNames = false;
+    // Entries of exactly these names are left out, whatever else chose them.
+    std::vector<std::string> except;
+    // Nothing is written: each chosen file whose name a different file holds
+    // already is told instead, by the same names' checks and the same rule of
+    // what is identical, so that a caller can ask what becomes of it first.
+    bool conflictsOnly = false;
     NameRules rules = NameRules::Posix;
     std::string today; // "2027-01-04", for restored copies' names
     // When set, told first how many files the chosen entries hold and their
@@ -36,6 +45,8 @@ struct ExtractRequest {
 struct ExtractOutcome {
     std::vector<std::string> refused; // "name: reason", each entry not restored
     unsigned restored = 0;
+    // With conflictsOnly: the entries' names, in the archive's order.
+    std::vector<std::string> conflicts;
     // Why the run ended before its end (a full disk, a failed write or
     // flush), naming the file; empty when it did not. What was restored
     // before stays complete.
