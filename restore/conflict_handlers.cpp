@@ -33,6 +33,7 @@ void answer(ConflictWindow& w, WhenThere given) {
     const ConflictQuestions questions = std::move(*w.questions);
     const std::function<void(const ConflictQuestions&)> whenAnswered = std::move(w.whenAnswered);
     w.questions.reset();
+    w.whenCancelled = nullptr;
     // The restore runs with its own windows, this one no longer in the way.
     w.program.ui.unload(w.name());
     if (whenAnswered)
@@ -42,7 +43,8 @@ void answer(ConflictWindow& w, WhenThere given) {
 } // namespace
 
 void askConflicts(Program& program, ConflictQuestions questions,
-                  std::function<void(const ConflictQuestions&)> whenAnswered) {
+                  std::function<void(const ConflictQuestions&)> whenAnswered,
+                  std::function<void()> whenCancelled) {
     if (questions.done()) {
         whenAnswered(questions);
         return;
@@ -50,6 +52,7 @@ void askConflicts(Program& program, ConflictQuestions questions,
     auto& w = dynamic_cast<ConflictWindow&>(program.ui.load(FormName::conflict));
     w.questions = std::move(questions);
     w.whenAnswered = std::move(whenAnswered);
+    w.whenCancelled = std::move(whenCancelled);
     showQuestion(w);
     program.ui.show(FormName::conflict);
 }
@@ -73,6 +76,10 @@ void registerConflictWindow(Program& program) {
         w.btnKeepBoth.onClick = [&w] { btnKeepBoth_Click(w); };
         w.btnReplace.onClick = [&w] { btnReplace_Click(w); };
         w.btnSkip.onClick = [&w] { btnSkip_Click(w); };
+        w.onUnload = [&w] {
+            if (w.whenCancelled)
+                w.whenCancelled();
+        };
         return window;
     });
 }

@@ -12,9 +12,11 @@ namespace corvane {
 class ConflictWindow;
 
 // Shows frmConflict with the first question; whenAnswered runs once every file
-// is answered, after the window has gone. Closed unanswered, it never runs.
+// is answered, after the window has gone. Closed unanswered, it never runs:
+// whenCancelled does.
 void askConflicts(Program& program, ConflictQuestions questions,
-                  std::function<void(const ConflictQuestions&)> whenAnswered);
+                  std::function<void(const ConflictQuestions&)> whenAnswered,
+                  std::function<void()> whenCancelled);
 // Each button answers the file shown, or with the box ticked every file left.
 void btnKeepBoth_Click(ConflictWindow& window);
 void btnReplace_Click(ConflictWindow& window);

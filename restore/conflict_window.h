@@ -30,6 +30,8 @@ public:
     std::optional<ConflictQuestions> questions;
     // Runs once every file is answered, the window gone.
     std::function<void(const ConflictQuestions&)> whenAnswered;
+    // Runs when the window goes before every file is answered.
+    std::function<void()> whenCancelled;
 };
 
 } // namespace corvane

@@ -366,9 +366,16 @@ void btnRestore_Click(RestoreWindow& w) {
     }
     // The window lives while frmConflict asks: it is the restore's own window,
     // and takes no input meanwhile.
+    // Cancelled, the restore says so where it would have said what it did; the
+    // window is looked up, as the program may be ending with it.
+    Program& program = w.program;
     askConflicts(
-        w.program, ConflictQuestions(meetings(w, restores)),
-        [&w, restores](const ConflictQuestions& questions) { restoreAll(w, restores, questions); });
+        program, ConflictQuestions(meetings(w, restores)),
+        [&w, restores](const ConflictQuestions& questions) { restoreAll(w, restores, questions); },
+        [&program] {
+            if (auto* restore = dynamic_cast<RestoreWindow*>(program.ui.form(FormName::restore)))
+                restore->lblStatus.setCaption("Nothing was restored.");
+        });
 }
 
 void btnClose_Click(RestoreWindow& w) {

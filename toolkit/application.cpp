@@ -68,6 +68,8 @@ void Application::unload(std::string_view name) {
     std::unique_ptr<Form> gone = std::move(*at);
     m_forms.erase(at);
     gone->m_visible = false;
+    if (gone->onUnload)
+        gone->onUnload();
     if (m_active == gone.get())
         m_active = m_forms.empty() ? nullptr : m_forms.back().get();
     notify([&](Observer& o) { o.formUnloaded(*gone); });

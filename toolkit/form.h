@@ -93,6 +93,9 @@ public:
 
     // Runs when the form is loaded.
     Handler onLoad;
+    // Runs as the form goes, whatever sends it: its own code, the close box,
+    // Escape or the end of the program.
+    Handler onUnload;
 
     void controlChanged(Control& control, Property property);
     void deselectGroup(const OptionButton& selected);

@@ -194,6 +194,24 @@ TEST_F(ToolkitTest, AModalWindowShownTakesTheInputOfEveryOtherUntilItGoes) {
     EXPECT_EQ((std::vector<std::string>{"answer", "go"}), log);
 }
 
+TEST_F(ToolkitTest, AFormsUnloadRunsOnceWhateverSendsItAway) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"its own code", [this] { app.unload("frmTest"); }},
+        {"the close box", [this] { input(Input::Kind::CloseBox); }},
+        {"the end of the program", [this] { app.end(); }},
+    };
+    for (const auto& [way, sendAway] : ways) {
+        SCOPED_TRACE(way);
+        app.show("frmTest");
+        int unloads = 0;
+        form().onUnload = [&unloads] { ++unloads; };
+        sendAway();
+        app.unload("frmTest");
+        EXPECT_EQ(1, unloads);
+        EXPECT_FALSE(app.isLoaded("frmTest"));
+    }
+}
+
 // What the views draw from the model.
 
 TEST(ScreenUnits, TwipsBecomeTheNearestPixelAtEachDpi) {
