@@ -68,10 +68,10 @@ snap "$window" "$out/windows-restore-2-found.png"
 keys "$window" Tab Tab Down
 snap "$window" "$out/windows-restore-3-picked.png"
 
-# Past "to where they came from" and "Keep both" to Restore. The progress
-# window bears the program's name too: the message is the window of that name
-# once the letter is back.
-keys "$window" Tab Tab Tab Return
+# Past "to where they came from" to Restore; the letter is gone, so nothing
+# there is asked about. The progress window bears the program's name too: the
+# message is the window of that name once the letter is back.
+keys "$window" Tab Tab Return
 tries=0
 until [ -f "$documents/Letters/to Ann.txt" ]; do
   ((++tries < 120)) || fail "the letter did not come back"
