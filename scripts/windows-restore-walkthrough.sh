@@ -4,8 +4,10 @@
 # backed up by `corvane.exe --backup-user`, a letter deleted, then the
 # Start-menu entry "Corvane Restore" started and its window driven by the
 # keyboard alone: Find, the version picked, Restore to where it came from, the
-# message. A picture of each step, windows-restore-<step>-<what>.png, at 96 DPI;
-# fails unless the letter is back byte for byte with its time.
+# message; then, the letter written again, the old one restored beside it
+# through the question of the file already there. A picture of each step,
+# windows-restore-<step>-<what>.png, at 96 DPI; fails unless each letter is
+# where it belongs byte for byte, the first with its time.
 #   bash scripts/windows-restore-walkthrough.sh [FOLDER]   (default: build-win/pictures)
 # Needs the Windows build (scripts/windows.sh --test).
 set -euo pipefail
@@ -87,4 +89,30 @@ cmp -s "$work/kept.txt" "$documents/Letters/to Ann.txt" ||
   fail "the letter is not back as it was"
 [ "$(stat -c %Y "$work/kept.txt")" = "$(stat -c %Y "$documents/Letters/to Ann.txt")" ] ||
   fail "the letter is back without its time"
-echo "windows restore walk-through: ok: Letters\\to Ann.txt is back in $user's Documents"
+# The letter written again since, and the old one restored over it: the
+# question comes first, and Enter keeps both.
+printf 'Dear Ann,\r\nthe garden is bare.\r\n' >"$documents/Letters/to Ann.txt"
+cp -p "$documents/Letters/to Ann.txt" "$work/new.txt"
+keys "$window" Return
+tries=0
+until question=$(xdotool search --onlyvisible --name '^Corvane Restore' 2>/dev/null | grep -vx "$window" | tail -1) &&
+  [ -n "$question" ]; do
+  ((++tries < 120)) || fail "no question of the file already there"
+  sleep 0.5
+done
+snap "$question" "$out/windows-restore-6-asked.png"
+keys "$question" Return
+tries=0
+until compgen -G "$documents/Letters/to Ann (restored *).txt" >/dev/null; do
+  ((++tries < 120)) || fail "the old letter did not come back beside the new one"
+  sleep 0.5
+done
+sleep 2
+message=$(window_named '^Corvane Desktop$')
+snap "$message" "$out/windows-restore-7-kept-both.png"
+keys "$message" Return
+cmp -s "$work/new.txt" "$documents/Letters/to Ann.txt" || fail "the letter there was not kept"
+restored=("$documents/Letters/to Ann (restored "*").txt")
+[ -f "${restored[0]}" ] && cmp -s "$work/kept.txt" "${restored[0]}" ||
+  fail "the old letter is not beside the new one"
+echo "windows restore walk-through: ok: Letters\\to Ann.txt is back in $user's Documents, and its old version beside its new one"
