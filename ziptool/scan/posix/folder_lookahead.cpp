@@ -3,6 +3,7 @@
 #include "ziptool/scan/posix/folder_lookahead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <system_error>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr size_t heldPerThread = 4;
 // A folder of many names held ahead costs memory, not only a descriptor.
 constexpr size_t mostNamesHeld = 64u << 10;
+// How long the walk looks for a listing nearly made before it sleeps.
+constexpr int spinsBeforeSleep = 200;
 
 } // namespace
 
@@ -22,7 +25,8 @@ struct FolderLookahead::Job {
     SharedFolder parent;
     std::string entry;
     Key key;
-    State state = State::Waiting;
+    // Changed under the lock; read without it only by the walk, waiting.
+    std::atomic<State> state = State::Waiting;
     FolderListing listing;
     bool outOfMemory = false; // the thread could not list it: the walk does
 };
@@ -84,6 +88,14 @@ FolderListing FolderLookahead::take(const std::shared_ptr<Job>& job) {
         job->state = Job::State::Taken;
         lock.unlock();
         return listFolder(dirfd(job->parent.get()), job->entry);
+    }
+    if (job->state != Job::State::Listed) {
+        // A thread is listing it and is about to end: waking from a sleep
+        // would take longer than the rest of the listing.
+        lock.unlock();
+        for (int spins = 0; spins < spinsBeforeSleep && job->state != Job::State::Listed; ++spins)
+            std::this_thread::yield();
+        lock.lock();
     }
     m_listed.wait(lock, [&] { return job->state == Job::State::Listed; });
     job->state = Job::State::Taken;
