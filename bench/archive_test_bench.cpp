@@ -121,17 +121,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s(unzip is needed)\n", usage);
         return 2;
     }
-    const std::string root = bench::scratchFolder("corvane-testbench");
-    if (root.empty())
-        return 1;
-    const std::string drive = bench::makePrefix(root);
-    bool met = true;
-    for (const std::string& shape : settings.shapes)
-        met = benchShape(settings, drive, shape) && met;
-    std::printf("%s\n", met ? "every target met" : "some target MISSED");
-    if (settings.keep)
-        std::printf("kept in %s\n", root.c_str());
-    else
-        bench::removeTree(root);
-    return met ? 0 : 1;
+    return bench::runShapes(settings, "corvane-testbench",
+                            [&settings](const std::string& drive, const std::string& shape) {
+                                return benchShape(settings, drive, shape);
+                            });
 }

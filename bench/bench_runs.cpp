@@ -240,4 +240,25 @@ std::optional<int> readSettings(int argc, char** argv, const char* usage, Settin
     return std::nullopt;
 }
 
+int runShapes(
+    const Settings& settings, const std::string& stem,
+    const std::function<bool(const std::string& drive, const std::string& shape)>& benchShape,
+    const std::function<bool()>& acrossShapes) {
+    const std::string root = scratchFolder(stem);
+    if (root.empty())
+        return 1;
+    const std::string drive = makePrefix(root);
+    bool met = true;
+    for (const std::string& shape : settings.shapes)
+        met = benchShape(drive, shape) && met;
+    if (acrossShapes)
+        met = acrossShapes() && met;
+    std::printf("%s\n", met ? "every target met" : "some target MISSED");
+    if (settings.keep)
+        std::printf("kept in %s\n", root.c_str());
+    else
+        removeTree(root);
+    return met ? 0 : 1;
+}
+
 } // namespace bench

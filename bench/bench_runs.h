@@ -61,6 +61,16 @@ std::string scratchFolder(const std::string& stem);
 // tool uses (CORVANE_PREFIX): drive_c's host path.
 std::string makePrefix(const std::string& root);
 
+// What a benchmark's main does once its command line is read: a prefix in a
+// scratch folder named from `stem`, benchShape(drive, shape) for each shape,
+// then acrossShapes() (when given) for targets that weigh one shape against
+// another; says whether every target was met, keeps the folder with --keep or
+// removes it, and gives the code to exit with.
+int runShapes(
+    const Settings& settings, const std::string& stem,
+    const std::function<bool(const std::string& drive, const std::string& shape)>& benchShape,
+    const std::function<bool()>& acrossShapes = {});
+
 // The figures of several rounds of one contender.
 struct Series {
     std::vector<Run> runs;

@@ -188,17 +188,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s(unzip must be installed)\n", usage);
         return 2;
     }
-    const std::string root = bench::scratchFolder("corvane-extractbench");
-    if (root.empty())
-        return 1;
-    const std::string drive = bench::makePrefix(root);
-    bool met = true;
-    for (const std::string& shape : settings.shapes)
-        met = benchShape(settings, drive, shape) && met;
-    std::printf("%s\n", met ? "every target met" : "some target MISSED");
-    if (settings.keep)
-        std::printf("kept in %s\n", root.c_str());
-    else
-        bench::removeTree(root);
-    return met ? 0 : 1;
+    return bench::runShapes(settings, "corvane-extractbench",
+                            [&settings](const std::string& drive, const std::string& shape) {
+                                return benchShape(settings, drive, shape);
+                            });
 }

@@ -383,21 +383,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string root = bench::scratchFolder("corvane-zipbench");
-    if (root.empty())
-        return 1;
-    const std::string drive = bench::makePrefix(root);
-
-    bool met = true;
     std::map<std::string, Peaks> peaks;
-    for (const std::string& shape : settings.shapes)
-        met = benchShape(settings, drive, shape, peaks[shape]) && met;
-    if (peaks.count("small") != 0 && peaks.count("many") != 0)
-        met = growthMet(peaks["small"], peaks["many"]) && met;
-    std::printf("%s\n", met ? "every target met" : "some target MISSED");
-    if (settings.keep)
-        std::printf("kept in %s\n", root.c_str());
-    else
-        bench::removeTree(root);
-    return met ? 0 : 1;
+    return bench::runShapes(
+        settings, "corvane-zipbench",
+        [&](const std::string& drive, const std::string& shape) {
+            return benchShape(settings, drive, shape, peaks[shape]);
+        },
+        [&peaks] {
+            return peaks.count("small") == 0 || peaks.count("many") == 0 ||
+                   growthMet(peaks["small"], peaks["many"]);
+        });
 }
